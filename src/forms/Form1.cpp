@@ -1,0 +1,544 @@
+#include "forms/Form1.h"
+
+#include "forms/Fonts.h"
+#include "forms/PlusMinus.h"
+#include "forms/TextBox.h"
+#include "forms/Twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+// The pictures are compiled into the static forms library, whose resource
+// table the linker would otherwise leave out.
+static void initialiseResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace quorix {
+
+namespace {
+
+const QString programCaption = QStringLiteral("Quorix Quorix");
+const QString programVersion = QStringLiteral("1.20");
+
+const QStringList textSizes = {
+    QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11 "), QStringLiteral("12"),
+    QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"),  QStringLiteral("17"),
+    QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("20"),
+};
+
+QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setAccessibleName(caption);
+    return frame;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setAccessibleName(caption);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAccessibleName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit *makeLineBox(QWidget *parent, const char *name, const QString &text, const QString &role)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(role);
+    return box;
+}
+
+QPlainTextEdit *makeTextArea(QWidget *parent, const char *name, const QString &role, bool verticalScrollBar)
+{
+    auto *area = new QPlainTextEdit(parent);
+    area->setObjectName(QLatin1String(name));
+    area->setAccessibleName(role);
+    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the next control, as in every other box of the window.
+    area->setTabChangesFocus(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    return area;
+}
+
+QComboBox *makeSizeList(QWidget *parent, const char *name, const QString &role)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setAccessibleName(role);
+    list->setEditable(false);
+    list->addItems(textSizes);
+    // Nothing is chosen until start-up chooses "12".
+    list->setCurrentIndex(-1);
+    return list;
+}
+
+PlusMinus *makeCounter(QWidget *parent, const char *name, const QString &role)
+{
+    auto *counter = new PlusMinus(parent);
+    counter->setObjectName(QLatin1String(name));
+    counter->setAccessibleName(role);
+    counter->textBox()->setAccessibleName(role);
+    return counter;
+}
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+Form1::Form1(const Services &services, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(services)
+{
+    initialiseResources();
+    setObjectName(QStringLiteral("Form1"));
+    setFont(defaultFont());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quorix.ico")));
+
+    createControls();
+    createMenus();
+    applyTabOrder();
+    connectHandlers();
+
+    // The normal (not maximised) window starts from the design client area.
+    resize(toPixels(7890), toPixels(6210) + menuBar()->sizeHint().height());
+
+    load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::placeControl(QWidget *control, QWidget *container, int tab, QRect twips)
+{
+    Q_ASSERT(control->parentWidget() == container);
+    control->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    if (tab >= 0)
+        m_tabOrder.append({tab, control});
+}
+
+void Form1::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    // The window's own frames, in the client area.
+    Frame1 = makeFrame(client, "Frame1", QString());
+    placeControl(Frame1, client, 0, {120, 120, 2412, 3012});
+    Frame2 = makeFrame(client, "Frame2", QStringLiteral("主发言名单"));
+    Frame2->setFont(songti(10.5));
+    placeControl(Frame2, client, 3, {120, 3240, 2412, 2892});
+    Frame5 = makeFrame(client, "Frame5", QStringLiteral("记录区"));
+    placeControl(Frame5, client, 20, {2640, 120, 2532, 6012});
+    Frame4 = makeFrame(client, "Frame4", QStringLiteral("计时区"));
+    placeControl(Frame4, client, 11, {5280, 120, 2532, 3852});
+    Frame3 = makeFrame(client, "Frame3", QString());
+    placeControl(Frame3, client, 7, {5280, 4320, 2532, 1815});
+    Frame6 = makeFrame(client, "Frame6", QStringLiteral("点名"));
+    placeControl(Frame6, client, 29, {5280, 3960, 2532, 135});
+    Frame7 = makeFrame(client, "Frame7", QStringLiteral("投票"));
+    placeControl(Frame7, client, 38, {5280, 4080, 2532, 135});
+    Frame8 = makeFrame(client, "Frame8", QStringLiteral("设定议程"));
+    placeControl(Frame8, client, 50, {5280, 4200, 2532, 135});
+    Frame6->hide();
+    Frame7->hide();
+    Frame8->hide();
+
+    // The input box lies over the record frame, not inside it.
+    Text5 = makeTextArea(client, "Text5", QStringLiteral("输入发言内容"), false);
+    placeControl(Text5, client, 21, {2760, 3960, 2292, 1572});
+    Text5->raise();
+
+    // Title block.
+    Image1 = new QLabel(Frame1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("会徽"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/images/emblem.jpg")));
+    placeControl(Image1, Frame1, -1, {600, 840, 1275, 1305});
+    Label2 = makeLabel(Frame1, "Label2", QStringLiteral("模拟联合国"));
+    Label2->setFont(songti(18, FontStyle::BoldItalic));
+    placeControl(Label2, Frame1, 2, {240, 360, 2055, 615});
+    Label1 = makeLabel(Frame1, "Label1", QStringLiteral("会议记录"));
+    Label1->setFont(songti(18, FontStyle::Bold));
+    placeControl(Label1, Frame1, 1, {480, 2280, 1695, 495});
+
+    // Speakers list. Its frame's caption font must not reach the controls.
+    Label4 = makeLabel(Frame2, "Label4", QStringLiteral("文字大小"));
+    Label4->setFont(defaultFont());
+    Label4->setFrameShape(QFrame::NoFrame);
+    placeControl(Label4, Frame2, 5, {240, 360, 852, 252});
+    Combo1 = makeSizeList(Frame2, "Combo1", QStringLiteral("发言名单文字大小"));
+    Combo1->setFont(defaultFont());
+    placeControl(Combo1, Frame2, 6, {1200, 360, 972, 300});
+    Text1 = makeTextArea(Frame2, "Text1", QStringLiteral("主发言名单"), false);
+    Text1->setFont(defaultFont());
+    Text1->setPlainText(QStringLiteral("<发言名单>\n"));
+    placeControl(Text1, Frame2, 4, {120, 720, 2172, 2052});
+
+    // Record area.
+    Text4 = makeTextArea(Frame5, "Text4", QStringLiteral("会议记录"), true);
+    Text4->setPlainText(QStringLiteral("<会议记录>\n"));
+    placeControl(Text4, Frame5, 25, {120, 240, 2292, 2772});
+    Label12 = makeLabel(Frame5, "Label12", QStringLiteral("文字大小"));
+    placeControl(Label12, Frame5, 27, {240, 3120, 852, 252});
+    Combo2 = makeSizeList(Frame5, "Combo2", QStringLiteral("会议记录文字大小"));
+    placeControl(Combo2, Frame5, 26, {1320, 3120, 972, 300});
+    Label11 = makeLabel(Frame5, "Label11", QStringLiteral("输入发言内容(Ctrl+Enter换行)"));
+    placeControl(Label11, Frame5, 24, {120, 3480, 2535, 255});
+    Command7 = makeButton(Frame5, "Command7", QStringLiteral("提交"));
+    placeControl(Command7, Frame5, 22, {240, 5520, 972, 372});
+    Command8 = makeButton(Frame5, "Command8", QStringLiteral("清空"));
+    placeControl(Command8, Frame5, 23, {1320, 5520, 972, 372});
+
+    // Countdown.
+    Label8 = makeLabel(Frame4, "Label8", QStringLiteral("时长"));
+    Label8->setFont(songti(12, FontStyle::Bold));
+    placeControl(Label8, Frame4, 12, {240, 360, 732, 252});
+    Text2 = makeLineBox(Frame4, "Text2", QStringLiteral("00"), QStringLiteral("分钟"));
+    Text2->setFont(songti(25.5, FontStyle::Bold));
+    placeControl(Text2, Frame4, 14, {240, 720, 1092, 732});
+    Label9 = makeLabel(Frame4, "Label9", QStringLiteral("分(min) "));
+    Label9->setFont(songti(12));
+    placeControl(Label9, Frame4, 13, {1440, 960, 972, 372});
+    Text3 = makeLineBox(Frame4, "Text3", QStringLiteral("00"), QStringLiteral("秒"));
+    Text3->setFont(songti(25.5, FontStyle::Bold));
+    placeControl(Text3, Frame4, 15, {240, 1560, 1092, 732});
+    Label10 = makeLabel(Frame4, "Label10", QStringLiteral("秒(sec)"));
+    Label10->setFont(songti(12));
+    placeControl(Label10, Frame4, 31, {1440, 1800, 972, 492});
+    Command1 = makeButton(Frame4, "Command1", QStringLiteral("开始"));
+    Command1->setFont(songti(9, FontStyle::Bold));
+    placeControl(Command1, Frame4, 16, {240, 2400, 972, 372});
+    Command2 = makeButton(Frame4, "Command2", QStringLiteral("暂停"));
+    Command2->setEnabled(false);
+    placeControl(Command2, Frame4, 17, {1440, 2400, 972, 372});
+    Command3 = makeButton(Frame4, "Command3", QStringLiteral("停止"));
+    Command3->setEnabled(false);
+    placeControl(Command3, Frame4, 18, {240, 2880, 972, 372});
+    Command4 = makeButton(Frame4, "Command4", QStringLiteral("重置"));
+    placeControl(Command4, Frame4, 19, {1440, 2880, 972, 372});
+    Command5 = makeButton(Frame4, "Command5", QStringLiteral("以大标题显示时间"));
+    placeControl(Command5, Frame4, 28, {360, 3360, 1932, 372});
+
+    // Clock.
+    Label5 = makeLabel(Frame3, "Label5", QStringLiteral("当前时间"));
+    Label5->setFont(songti(12, FontStyle::Bold));
+    placeControl(Label5, Frame3, 8, {840, 240, 1212, 372});
+    Label7 = makeLabel(Frame3, "Label7", QStringLiteral("----------"));
+    Label7->setAccessibleName(QStringLiteral("日期"));
+    Label6 = makeLabel(Frame3, "Label6", QStringLiteral("--:--:--"));
+    Label6->setAccessibleName(QStringLiteral("时间"));
+    for (QLabel *clockLabel : {Label7, Label6}) {
+        clockLabel->setFont(songti(18, FontStyle::Bold));
+        clockLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setTextColour(clockLabel, palette().color(QPalette::Highlight));
+    }
+    placeControl(Label7, Frame3, 10, {120, 720, 2295, 495});
+    placeControl(Label6, Frame3, 9, {360, 1200, 1935, 495});
+
+    // Roll call.
+    Label13 = makeLabel(Frame6, "Label13", QStringLiteral("出席："));
+    placeControl(Label13, Frame6, 30, {240, 240, 852, 252});
+    PlusMinus1 = makeCounter(Frame6, "PlusMinus1", QStringLiteral("出席人数"));
+    placeControl(PlusMinus1, Frame6, 33, {840, 240, 1572, 252});
+    Label14 = makeLabel(Frame6, "Label14", QStringLiteral("缺席："));
+    placeControl(Label14, Frame6, 32, {240, 600, 852, 252});
+    PlusMinus2 = makeCounter(Frame6, "PlusMinus2", QStringLiteral("缺席人数"));
+    placeControl(PlusMinus2, Frame6, 34, {840, 600, 1572, 252});
+    Command6 = makeButton(Frame6, "Command6", QStringLiteral("确定"));
+    placeControl(Command6, Frame6, 35, {960, 960, 735, 375});
+    Command9 = makeButton(Frame6, "Command9", QStringLiteral("重置"));
+    placeControl(Command9, Frame6, 36, {1680, 960, 735, 375});
+    Label15 = makeLabel(Frame6, "Label15", QString());
+    Label15->setAccessibleName(QStringLiteral("表决门槛"));
+    Label15->setFont(songti(12));
+    setTextColour(Label15, QColor(255, 128, 0));
+    placeControl(Label15, Frame6, 37, {240, 1320, 2052, 732});
+
+    // Vote.
+    Label18 = makeLabel(Frame7, "Label18", QStringLiteral("项目："));
+    placeControl(Label18, Frame7, 41, {240, 240, 615, 255});
+    Text6 = makeLineBox(Frame7, "Text6", QString(), QStringLiteral("表决项目"));
+    placeControl(Text6, Frame7, 43, {840, 240, 1575, 270});
+    Label17 = makeLabel(Frame7, "Label17", QStringLiteral("赞成"));
+    placeControl(Label17, Frame7, 42, {240, 600, 615, 255});
+    PlusMinus3 = makeCounter(Frame7, "PlusMinus3", QStringLiteral("赞成票数"));
+    placeControl(PlusMinus3, Frame7, 39, {840, 600, 1575, 255});
+    Label19 = makeLabel(Frame7, "Label19", QStringLiteral("反对"));
+    placeControl(Label19, Frame7, 44, {240, 960, 615, 255});
+    PlusMinus4 = makeCounter(Frame7, "PlusMinus4", QStringLiteral("反对票数"));
+    placeControl(PlusMinus4, Frame7, 40, {840, 960, 1575, 255});
+    Label16 = makeLabel(Frame7, "Label16", QStringLiteral("弃权"));
+    placeControl(Label16, Frame7, 48, {240, 1320, 615, 255});
+    PlusMinus5 = makeCounter(Frame7, "PlusMinus5", QStringLiteral("弃权票数"));
+    placeControl(PlusMinus5, Frame7, 47, {840, 1320, 1575, 255});
+    Command11 = makeButton(Frame7, "Command11", QStringLiteral("1/2多数"));
+    placeControl(Command11, Frame7, 46, {120, 1680, 855, 375});
+    Command12 = makeButton(Frame7, "Command12", QStringLiteral("2/3多数"));
+    placeControl(Command12, Frame7, 49, {960, 1680, 855, 375});
+    Command10 = makeButton(Frame7, "Command10", QStringLiteral("重置"));
+    placeControl(Command10, Frame7, 45, {1800, 1680, 612, 375});
+
+    // Agenda.
+    Label20 = makeLabel(Frame8, "Label20", QStringLiteral("议题"));
+    placeControl(Label20, Frame8, 57, {240, 360, 615, 255});
+    Text7 = makeLineBox(Frame8, "Text7", QStringLiteral("第一议题"), QStringLiteral("第一议题"));
+    placeControl(Text7, Frame8, 55, {840, 240, 1575, 270});
+    PlusMinus6 = makeCounter(Frame8, "PlusMinus6", QStringLiteral("第一议题票数"));
+    placeControl(PlusMinus6, Frame8, 54, {840, 600, 1575, 255});
+    Label21 = makeLabel(Frame8, "Label21", QStringLiteral("议题"));
+    placeControl(Label21, Frame8, 58, {240, 960, 615, 255});
+    Text8 = makeLineBox(Frame8, "Text8", QStringLiteral("第二议题"), QStringLiteral("第二议题"));
+    placeControl(Text8, Frame8, 59, {840, 960, 1575, 270});
+    PlusMinus7 = makeCounter(Frame8, "PlusMinus7", QStringLiteral("第二议题票数"));
+    placeControl(PlusMinus7, Frame8, 56, {840, 1320, 1575, 255});
+    Command13 = makeButton(Frame8, "Command13", QStringLiteral("1/2多数"));
+    placeControl(Command13, Frame8, 51, {120, 1680, 855, 375});
+    Command14 = makeButton(Frame8, "Command14", QStringLiteral("2/3多数"));
+    placeControl(Command14, Frame8, 52, {960, 1680, 855, 375});
+    Command15 = makeButton(Frame8, "Command15", QStringLiteral("重置"));
+    placeControl(Command15, Frame8, 53, {1800, 1680, 612, 375});
+
+    // The clock and the countdown run from this one timer for the whole run.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer);
+
+    m_text1 = new TextBox(Text1, this);
+    m_text2 = new TextBox(Text2, this);
+    m_text3 = new TextBox(Text3, this);
+    m_text4 = new TextBox(Text4, this);
+    m_text5 = new TextBox(Text5, this);
+    m_text6 = new TextBox(Text6, this);
+    m_text7 = new TextBox(Text7, this);
+    m_text8 = new TextBox(Text8, this);
+}
+
+void Form1::createMenus()
+{
+    auto addItem = [this](QMenu *menu, const char *name, const QString &caption, const QKeySequence &keys = {}) {
+        auto *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+            m_menuShortcuts.append(keys);
+        }
+        return action;
+    };
+    auto addMenu = [this](const char *name, const QString &caption) {
+        QMenu *menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    auto addSeparator = [](QMenu *menu, const char *name) {
+        QAction *separator = menu->addSeparator();
+        separator->setObjectName(QLatin1String(name));
+        return separator;
+    };
+
+    file = addMenu("file", QStringLiteral("文件(&F)"));
+    fileOpen = addItem(file, "fileOpen", QStringLiteral("加载记录(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    fileSaveAs = addItem(file, "fileSaveAs", QStringLiteral("保存记录(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    l2 = addSeparator(file, "l2");
+    fileExit = addItem(file, "fileExit", QStringLiteral("退出程序(&X)"), QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    edit = addMenu("edit", QStringLiteral("编辑(&E)"));
+    editModule = edit->addMenu(QStringLiteral("插入模板"));
+    editModule->setObjectName(QStringLiteral("editModule"));
+    editMoudleTalking = addItem(editModule, "editMoudleTalking", QStringLiteral("动议"));
+    editMoudleTopicTaking = addItem(editModule, "editMoudleTopicTaking", QStringLiteral("有主持核心磋商"));
+    editMoudleFreeTalking = addItem(editModule, "editMoudleFreeTalking", QStringLiteral("自由磋商"));
+    editMoudleFile = addItem(editModule, "editMoudleFile", QStringLiteral("工作文件"));
+    editMoudleDraftDecision = addItem(editModule, "editMoudleDraftDecision", QStringLiteral("决议草案"));
+    editCleanNameList = addItem(edit, "editCleanNameList", QStringLiteral("清空发言名单"));
+    editCleanRecord = addItem(edit, "editCleanRecord", QStringLiteral("清空会议记录"));
+
+    option = addMenu("option", QStringLiteral("选项(&O)"));
+    optionName = addItem(option, "optionName", QStringLiteral("点名(&C)"));
+    optionTopic = addItem(option, "optionTopic", QStringLiteral("设定议程(&S)"));
+    optionVote = addItem(option, "optionVote", QStringLiteral("投票(&V)"));
+
+    help = addMenu("help", QStringLiteral("帮助(&H)"));
+    helpAbout = addItem(help, "helpAbout", QStringLiteral("关于(&A)"), QKeySequence(Qt::Key_F1));
+
+    // Never in the menu bar: it pops up from the tray icon.
+    tray = new QMenu(QStringLiteral("托盘"), this);
+    tray->setObjectName(QStringLiteral("tray"));
+    showMainWindow = addItem(tray, "showMainWindow", QStringLiteral("显示主窗口"));
+    l1 = addSeparator(tray, "l1");
+    exit = addItem(tray, "exit", QStringLiteral("退出程序"));
+}
+
+void Form1::applyTabOrder()
+{
+    // Counters take the focus through their number box.
+    std::stable_sort(m_tabOrder.begin(), m_tabOrder.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QWidget *previous = nullptr;
+    for (const auto &[tab, control] : std::as_const(m_tabOrder)) {
+        QWidget *target = control;
+        if (auto *counter = qobject_cast<PlusMinus *>(control))
+            target = counter->textBox();
+        if (target->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            setTabOrder(previous, target);
+        previous = target;
+        if (auto *counter = qobject_cast<PlusMinus *>(control)) {
+            setTabOrder(previous, counter->plusButton());
+            setTabOrder(counter->plusButton(), counter->minusButton());
+            previous = counter->minusButton();
+        }
+    }
+}
+
+void Form1::connectHandlers()
+{
+    // The window's key sequences must win over the text boxes' own editing keys.
+    const auto lineBoxes = findChildren<QLineEdit *>();
+    for (QLineEdit *box : lineBoxes)
+        box->installEventFilter(this);
+    const auto textAreas = findChildren<QPlainTextEdit *>();
+    for (QPlainTextEdit *area : textAreas)
+        area->installEventFilter(this);
+    Label4->installEventFilter(this);
+
+    connect(fileExit, &QAction::triggered, this, &QWidget::close);
+    connect(helpAbout, &QAction::triggered, this, &Form1::showAbout);
+
+    connect(m_text1, &TextBox::changed, this, &Form1::markRecordChanged);
+    connect(m_text4, &TextBox::changed, this, &Form1::markRecordChanged);
+    connect(m_text5, &TextBox::changed, this, &Form1::input5Changed);
+    connect(Command7, &QPushButton::clicked, this, &Form1::submit);
+    connect(Command8, &QPushButton::clicked, this, [this] { m_text5->setText(QString()); });
+    connect(editCleanNameList, &QAction::triggered, this, [this] { m_text1->setText(QString()); });
+    connect(editCleanRecord, &QAction::triggered, this, [this] { m_text4->setText(QString()); });
+    connect(editMoudleTalking, &QAction::triggered, this, [this] { insertTemplate(record::Template::Motion); });
+    connect(editMoudleTopicTaking, &QAction::triggered, this,
+            [this] { insertTemplate(record::Template::ModeratedCaucus); });
+    connect(editMoudleFreeTalking, &QAction::triggered, this,
+            [this] { insertTemplate(record::Template::UnmoderatedCaucus); });
+    connect(editMoudleFile, &QAction::triggered, this, [this] { insertTemplate(record::Template::WorkingPaper); });
+    connect(editMoudleDraftDecision, &QAction::triggered, this,
+            [this] { insertTemplate(record::Template::DraftResolution); });
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { textSizeChosen(Combo1, Text1); });
+    connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { textSizeChosen(Combo2, Text4); });
+}
+
+void Form1::load()
+{
+    Combo1->setCurrentIndex(Combo1->findText(QStringLiteral("12")));
+    Combo2->setCurrentIndex(Combo2->findText(QStringLiteral("12")));
+    setWindowState(Qt::WindowMaximized);
+    timerRunning = 0;
+    recordChanged = 0;
+    // The file dialogs' file types and default extension are set here, once
+    // the dialog module is in place.
+    setWindowTitle(programCaption + programVersion);
+    Timer1->start();
+    Text1->setFocus();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // The offer to save unsaved changes comes first here; it may keep the
+    // window open by ignoring the event.
+    event->accept();
+    m_services.program->endProgram();
+}
+
+bool Form1::isMenuShortcut(const QKeySequence &keys) const
+{
+    return std::any_of(m_menuShortcuts.cbegin(), m_menuShortcuts.cend(),
+                       [&keys](const QKeySequence &own) { return own.matches(keys) == QKeySequence::ExactMatch; });
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Workaround: Qt's editable text widgets accept ShortcutOverride for
+        // Cut whatever the shortcut's context, so Ctrl+X would cut instead of
+        // closing the window. Leaving the event unaccepted lets the menu have it.
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        if (isMenuShortcut(QKeySequence(keyEvent->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyPress:
+        if (watched == Text5)
+            return handleInputKey(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == Label4) {
+            auto *mouseEvent = static_cast<QMouseEvent *>(event);
+            if (mouseEvent->button() == Qt::LeftButton && Label4->rect().contains(mouseEvent->position().toPoint()))
+                toggleListSizeChooser();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString Form1::aboutText()
+{
+    return QStringLiteral("Quorix 模拟联合国会议记录程序由 Quorix 开发团队编写，版权所有，保留一切权利。") +
+           QLatin1Char('\r') + QStringLiteral("详情请访问：https://quorix.example.org/");
+}
+
+void Form1::showAbout()
+{
+    m_services.messages->show(this, aboutText(), QStringLiteral("关于"), MessageStyle::Information);
+}
+
+void Form1::restoreMainWindow()
+{
+    // Shows the window whether it is hidden in the tray or minimised, then
+    // maximises it.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    raise();
+    activateWindow();
+}
+
+} // namespace quorix

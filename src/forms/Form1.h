@@ -1,0 +1,194 @@
+#pragma once
+
+#include "platform/Services.h"
+#include "record/RecordEntry.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QMainWindow>
+
+#include <cstdint>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace quorix {
+
+class PlusMinus;
+class TextBox;
+
+// The main window: the title block, the speakers list, the meeting record
+// with its input box, the countdown and clock, and the side panels.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(const Services &services, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // 16-bit flags: true is -1, false is 0.
+    std::int16_t timerRunning = 0;
+    std::int16_t recordChanged = 0;
+
+    // The About box's text, as its message box is given it.
+    static QString aboutText();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void applyTabOrder();
+    void connectHandlers();
+    void load();
+    bool isMenuShortcut(const QKeySequence &keys) const;
+    void placeControl(QWidget *control, QWidget *container, int tab, QRect twips);
+
+    // The meeting record and the speakers list.
+    void submit();
+    void insertTemplate(record::Template kind);
+    void input5Changed();
+    void markRecordChanged();
+    void textSizeChosen(QComboBox *list, QPlainTextEdit *edit);
+    void toggleListSizeChooser();
+    bool handleInputKey(QKeyEvent *event);
+
+    void showAbout();
+
+private slots:
+    // Procedures that other parts of the window call by name.
+    void appendToRecord(const QString &text);
+    void restoreMainWindow();
+
+private:
+
+    Services m_services;
+    QList<QPair<int, QWidget *>> m_tabOrder;
+    QList<QKeySequence> m_menuShortcuts;
+
+    // Frames.
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QGroupBox *Frame5 = nullptr;
+    QGroupBox *Frame6 = nullptr;
+    QGroupBox *Frame7 = nullptr;
+    QGroupBox *Frame8 = nullptr;
+
+    // Title block.
+    QLabel *Image1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+
+    // Speakers list, record and input.
+    QLabel *Label4 = nullptr;
+    QComboBox *Combo1 = nullptr;
+    QPlainTextEdit *Text1 = nullptr;
+    QPlainTextEdit *Text4 = nullptr;
+    QLabel *Label12 = nullptr;
+    QComboBox *Combo2 = nullptr;
+    QLabel *Label11 = nullptr;
+    QPushButton *Command7 = nullptr;
+    QPushButton *Command8 = nullptr;
+    QPlainTextEdit *Text5 = nullptr;
+
+    // Countdown.
+    QLabel *Label8 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLineEdit *Text3 = nullptr;
+    QLabel *Label10 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr;
+
+    // Clock.
+    QLabel *Label5 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label6 = nullptr;
+
+    // Roll call.
+    QLabel *Label13 = nullptr;
+    PlusMinus *PlusMinus1 = nullptr;
+    QLabel *Label14 = nullptr;
+    PlusMinus *PlusMinus2 = nullptr;
+    QPushButton *Command6 = nullptr;
+    QPushButton *Command9 = nullptr;
+    QLabel *Label15 = nullptr;
+
+    // Vote.
+    QLabel *Label18 = nullptr;
+    QLineEdit *Text6 = nullptr;
+    QLabel *Label17 = nullptr;
+    PlusMinus *PlusMinus3 = nullptr;
+    QLabel *Label19 = nullptr;
+    PlusMinus *PlusMinus4 = nullptr;
+    QLabel *Label16 = nullptr;
+    PlusMinus *PlusMinus5 = nullptr;
+    QPushButton *Command11 = nullptr;
+    QPushButton *Command12 = nullptr;
+    QPushButton *Command10 = nullptr;
+
+    // Agenda.
+    QLabel *Label20 = nullptr;
+    QLineEdit *Text7 = nullptr;
+    PlusMinus *PlusMinus6 = nullptr;
+    QLabel *Label21 = nullptr;
+    QLineEdit *Text8 = nullptr;
+    PlusMinus *PlusMinus7 = nullptr;
+    QPushButton *Command13 = nullptr;
+    QPushButton *Command14 = nullptr;
+    QPushButton *Command15 = nullptr;
+
+    QTimer *Timer1 = nullptr;
+
+    // Every read and write of a text goes through its box.
+    TextBox *m_text1 = nullptr;
+    TextBox *m_text2 = nullptr;
+    TextBox *m_text3 = nullptr;
+    TextBox *m_text4 = nullptr;
+    TextBox *m_text5 = nullptr;
+    TextBox *m_text6 = nullptr;
+    TextBox *m_text7 = nullptr;
+    TextBox *m_text8 = nullptr;
+
+    // Menus.
+    QMenu *file = nullptr;
+    QAction *fileOpen = nullptr;
+    QAction *fileSaveAs = nullptr;
+    QAction *l2 = nullptr;
+    QAction *fileExit = nullptr;
+    QMenu *edit = nullptr;
+    QMenu *editModule = nullptr;
+    QAction *editMoudleTalking = nullptr;
+    QAction *editMoudleTopicTaking = nullptr;
+    QAction *editMoudleFreeTalking = nullptr;
+    QAction *editMoudleFile = nullptr;
+    QAction *editMoudleDraftDecision = nullptr;
+    QAction *editCleanNameList = nullptr;
+    QAction *editCleanRecord = nullptr;
+    QMenu *option = nullptr;
+    QAction *optionName = nullptr;
+    QAction *optionTopic = nullptr;
+    QAction *optionVote = nullptr;
+    QMenu *help = nullptr;
+    QAction *helpAbout = nullptr;
+    QMenu *tray = nullptr;
+    QAction *showMainWindow = nullptr;
+    QAction *l1 = nullptr;
+    QAction *exit = nullptr;
+};
+
+} // namespace quorix

@@ -1,0 +1,163 @@
+#include "forms/TextBox.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <limits>
+
+namespace quorix {
+
+namespace {
+
+const QChar paragraphSeparator(QChar::ParagraphSeparator);
+
+// Compares the document's raw text, whose blocks end in paragraph
+// separators, with text in the widget's form, without copying either.
+bool sameWidgetText(const QString &raw, const QString &shown)
+{
+    if (raw.size() != shown.size())
+        return false;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar r = raw.at(i) == paragraphSeparator ? QChar(QLatin1Char('\n')) : raw.at(i);
+        if (r != shown.at(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TextBox::TextBox(QPlainTextEdit *edit, QObject *parent)
+    : QObject(parent)
+    , m_multiLine(edit)
+{
+    setObjectName(edit->objectName());
+    connect(edit, &QPlainTextEdit::textChanged, this, &TextBox::changed);
+}
+
+TextBox::TextBox(QLineEdit *edit, QObject *parent)
+    : QObject(parent)
+    , m_singleLine(edit)
+{
+    setObjectName(edit->objectName());
+    // A text box sets no limit on its text.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    connect(edit, &QLineEdit::textChanged, this, &TextBox::changed);
+}
+
+QWidget *TextBox::widget() const
+{
+    if (m_multiLine)
+        return m_multiLine;
+    return m_singleLine;
+}
+
+QString TextBox::toWidgetText(const QString &text)
+{
+    // QTextCursor::insertText starts a new block at CR and at LF alike, so a
+    // CR LF pair must reach it as one LF.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+QString TextBox::fromWidgetText(const QString &text)
+{
+    QString own;
+    own.reserve(text.size() + text.size() / 16);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n') || c == paragraphSeparator)
+            own += QStringLiteral("\r\n");
+        else
+            own += c;
+    }
+    return own;
+}
+
+QString TextBox::text() const
+{
+    if (m_singleLine)
+        return m_singleLine->text();
+    // toRawText keeps no-break spaces, which toPlainText turns into blanks.
+    return fromWidgetText(m_multiLine->document()->toRawText());
+}
+
+void TextBox::setText(const QString &text)
+{
+    if (m_singleLine) {
+        if (m_singleLine->text() != text)
+            m_singleLine->setText(text);
+        return;
+    }
+    const QString shown = toWidgetText(text);
+    if (sameWidgetText(m_multiLine->document()->toRawText(), shown))
+        return;
+    // One undoable edit, so a chair who cleared the record by mistake can
+    // take it back with Ctrl+Z.
+    QTextCursor cursor(m_multiLine->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    if (shown.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(shown);
+    cursor.endEditBlock();
+}
+
+void TextBox::append(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    if (m_singleLine) {
+        m_singleLine->setText(m_singleLine->text() + text);
+        return;
+    }
+    const QTextCursor caret = m_multiLine->textCursor();
+    const int position = caret.position();
+    const int anchor = caret.anchor();
+
+    QTextCursor cursor(m_multiLine->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(toWidgetText(text));
+
+    // A caret at the very end would be carried along by the insertion.
+    if (m_multiLine->textCursor().position() != position || m_multiLine->textCursor().anchor() != anchor) {
+        QTextCursor restored = m_multiLine->textCursor();
+        restored.setPosition(anchor);
+        restored.setPosition(position, QTextCursor::KeepAnchor);
+        m_multiLine->setTextCursor(restored);
+    }
+}
+
+bool TextBox::isEmpty() const
+{
+    if (m_singleLine)
+        return m_singleLine->text().isEmpty();
+    return m_multiLine->document()->isEmpty();
+}
+
+bool TextBox::isLoneLineBreak() const
+{
+    if (m_singleLine)
+        return m_singleLine->text() == QStringLiteral("\r\n");
+    // Two empty blocks: one separator plus the document's closing one.
+    const QTextDocument *document = m_multiLine->document();
+    return document->blockCount() == 2 && document->characterCount() == 2;
+}
+
+void TextBox::moveCaretToEnd()
+{
+    if (m_singleLine) {
+        m_singleLine->setCursorPosition(m_singleLine->text().size());
+        return;
+    }
+    QTextCursor cursor = m_multiLine->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_multiLine->setTextCursor(cursor);
+}
+
+} // namespace quorix

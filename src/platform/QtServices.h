@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+
+namespace quorix {
+
+class QtBeeper final : public Beeper {
+public:
+    void messageBeep(unsigned type) override;
+};
+
+class QtProgramControl final : public ProgramControl {
+public:
+    void endProgram() override;
+};
+
+// The real program's services, alive for the whole run.
+class QtServices {
+public:
+    Services services();
+
+private:
+    QtMessageBoxes m_messages;
+    SystemClock m_clock;
+    QtBeeper m_beeper;
+    QtProgramControl m_program;
+};
+
+} // namespace quorix

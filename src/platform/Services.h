@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quorix {
+
+class Clock;
+
+// Message box style codes: an icon value plus a button value.
+namespace MessageStyle {
+inline constexpr int Ok = 0;
+inline constexpr int OkCancel = 1;
+inline constexpr int YesNoCancel = 3;
+inline constexpr int YesNo = 4;
+inline constexpr int Critical = 16;
+inline constexpr int Question = 32;
+inline constexpr int Exclamation = 48;
+inline constexpr int Information = 64;
+} // namespace MessageStyle
+
+// The button the operator pressed, as the classic answer codes.
+namespace MessageAnswer {
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+} // namespace MessageAnswer
+
+// Modal message boxes. An empty title shows the program's title.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual int show(QWidget *owner, const QString &text, const QString &title, int style) = 0;
+};
+
+// The system's alert sounds, by message-beep type (64 is the asterisk sound).
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void messageBeep(unsigned type) = 0;
+};
+
+// Ending the program once the main window has agreed to close.
+class ProgramControl {
+public:
+    virtual ~ProgramControl() = default;
+    virtual void endProgram() = 0;
+};
+
+// Everything the main window needs from outside the program, handed in when
+// it is created so that tests can script the operator's answers. The file
+// dialogs and the tray icon join this set as they are built.
+struct Services {
+    MessageBoxes *messages = nullptr;
+    Clock *clock = nullptr;
+    Beeper *beeper = nullptr;
+    ProgramControl *program = nullptr;
+};
+
+inline const QString programTitle = QStringLiteral("Quorix");
+
+} // namespace quorix

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "platform/Services.h"
+
+#include <QDateTime>
+#include <QList>
+
+// Stand-ins for the system that record what the program asked of it and
+// answer as the test scripted.
+struct ShownMessage {
+    QString text;
+    QString title;
+    int style = 0;
+};
+
+class ScriptedMessageBoxes final : public quorix::MessageBoxes {
+public:
+    int show(QWidget *, const QString &text, const QString &title, int style) override
+    {
+        shown.append({text, title, style});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return quorix::MessageAnswer::Ok;
+    }
+
+    QList<ShownMessage> shown;
+    QList<int> answers;
+};
+
+class FixedClock final : public quorix::Clock {
+public:
+    QDateTime now() const override { return moment; }
+    QDateTime moment = QDateTime(QDate(2014, 3, 5), QTime(14, 3, 7));
+};
+
+class CountingBeeper final : public quorix::Beeper {
+public:
+    void messageBeep(unsigned type) override { beeps.append(type); }
+    QList<unsigned> beeps;
+};
+
+class CountingProgram final : public quorix::ProgramControl {
+public:
+    void endProgram() override { ++ended; }
+    int ended = 0;
+};
+
+struct FakeServices {
+    ScriptedMessageBoxes messages;
+    FixedClock clock;
+    CountingBeeper beeper;
+    CountingProgram program;
+
+    quorix::Services services() { return {&messages, &clock, &beeper, &program}; }
+};

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Starts the built program on a virtual display and uses it as a chair would:
+# finds the window by its caption, types an entry into the input box, submits
+# it with Enter, reads the record back through the clipboard, takes a
+# screenshot and closes the window with Ctrl+X.
+set -euo pipefail
+
+program="$1"
+out="$2"
+mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
+    exit 1
+}
+
+trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
+start_virtual_display
+
+QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
+program_pid=$!
+
+window="$(timeout 30 xdotool search --sync --name '^Quorix Quorix1\.20$' | head -n 1)" || fail "no window captioned 'Quorix Quorix1.20'"
+[ -n "$window" ] || fail "no window captioned 'Quorix Quorix1.20'"
+
+# The window opens maximised.
+for _ in $(seq 50); do
+    xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && break
+    sleep 0.1
+done
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "window is not maximised"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+
+# Window-relative pixel places: the controls sit at their design places
+# (15 twips a pixel) below the menu bar.
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+read_selection() {
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# The menu bar is some 25 pixels high; the clicks land well inside the
+# boxes for any height near that.
+menu_bar=25
+input_x=$(( 2760 / 15 + 40 )); input_y=$(( 3960 / 15 + 50 + menu_bar ))
+record_x=$(( (2640 + 120) / 15 + 40 )); record_y=$(( (120 + 240) / 15 + 60 + menu_bar ))
+
+click_at "$input_x" "$input_y"
+xdotool type --delay 30 "Delegate of China speaks"
+xdotool key Return
+sleep 0.5
+
+click_at "$record_x" "$record_y"
+record="$(read_selection)"
+printf '%s\n' "$record" >"$out/record.txt"
+grep -q '^<会议记录>$' <<<"$record" || fail "record lost its header: $record"
+grep -Eq '^[0-9]{2}-[0-9]{2}-[0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}$' <<<"$record" || fail "no time stamp in the record: $record"
+grep -q '^Delegate of China speaks$' <<<"$record" || fail "entry not in the record: $record"
+[ "$(grep -c '' <<<"$record")" -eq 5 ] || fail "record should have 5 lines: $record"
+
+# The input box is empty again, without a stray line break.
+click_at "$input_x" "$input_y"
+xdotool type --delay 30 "next"
+left="$(read_selection)"
+[ "$left" = "next" ] || fail "input box was not emptied after submit: '$left'"
+
+import -window root "$out/quorix-e2e.png"
+echo "screenshot: $out/quorix-e2e.png"
+
+# Ctrl+X from inside a text box with selected text closes the window.
+xdotool key --clearmodifiers ctrl+x
+for _ in $(seq 50); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then fail "Ctrl+X did not close the window"; fi
+wait "$program_pid" || fail "program exited with status $?"
+program_pid=
+echo "e2e: passed"

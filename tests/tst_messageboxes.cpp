@@ -1,0 +1,128 @@
+#include "platform/MessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+using namespace quorix;
+
+class TestMessageBoxes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void styleCodes_data();
+    void styleCodes();
+    void answers_data();
+    void answers();
+    void loneCarriageReturnBreaksTheLine_data();
+    void loneCarriageReturnBreaksTheLine();
+    void emptyTitleShowsTheProgramTitle();
+    void escapeAnswersCancel();
+};
+
+void TestMessageBoxes::styleCodes_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("buttons");
+
+    QTest::newRow("0: OK only") << 0 << int(QMessageBox::NoIcon) << QStringList{QStringLiteral("Ok")};
+    QTest::newRow("48: exclamation, OK") << 48 << int(QMessageBox::Warning) << QStringList{QStringLiteral("Ok")};
+    QTest::newRow("64: information, OK") << 64 << int(QMessageBox::Information) << QStringList{QStringLiteral("Ok")};
+    QTest::newRow("67: information, Yes No Cancel")
+        << 67 << int(QMessageBox::Information)
+        << QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
+    QTest::newRow("16: critical") << 16 << int(QMessageBox::Critical) << QStringList{QStringLiteral("Ok")};
+    QTest::newRow("35: question, Yes No Cancel")
+        << 35 << int(QMessageBox::Question)
+        << QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")};
+}
+
+void TestMessageBoxes::styleCodes()
+{
+    QFETCH(int, style);
+    QFETCH(int, icon);
+    QFETCH(QStringList, buttons);
+
+    std::unique_ptr<QMessageBox> box(createMessageBox(nullptr, QStringLiteral("文字"), QStringLiteral("标题"), style));
+    QCOMPARE(int(box->icon()), icon);
+    QStringList shown;
+    const QList<QPair<QMessageBox::StandardButton, QString>> names = {
+        {QMessageBox::Yes, QStringLiteral("Yes")},
+        {QMessageBox::No, QStringLiteral("No")},
+        {QMessageBox::Ok, QStringLiteral("Ok")},
+        {QMessageBox::Cancel, QStringLiteral("Cancel")},
+    };
+    for (const auto &[button, name] : names) {
+        if (box->button(button))
+            shown << name;
+    }
+    QCOMPARE(box->buttons().size(), shown.size());
+    std::sort(shown.begin(), shown.end());
+    std::sort(buttons.begin(), buttons.end());
+    QCOMPARE(shown, buttons);
+}
+
+void TestMessageBoxes::answers_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("OK") << int(QMessageBox::Ok) << 1;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << 2;
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << 6;
+    QTest::newRow("No") << int(QMessageBox::No) << 7;
+}
+
+void TestMessageBoxes::answers()
+{
+    QFETCH(int, button);
+    QFETCH(int, answer);
+    QCOMPARE(messageAnswer(QMessageBox::StandardButton(button)), answer);
+}
+
+void TestMessageBoxes::loneCarriageReturnBreaksTheLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("lone CR") << QStringLiteral("第一行\r第二行") << QStringLiteral("第一行\n第二行");
+    QTest::newRow("CR LF") << QStringLiteral("第一行\r\n第二行") << QStringLiteral("第一行\n第二行");
+    QTest::newRow("no break") << QStringLiteral("记录内容不能为空！") << QStringLiteral("记录内容不能为空！");
+}
+
+void TestMessageBoxes::loneCarriageReturnBreaksTheLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    std::unique_ptr<QMessageBox> box(createMessageBox(nullptr, text, QString(), 64));
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+}
+
+void TestMessageBoxes::emptyTitleShowsTheProgramTitle()
+{
+    std::unique_ptr<QMessageBox> untitled(createMessageBox(nullptr, QStringLiteral("x"), QString(), 0));
+    QCOMPARE(untitled->windowTitle(), QStringLiteral("Quorix"));
+    std::unique_ptr<QMessageBox> titled(createMessageBox(nullptr, QStringLiteral("x"), QStringLiteral("错误！"), 48));
+    QCOMPARE(titled->windowTitle(), QStringLiteral("错误！"));
+}
+
+void TestMessageBoxes::escapeAnswersCancel()
+{
+    std::unique_ptr<QMessageBox> box(createMessageBox(nullptr, QStringLiteral("保存吗？"), QString(), 67));
+    QCOMPARE(box->escapeButton(), box->button(QMessageBox::Cancel));
+    std::unique_ptr<QMessageBox> okOnly(createMessageBox(nullptr, QStringLiteral("x"), QString(), 48));
+    QCOMPARE(okOnly->escapeButton(), okOnly->button(QMessageBox::Ok));
+
+    // A real key press on a shown box.
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    QCOMPARE(messageAnswer(box->standardButton(box->clickedButton())), 2);
+}
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_messageboxes.moc"

@@ -1,0 +1,159 @@
+#include "forms/TextBox.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quorix;
+
+class TestTextBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void settingTheSameTextIsNoChange();
+    void changeRunsBeforeTheSetReturns();
+    void appendAddsAtTheEnd();
+    void appendOfNothingIsNoChange();
+    void userTypingIsAChange();
+    void loneLineBreak_data();
+    void loneLineBreak();
+    void singleLineBox();
+};
+
+void TestTextBox::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("CR LF lines") << QStringLiteral("<会议记录>\r\n第二行\r\n") << QStringLiteral("<会议记录>\r\n第二行\r\n");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("only line breaks") << QStringLiteral("\r\n\r\n") << QStringLiteral("\r\n\r\n");
+    QTest::newRow("no-break space is kept") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
+    QTest::newRow("tabs and blanks at both ends") << QStringLiteral(" \tx\t ") << QStringLiteral(" \tx\t ");
+    QTest::newRow("a lone LF becomes a line break") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
+    QTest::newRow("a lone CR becomes a line break") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
+    QTest::newRow("quotes and commas") << QStringLiteral("\"a\",b") << QStringLiteral("\"a\",b");
+}
+
+void TestTextBox::roundTrip()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    box.setText(text);
+    QCOMPARE(box.text(), readBack);
+    QCOMPARE(box.isEmpty(), readBack.isEmpty());
+}
+
+void TestTextBox::settingTheSameTextIsNoChange()
+{
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    box.setText(QStringLiteral("第一行\r\n第二行"));
+    QSignalSpy changes(&box, &TextBox::changed);
+    box.setText(QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(changes.count(), 0);
+    box.setText(QStringLiteral("第一行\r\n第二行!"));
+    QCOMPARE(changes.count(), 1);
+    box.setText(QString());
+    box.setText(QString());
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestTextBox::changeRunsBeforeTheSetReturns()
+{
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    QString seen;
+    QObject::connect(&box, &TextBox::changed, &box, [&] { seen = box.text(); });
+    box.setText(QStringLiteral("甲"));
+    QCOMPARE(seen, QStringLiteral("甲"));
+    box.append(QStringLiteral("\r\n乙"));
+    QCOMPARE(seen, QStringLiteral("甲\r\n乙"));
+}
+
+void TestTextBox::appendAddsAtTheEnd()
+{
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    box.setText(QStringLiteral("<会议记录>\r\n"));
+    box.append(QStringLiteral("\r\n\r\n03-05-2014  14:03:07\r\n发言"));
+    QCOMPARE(box.text(), QStringLiteral("<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n发言"));
+    QCOMPARE(edit.blockCount(), 5);
+}
+
+void TestTextBox::appendOfNothingIsNoChange()
+{
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    box.setText(QStringLiteral("x"));
+    QSignalSpy changes(&box, &TextBox::changed);
+    box.append(QString());
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(box.text(), QStringLiteral("x"));
+}
+
+void TestTextBox::userTypingIsAChange()
+{
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    QSignalSpy changes(&box, &TextBox::changed);
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+    QCOMPARE(changes.count(), 2);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(box.text(), QStringLiteral("a"));
+
+    // A new font is no change of the text.
+    QFont bigger = edit.font();
+    bigger.setPointSize(20);
+    edit.setFont(bigger);
+    QCOMPARE(changes.count(), 3);
+}
+
+void TestTextBox::loneLineBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lone");
+
+    QTest::newRow("one line break") << QStringLiteral("\r\n") << true;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("two line breaks") << QStringLiteral("\r\n\r\n") << false;
+    QTest::newRow("blanks and a line break") << QStringLiteral("   \r\n") << false;
+    QTest::newRow("a character") << QStringLiteral("x") << false;
+}
+
+void TestTextBox::loneLineBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, lone);
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    box.setText(text);
+    QCOMPARE(box.isLoneLineBreak(), lone);
+}
+
+void TestTextBox::singleLineBox()
+{
+    QLineEdit edit;
+    TextBox box(&edit, nullptr);
+    QSignalSpy changes(&box, &TextBox::changed);
+    box.setText(QStringLiteral("05"));
+    box.setText(QStringLiteral("05"));
+    QCOMPARE(changes.count(), 1);
+    QTest::keyClicks(&edit, QStringLiteral("9"));
+    QCOMPARE(changes.count(), 2);
+
+    // No length limit of its own.
+    const QString longText(40000, QLatin1Char('7'));
+    box.setText(longText);
+    QCOMPARE(box.text(), longText);
+}
+
+QTEST_MAIN(TestTextBox)
+#include "tst_textbox.moc"

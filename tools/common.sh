@@ -1,0 +1,72 @@
+# Shared by start.sh and test.sh: installs what is missing and builds.
+set -euo pipefail
+
+QUORIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+QUORIX_BUILD="${QUORIX_BUILD:-$QUORIX_ROOT/build}"
+
+# What building and running the program needs.
+QUORIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plugins fonts-wqy-microhei)
+# What running it on a virtual display and the tests need besides.
+QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip trayer)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "quorix: need root (or sudo) to run: $*" >&2
+        return 1
+    fi
+}
+
+# Installs only the packages that are not there yet, so a second run is quick.
+install_missing() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "quorix: installing ${missing[*]}"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build_quorix() {
+    local generator=()
+    if command -v ninja >/dev/null 2>&1; then
+        generator=(-G Ninja)
+    fi
+    if [ ! -f "$QUORIX_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$QUORIX_ROOT" -B "$QUORIX_BUILD" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$QUORIX_BUILD" --parallel "$(nproc)"
+}
+
+# Starts Xvfb with a window manager on a free display and exports DISPLAY.
+# The caller stops them with stop_virtual_display.
+start_virtual_display() {
+    local fifo
+    fifo="$(mktemp -u)"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    QUORIX_XVFB_PID=$!
+    local number
+    read -r -t 20 number <"$fifo" || { rm -f "$fifo"; echo "quorix: Xvfb did not start" >&2; return 1; }
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+    openbox >/dev/null 2>&1 &
+    QUORIX_WM_PID=$!
+    sleep 0.5
+}
+
+stop_virtual_display() {
+    [ -n "${QUORIX_WM_PID:-}" ] && kill "$QUORIX_WM_PID" 2>/dev/null || true
+    [ -n "${QUORIX_XVFB_PID:-}" ] && kill "$QUORIX_XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Quorix and runs every test.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+install_missing "${QUORIX_BUILD_PACKAGES[@]}" "${QUORIX_DISPLAY_PACKAGES[@]}"
+build_quorix
+jobs="$(nproc)"
+[ "$jobs" -gt 8 ] && jobs=8
+ctest --test-dir "$QUORIX_BUILD" --output-on-failure --parallel "$jobs"
