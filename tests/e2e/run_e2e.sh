@@ -73,7 +73,7 @@ echo "screenshot: $out/quorix-e2e.png"
 
 # Ctrl+X from inside a text box with selected text closes the window.
 xdotool key --clearmodifiers ctrl+x
-for _ in $(seq 50); do
+for _ in $(seq 150); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
 done
