@@ -1,0 +1,116 @@
+// Encoding and decoding a large record with code page 936, timed against a
+// plain code page 936 record of the same size measured in the same run.
+// Prints ratios only as measured; nothing here fails on time.
+
+#include "common/CodePage936.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+using namespace quorix;
+
+namespace {
+
+QString u16(const char16_t *text)
+{
+    return QStringView(text).toString();
+}
+
+// About 5 MB once encoded: speakers, motions and votes, as a record reads.
+QString plainRecord()
+{
+    const QString lines[] = {
+        u16(u"[14:05:00] 主席：请中国代表发言，限时九十秒。\r\n"),
+        u16(u"[14:06:30] 中国代表：我国支持该决议草案，但建议修正第三段执行条款。\r\n"),
+        u16(u"[14:08:12] 法国代表提出动议：暂停会议五分钟，进行非正式磋商。\r\n"),
+        u16(u"[14:09:00] 表决结果：赞成１２票，反对３票，弃权２票；动议获得通过。\r\n"),
+        u16(u"[14:15:45] 《联合国宪章》第二十七条：每一理事国应有一个投票权……\r\n"),
+    };
+    QString text;
+    text.reserve(3'100'000);
+    for (int i = 0; text.size() < 3'000'000; ++i)
+        text += lines[i % 5];
+    return text;
+}
+
+// The same record with emoji put in at evenly spread places.
+QString withEmoji(const QString &plain, int count)
+{
+    const QString emoji[] = {u16(u"😀"), u16(u"👍"), u16(u"🎉"), u16(u"❤️"), u16(u"👨‍👩")};
+    QString text = plain;
+    for (int i = count; i >= 1; --i) {
+        qsizetype at = text.size() * i / (count + 1);
+        if (text.at(at).isLowSurrogate())
+            ++at;
+        text.insert(at, emoji[i % 5]);
+    }
+    return text;
+}
+
+double elapsedMs(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    return took.count();
+}
+
+struct Case {
+    QString text;
+    QByteArray bytes;
+    double encodeMs = 1e300; // best of the rounds
+    double decodeMs = 1e300;
+    bool roundTrips = true;
+};
+
+// Rounds take every case in turn, so a slow spell of the machine hits all
+// of them alike; each case keeps its best time.
+void measure(Case *cases, int count)
+{
+    for (int round = 0; round < 9; ++round) {
+        for (int i = 0; i < count; ++i) {
+            Case &c = cases[i];
+            c.encodeMs = std::min(c.encodeMs, elapsedMs([&] { c.bytes = cp936::encode(c.text); }));
+            QString back;
+            c.decodeMs = std::min(c.decodeMs, elapsedMs([&] { back = cp936::decode(c.bytes); }));
+            c.roundTrips = c.roundTrips && back == c.text;
+        }
+    }
+}
+
+} // namespace
+
+int main()
+{
+    if (!cp936::available()) {
+        std::fprintf(stderr, "code page 936 converters missing\n");
+        return 1;
+    }
+    Case cases[3];
+    cases[0].text = plainRecord();
+    cases[1].text = withEmoji(cases[0].text, 20);
+    cases[2].text = withEmoji(cases[0].text, 20'000);
+
+    // Builds the tables the mixed path uses, so they are not timed.
+    cp936::encode(cases[1].text);
+    measure(cases, 3);
+
+    const Case &plain = cases[0];
+    std::printf("record: %lld characters, %lld bytes encoded\n", (long long)plain.text.size(),
+                (long long)plain.bytes.size());
+    std::printf("baseline (plain code page 936): encode %.1f ms, decode %.1f ms\n",
+                plain.encodeMs, plain.decodeMs);
+    const char *names[] = {nullptr, "20 emoji", "20000 emoji"};
+    for (int i = 1; i < 3; ++i) {
+        std::printf("encode with %s: %.2fx plain\n", names[i], cases[i].encodeMs / plain.encodeMs);
+        std::printf("decode with %s: %.2fx plain\n", names[i], cases[i].decodeMs / plain.decodeMs);
+    }
+
+    const bool ok = cases[0].roundTrips && cases[1].roundTrips && cases[2].roundTrips;
+    std::printf("round trips: %s\n", ok ? "all exact" : "MISMATCH");
+    return ok ? 0 : 2;
+}

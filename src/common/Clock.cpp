@@ -1,0 +1,10 @@
+#include "common/Clock.h"
+
+namespace quorix {
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+} // namespace quorix
