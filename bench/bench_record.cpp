@@ -36,7 +36,8 @@ double medianMilliseconds(int repeats, const std::function<void()> &work)
 
 QString recordOfSize(qsizetype characters)
 {
-    const QString entry = QStringLiteral("\r\n\r\n03-05-2014  14:03:07\r\n中国代表发言：我国支持该决议草案，但建议修正第三段执行条款。");
+    const QString entry =
+        QStringLiteral("\r\n\r\n03-05-2014  14:03:07\r\n中国代表发言：我国支持该决议草案，但建议修正第三段执行条款。");
     QString text = QStringLiteral("<会议记录>\r\n");
     text.reserve(characters + entry.size());
     while (text.size() < characters)
@@ -87,8 +88,8 @@ int main(int argc, char *argv[])
 
     const Timings small = measure(100);
     const Timings large = measure(2'500'000);
-    std::printf("record of 100 characters (baseline): submit %.2f ms, keystroke %.2f ms\n", small.submit,
-                small.keystroke);
+    std::printf(
+        "record of 100 characters (baseline): submit %.2f ms, keystroke %.2f ms\n", small.submit, small.keystroke);
     std::printf("record of 2.5 million characters (about 5 MB as a file):\n");
     std::printf("  submit:    %.1fx the baseline (%.2f ms)\n", large.submit / small.submit, large.submit);
     std::printf("  keystroke: %.1fx the baseline (%.2f ms)\n", large.keystroke / small.keystroke, large.keystroke);

@@ -8,15 +8,15 @@
 //
 // or run the tool by hand: quorix_draw_resources <output-folder>
 
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
-#include <QtGui/QTransform>
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLineF>
 #include <QtCore/QtMath>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QTransform>
 
 #include <array>
 #include <cstdint>
@@ -27,10 +27,22 @@ namespace {
 // The classic 16-colour Windows palette. The icon is drawn only in these
 // colours so it looks the same on every display depth.
 constexpr std::array<QRgb, 16> kPalette = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
+    qRgb(0, 0, 0),
+    qRgb(128, 0, 0),
+    qRgb(0, 128, 0),
+    qRgb(128, 128, 0),
+    qRgb(0, 0, 128),
+    qRgb(128, 0, 128),
+    qRgb(0, 128, 128),
+    qRgb(192, 192, 192),
+    qRgb(128, 128, 128),
+    qRgb(255, 0, 0),
+    qRgb(0, 255, 0),
+    qRgb(255, 255, 0),
+    qRgb(0, 0, 255),
+    qRgb(255, 0, 255),
+    qRgb(0, 255, 255),
+    qRgb(255, 255, 255),
 };
 
 int nearestPaletteIndex(QRgb c)
@@ -70,8 +82,8 @@ QImage drawIcon()
     // Sheet with a folded top-right corner.
     const int left = 5, right = 26, top = 4, bottom = 30, fold = 5;
     QPolygon sheet;
-    sheet << QPoint(left, top) << QPoint(right - fold, top) << QPoint(right, top + fold)
-          << QPoint(right, bottom) << QPoint(left, bottom);
+    sheet << QPoint(left, top) << QPoint(right - fold, top) << QPoint(right, top + fold) << QPoint(right, bottom)
+          << QPoint(left, bottom);
     p.setPen(QPen(black, 1));
     p.setBrush(yellow);
     p.drawPolygon(sheet);
@@ -83,8 +95,7 @@ QImage drawIcon()
 
     // The turned-down corner.
     QPolygon corner;
-    corner << QPoint(right - fold, top) << QPoint(right - fold, top + fold)
-           << QPoint(right, top + fold);
+    corner << QPoint(right - fold, top) << QPoint(right - fold, top + fold) << QPoint(right, top + fold);
     p.setPen(QPen(black, 1));
     p.setBrush(olive);
     p.drawPolygon(corner);
@@ -149,9 +160,9 @@ bool writeIco16(const QImage &src, const QString &path)
     out.append(char(w >= 256 ? 0 : w));
     out.append(char(h >= 256 ? 0 : h));
     out.append(char(16)); // colours in palette
-    out.append(char(0));  // reserved
-    putLE16(out, 1);      // planes
-    putLE16(out, 4);      // bits per pixel
+    out.append(char(0)); // reserved
+    putLE16(out, 1); // planes
+    putLE16(out, 4); // bits per pixel
     putLE32(out, imageSize);
     putLE32(out, imageOffset);
 
@@ -166,7 +177,7 @@ bool writeIco16(const QImage &src, const QString &path)
     putLE32(out, 0); // x pixels per metre
     putLE32(out, 0); // y pixels per metre
     putLE32(out, 16); // colours used
-    putLE32(out, 0);  // important colours
+    putLE32(out, 0); // important colours
 
     // Palette, stored as BGRA with the last byte zero.
     for (QRgb c : kPalette) {

@@ -15,9 +15,9 @@ int main(int argc, char *argv[])
     // Without these converters a record file could be garbled on saving.
     if (!quorix::cp936::available()) {
         services.messages->show(nullptr,
-                                QStringLiteral("找不到代码页 936（GBK）与 GB18030 的编码转换器，"
-                                               "程序无法安全地读写记录文件。\r请安装 ICU 后重新启动。"),
-                                QStringLiteral("错误！"), quorix::MessageStyle::Critical);
+            QStringLiteral("找不到代码页 936（GBK）与 GB18030 的编码转换器，"
+                           "程序无法安全地读写记录文件。\r请安装 ICU 后重新启动。"),
+            QStringLiteral("错误！"), quorix::MessageStyle::Critical);
         return 1;
     }
 

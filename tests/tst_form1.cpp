@@ -76,8 +76,7 @@ private slots:
     void restoreMainWindow();
 
 private:
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *found = m_form->findChild<T *>(QLatin1String(name));
         if (!found)
@@ -278,11 +277,9 @@ void TestForm1::hiddenAndDisabledControls()
 
 void TestForm1::sizeListsHoldTheThirteenSizes()
 {
-    const QStringList expected = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"),
-                                  QStringLiteral("11 "), QStringLiteral("12"), QStringLiteral("13"),
-                                  QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"),
-                                  QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"),
-                                  QStringLiteral("20")};
+    const QStringList expected = {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("11 "),
+        QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"),
+        QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("20")};
     for (const char *name : {"Combo1", "Combo2"}) {
         auto *sizes = child<QComboBox>(name);
         QVERIFY(!sizes->isEditable());
@@ -318,25 +315,25 @@ void TestForm1::menus_data()
 
     QTest::newRow("file") << QStringLiteral("file")
                           << QStringList{QStringLiteral("fileOpen|加载记录(&O)|Ctrl+O"),
-                                         QStringLiteral("fileSaveAs|保存记录(&S)|Ctrl+S"), QStringLiteral("l2|-|"),
-                                         QStringLiteral("fileExit|退出程序(&X)|Ctrl+X")};
+                                 QStringLiteral("fileSaveAs|保存记录(&S)|Ctrl+S"), QStringLiteral("l2|-|"),
+                                 QStringLiteral("fileExit|退出程序(&X)|Ctrl+X")};
     QTest::newRow("edit") << QStringLiteral("edit")
-                          << QStringList{QStringLiteral("|插入模板|"), QStringLiteral("editCleanNameList|清空发言名单|"),
-                                         QStringLiteral("editCleanRecord|清空会议记录|")};
+                          << QStringList{QStringLiteral("|插入模板|"),
+                                 QStringLiteral("editCleanNameList|清空发言名单|"),
+                                 QStringLiteral("editCleanRecord|清空会议记录|")};
     QTest::newRow("templates") << QStringLiteral("editModule")
                                << QStringList{QStringLiteral("editMoudleTalking|动议|"),
-                                              QStringLiteral("editMoudleTopicTaking|有主持核心磋商|"),
-                                              QStringLiteral("editMoudleFreeTalking|自由磋商|"),
-                                              QStringLiteral("editMoudleFile|工作文件|"),
-                                              QStringLiteral("editMoudleDraftDecision|决议草案|")};
+                                      QStringLiteral("editMoudleTopicTaking|有主持核心磋商|"),
+                                      QStringLiteral("editMoudleFreeTalking|自由磋商|"),
+                                      QStringLiteral("editMoudleFile|工作文件|"),
+                                      QStringLiteral("editMoudleDraftDecision|决议草案|")};
     QTest::newRow("option") << QStringLiteral("option")
                             << QStringList{QStringLiteral("optionName|点名(&C)|"),
-                                           QStringLiteral("optionTopic|设定议程(&S)|"),
-                                           QStringLiteral("optionVote|投票(&V)|")};
+                                   QStringLiteral("optionTopic|设定议程(&S)|"), QStringLiteral("optionVote|投票(&V)|")};
     QTest::newRow("help") << QStringLiteral("help") << QStringList{QStringLiteral("helpAbout|关于(&A)|F1")};
     QTest::newRow("tray") << QStringLiteral("tray")
                           << QStringList{QStringLiteral("showMainWindow|显示主窗口|"), QStringLiteral("l1|-|"),
-                                         QStringLiteral("exit|退出程序|")};
+                                 QStringLiteral("exit|退出程序|")};
 }
 
 void TestForm1::menus()
@@ -352,7 +349,7 @@ void TestForm1::menus()
         const QString caption = item->isSeparator() ? QStringLiteral("-") : item->text();
         const QString name = item->menu() ? QString() : item->objectName();
         actual << name + QLatin1Char('|') + caption + QLatin1Char('|') +
-                      item->shortcut().toString(QKeySequence::PortableText);
+                item->shortcut().toString(QKeySequence::PortableText);
     }
     QCOMPARE(actual, items);
 }
@@ -363,8 +360,9 @@ void TestForm1::trayMenuStaysOutOfTheMenuBar()
     const auto actions = m_form->menuBar()->actions();
     for (QAction *item : actions)
         titles << item->text();
-    QCOMPARE(titles, (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("选项(&O)"),
-                                  QStringLiteral("帮助(&H)")}));
+    QCOMPARE(titles,
+        (QStringList{QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("选项(&O)"),
+            QStringLiteral("帮助(&H)")}));
     QCOMPARE(m_form->findChild<QMenu *>(QStringLiteral("tray"))->title(), QStringLiteral("托盘"));
 }
 
@@ -372,9 +370,18 @@ void TestForm1::tabWalksTheControlsInOrder()
 {
     showForm();
     const QStringList expected = {
-        QStringLiteral("Text1"),    QStringLiteral("Combo1"),   QStringLiteral("Text2"),  QStringLiteral("Text3"),
-        QStringLiteral("Command1"), QStringLiteral("Command4"), QStringLiteral("Text5"),  QStringLiteral("Command7"),
-        QStringLiteral("Command8"), QStringLiteral("Text4"),    QStringLiteral("Combo2"), QStringLiteral("Command5"),
+        QStringLiteral("Text1"),
+        QStringLiteral("Combo1"),
+        QStringLiteral("Text2"),
+        QStringLiteral("Text3"),
+        QStringLiteral("Command1"),
+        QStringLiteral("Command4"),
+        QStringLiteral("Text5"),
+        QStringLiteral("Command7"),
+        QStringLiteral("Command8"),
+        QStringLiteral("Text4"),
+        QStringLiteral("Combo2"),
+        QStringLiteral("Command5"),
         QStringLiteral("Text1"),
     };
     QStringList visited{QApplication::focusWidget()->objectName()};
@@ -443,8 +450,8 @@ void TestForm1::keysInTheInputBox_data()
     QTest::newRow("Ctrl+Enter breaks the line without submitting")
         << QStringLiteral("line 1{CtrlEnter}line 2") << initialRecord << QStringLiteral("line 1\r\nline 2") << 0;
     QTest::newRow("an entry of two lines")
-        << QStringLiteral("line 1{CtrlEnter}line 2{Enter}") << initialRecord + stamp + QStringLiteral("line 1\r\nline 2")
-        << QString() << 0;
+        << QStringLiteral("line 1{CtrlEnter}line 2{Enter}")
+        << initialRecord + stamp + QStringLiteral("line 1\r\nline 2") << QString() << 0;
     QTest::newRow("Enter in an empty box is refused and the box stays empty")
         << QStringLiteral("{Enter}") << initialRecord << QString() << 1;
     QTest::newRow("Enter after blanks is refused and the line break stays")
@@ -625,8 +632,8 @@ void TestForm1::appendToRecordWithEmptyTextIsNoChange()
     QTextCursor caret = recordBox->textCursor();
     caret.setPosition(2);
     recordBox->setTextCursor(caret);
-    QVERIFY(QMetaObject::invokeMethod(m_form.get(), "appendToRecord",
-                                      Q_ARG(QString, QStringLiteral("\r\n议题 以1/2多数表决通过"))));
+    QVERIFY(QMetaObject::invokeMethod(
+        m_form.get(), "appendToRecord", Q_ARG(QString, QStringLiteral("\r\n议题 以1/2多数表决通过"))));
     QCOMPARE(record(), initialRecord + QStringLiteral("\r\n议题 以1/2多数表决通过"));
     QCOMPARE(m_form->recordChanged, std::int16_t(-1));
     QCOMPARE(recordBox->textCursor().position(), 2);
@@ -639,7 +646,8 @@ void TestForm1::textSizes_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<double>("points");
 
-    QTest::newRow("speakers list 8") << QStringLiteral("Combo1") << QStringLiteral("Text1") << QStringLiteral("8") << 8.0;
+    QTest::newRow("speakers list 8") << QStringLiteral("Combo1") << QStringLiteral("Text1") << QStringLiteral("8")
+                                     << 8.0;
     QTest::newRow("speakers list '11 '") << QStringLiteral("Combo1") << QStringLiteral("Text1") << QStringLiteral("11 ")
                                          << 11.0;
     QTest::newRow("record '11 '") << QStringLiteral("Combo2") << QStringLiteral("Text4") << QStringLiteral("11 ")
@@ -657,8 +665,8 @@ void TestForm1::textSizes()
     auto *sizes = m_form->findChild<QComboBox *>(list);
     auto *edit = m_form->findChild<QPlainTextEdit *>(box);
     const QFont before = edit->font();
-    auto *other = m_form->findChild<QPlainTextEdit *>(box == QStringLiteral("Text1") ? QStringLiteral("Text4")
-                                                                                       : QStringLiteral("Text1"));
+    auto *other = m_form->findChild<QPlainTextEdit *>(
+        box == QStringLiteral("Text1") ? QStringLiteral("Text4") : QStringLiteral("Text1"));
     sizes->setCurrentIndex(sizes->findText(entry));
     QCOMPARE(edit->font().pointSizeF(), points);
     QCOMPARE(edit->font().families(), before.families());
@@ -695,14 +703,14 @@ void TestForm1::menuShortcutsWinInsideTextBoxes_data()
 
     for (const char *box : {"Text5", "Text4", "Text1", "Text2"}) {
         const QString name = QString::fromLatin1(box);
-        QTest::newRow(qPrintable(name + QStringLiteral(" Ctrl+X"))) << name << QKeySequence(Qt::CTRL | Qt::Key_X)
-                                                                    << QStringLiteral("fileExit");
-        QTest::newRow(qPrintable(name + QStringLiteral(" Ctrl+O"))) << name << QKeySequence(Qt::CTRL | Qt::Key_O)
-                                                                    << QStringLiteral("fileOpen");
-        QTest::newRow(qPrintable(name + QStringLiteral(" Ctrl+S"))) << name << QKeySequence(Qt::CTRL | Qt::Key_S)
-                                                                    << QStringLiteral("fileSaveAs");
-        QTest::newRow(qPrintable(name + QStringLiteral(" F1"))) << name << QKeySequence(Qt::Key_F1)
-                                                                << QStringLiteral("helpAbout");
+        QTest::newRow(qPrintable(name + QStringLiteral(" Ctrl+X")))
+            << name << QKeySequence(Qt::CTRL | Qt::Key_X) << QStringLiteral("fileExit");
+        QTest::newRow(qPrintable(name + QStringLiteral(" Ctrl+O")))
+            << name << QKeySequence(Qt::CTRL | Qt::Key_O) << QStringLiteral("fileOpen");
+        QTest::newRow(qPrintable(name + QStringLiteral(" Ctrl+S")))
+            << name << QKeySequence(Qt::CTRL | Qt::Key_S) << QStringLiteral("fileSaveAs");
+        QTest::newRow(qPrintable(name + QStringLiteral(" F1")))
+            << name << QKeySequence(Qt::Key_F1) << QStringLiteral("helpAbout");
     }
 }
 

@@ -25,13 +25,16 @@ QByteArray exact(double value)
 }
 
 // Exact comparison, including the sign of zero: QCOMPARE on doubles is fuzzy.
-#define COMPARE_EXACTLY(actual, expected)                                                    \
-    QVERIFY2(exact(actual) == exact(expected),                                               \
-             QByteArray("got " + exact(actual) + ", expected " + exact(expected)).constData())
+#define COMPARE_EXACTLY(actual, expected)                                                                              \
+    QVERIFY2(exact(actual) == exact(expected),                                                                         \
+        QByteArray("got " + exact(actual) + ", expected " + exact(expected)).constData())
 
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(QDateTime moment) : m_moment(std::move(moment)) {}
+    explicit FakeClock(QDateTime moment)
+        : m_moment(std::move(moment))
+    {
+    }
     QDateTime now() const override
     {
         ++reads;
@@ -111,18 +114,15 @@ void TestNumbers::textValue_data()
     QTest::newRow("halfway integer to even") << u16(u"9007199254740993") << 9007199254740992.0;
     QTest::newRow("more digits than a double holds")
         << u16(u"3.14159265358979323846264338327950288") << 3.14159265358979323846;
-    QTest::newRow("many fraction digits, large exponent")
-        << (u16(u"0.") + QString(399, u'0') + u16(u"1e400")) << 1.0;
+    QTest::newRow("many fraction digits, large exponent") << (u16(u"0.") + QString(399, u'0') + u16(u"1e400")) << 1.0;
 
-    QTest::newRow("largest double") << u16(u"1.7976931348623157e308")
-                                    << std::numeric_limits<double>::max();
+    QTest::newRow("largest double") << u16(u"1.7976931348623157e308") << std::numeric_limits<double>::max();
     QTest::newRow("overflow") << u16(u"1e400") << kInf;
     QTest::newRow("negative overflow") << u16(u"-1e400") << -kInf;
     QTest::newRow("just past the largest double") << u16(u"1.7976931348623159e308") << kInf;
     QTest::newRow("huge exponent") << u16(u"1e99999999999999999999999") << kInf;
     QTest::newRow("subnormal") << u16(u"4e-320") << 4e-320;
-    QTest::newRow("smallest subnormal") << u16(u"5e-324")
-                                        << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("smallest subnormal") << u16(u"5e-324") << std::numeric_limits<double>::denorm_min();
     QTest::newRow("below half the smallest subnormal") << u16(u"2.4e-324") << 0.0;
     QTest::newRow("underflow") << u16(u"1e-400") << 0.0;
     QTest::newRow("negative underflow is zero") << u16(u"-1e-400") << 0.0;
@@ -163,10 +163,8 @@ void TestNumbers::numberText_data()
     QTest::newRow("0.0001") << 0.0001 << u16(u"0.0001");
     QTest::newRow("0.00001") << 0.00001 << u16(u"1E-05");
     QTest::newRow("small negative") << -1.5e-7 << u16(u"-1.5E-07");
-    QTest::newRow("largest double") << std::numeric_limits<double>::max()
-                                    << u16(u"1.79769313486232E+308");
-    QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min()
-                                        << u16(u"4.94065645841247E-324");
+    QTest::newRow("largest double") << std::numeric_limits<double>::max() << u16(u"1.79769313486232E+308");
+    QTest::newRow("smallest subnormal") << std::numeric_limits<double>::denorm_min() << u16(u"4.94065645841247E-324");
     QTest::newRow("infinity") << kInf << u16(u"INF");
     QTest::newRow("negative infinity") << -kInf << u16(u"-INF");
     QTest::newRow("not a number") << kNaN << u16(u"NaN");
@@ -257,17 +255,17 @@ void TestNumbers::dateAndTime_data()
 
     QTest::newRow("five past two in the afternoon")
         << QDateTime(QDate(2014, 3, 5), QTime(14, 5, 0)) << u16(u"03-05-2014") << u16(u"14:05:00");
-    QTest::newRow("midnight") << QDateTime(QDate(2020, 12, 31), QTime(0, 0, 0))
-                              << u16(u"12-31-2020") << u16(u"00:00:00");
-    QTest::newRow("last second of the day") << QDateTime(QDate(1999, 1, 1), QTime(23, 59, 59))
-                                            << u16(u"01-01-1999") << u16(u"23:59:59");
-    QTest::newRow("milliseconds dropped") << QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7, 999))
-                                          << u16(u"02-29-2024") << u16(u"09:08:07");
-    QTest::newRow("three-digit year") << QDateTime(QDate(999, 7, 4), QTime(12, 0))
-                                      << u16(u"07-04-0999") << u16(u"12:00:00");
+    QTest::newRow("midnight") << QDateTime(QDate(2020, 12, 31), QTime(0, 0, 0)) << u16(u"12-31-2020")
+                              << u16(u"00:00:00");
+    QTest::newRow("last second of the day")
+        << QDateTime(QDate(1999, 1, 1), QTime(23, 59, 59)) << u16(u"01-01-1999") << u16(u"23:59:59");
+    QTest::newRow("milliseconds dropped")
+        << QDateTime(QDate(2024, 2, 29), QTime(9, 8, 7, 999)) << u16(u"02-29-2024") << u16(u"09:08:07");
+    QTest::newRow("three-digit year") << QDateTime(QDate(999, 7, 4), QTime(12, 0)) << u16(u"07-04-0999")
+                                      << u16(u"12:00:00");
     // The moment's own clock time, not converted to the local zone.
-    QTest::newRow("UTC moment") << QDateTime(QDate(2014, 3, 5), QTime(23, 30), Qt::UTC)
-                                << u16(u"03-05-2014") << u16(u"23:30:00");
+    QTest::newRow("UTC moment") << QDateTime(QDate(2014, 3, 5), QTime(23, 30), Qt::UTC) << u16(u"03-05-2014")
+                                << u16(u"23:30:00");
     QTest::newRow("invalid") << QDateTime() << QString() << QString();
 }
 

@@ -28,7 +28,8 @@ void TestTextBox::roundTrip_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("readBack");
 
-    QTest::newRow("CR LF lines") << QStringLiteral("<会议记录>\r\n第二行\r\n") << QStringLiteral("<会议记录>\r\n第二行\r\n");
+    QTest::newRow("CR LF lines") << QStringLiteral("<会议记录>\r\n第二行\r\n")
+                                 << QStringLiteral("<会议记录>\r\n第二行\r\n");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("only line breaks") << QStringLiteral("\r\n\r\n") << QStringLiteral("\r\n\r\n");
     QTest::newRow("no-break space is kept") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");

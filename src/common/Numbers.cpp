@@ -28,7 +28,11 @@ bool isDigit(char16_t c)
 // Walks a text with the blanks left out, so that "1 2" reads like "12".
 class BlankSkipper {
 public:
-    explicit BlankSkipper(const QString &text) : m_text(text) { skip(); }
+    explicit BlankSkipper(const QString &text)
+        : m_text(text)
+    {
+        skip();
+    }
 
     // The current character, or 0 at the end (0 is never part of a number).
     char16_t peek() const { return m_pos < m_text.size() ? m_text.at(m_pos).unicode() : u'\0'; }
@@ -159,8 +163,8 @@ QString plainNumberText(double number)
     // 15 significant digits, trailing zeros dropped, exponent form from
     // 1E+15 up and below 0.0001: printf's %.15G, without its locale.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number),
-                                      std::chars_format::general, 15);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::general, 15);
     std::replace(buffer, result.ptr, 'e', 'E');
     QString digits = latin1(buffer, result.ptr);
     if (number < 0.0) // -0.0 compares equal to 0 and prints as "0"

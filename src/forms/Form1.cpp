@@ -36,9 +36,19 @@ const QString programCaption = QStringLiteral("Quorix Quorix");
 const QString programVersion = QStringLiteral("1.20");
 
 const QStringList textSizes = {
-    QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11 "), QStringLiteral("12"),
-    QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"),  QStringLiteral("17"),
-    QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("20"),
+    QStringLiteral("8"),
+    QStringLiteral("9"),
+    QStringLiteral("10"),
+    QStringLiteral("11 "),
+    QStringLiteral("12"),
+    QStringLiteral("13"),
+    QStringLiteral("14"),
+    QStringLiteral("15"),
+    QStringLiteral("16"),
+    QStringLiteral("17"),
+    QStringLiteral("18"),
+    QStringLiteral("19"),
+    QStringLiteral("20"),
 };
 
 QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &caption)
@@ -407,8 +417,8 @@ void Form1::createMenus()
 void Form1::applyTabOrder()
 {
     // Counters take the focus through their number box.
-    std::stable_sort(m_tabOrder.begin(), m_tabOrder.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(
+        m_tabOrder.begin(), m_tabOrder.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QWidget *previous = nullptr;
     for (const auto &[tab, control] : std::as_const(m_tabOrder)) {
         QWidget *target = control;
@@ -450,12 +460,12 @@ void Form1::connectHandlers()
     connect(editCleanRecord, &QAction::triggered, this, [this] { m_text4->setText(QString()); });
     connect(editMoudleTalking, &QAction::triggered, this, [this] { insertTemplate(record::Template::Motion); });
     connect(editMoudleTopicTaking, &QAction::triggered, this,
-            [this] { insertTemplate(record::Template::ModeratedCaucus); });
+        [this] { insertTemplate(record::Template::ModeratedCaucus); });
     connect(editMoudleFreeTalking, &QAction::triggered, this,
-            [this] { insertTemplate(record::Template::UnmoderatedCaucus); });
+        [this] { insertTemplate(record::Template::UnmoderatedCaucus); });
     connect(editMoudleFile, &QAction::triggered, this, [this] { insertTemplate(record::Template::WorkingPaper); });
     connect(editMoudleDraftDecision, &QAction::triggered, this,
-            [this] { insertTemplate(record::Template::DraftResolution); });
+        [this] { insertTemplate(record::Template::DraftResolution); });
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { textSizeChosen(Combo1, Text1); });
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { textSizeChosen(Combo2, Text4); });
 }
@@ -485,7 +495,7 @@ void Form1::closeEvent(QCloseEvent *event)
 bool Form1::isMenuShortcut(const QKeySequence &keys) const
 {
     return std::any_of(m_menuShortcuts.cbegin(), m_menuShortcuts.cend(),
-                       [&keys](const QKeySequence &own) { return own.matches(keys) == QKeySequence::ExactMatch; });
+        [&keys](const QKeySequence &own) { return own.matches(keys) == QKeySequence::ExactMatch; });
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -522,7 +532,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 QString Form1::aboutText()
 {
     return QStringLiteral("Quorix 模拟联合国会议记录程序由 Quorix 开发团队编写，版权所有，保留一切权利。") +
-           QLatin1Char('\r') + QStringLiteral("详情请访问：https://quorix.example.org/");
+        QLatin1Char('\r') + QStringLiteral("详情请访问：https://quorix.example.org/");
 }
 
 void Form1::showAbout()

@@ -70,7 +70,6 @@ private slots:
     void restoreMainWindow();
 
 private:
-
     Services m_services;
     QList<QPair<int, QWidget *>> m_tabOrder;
     QList<QKeySequence> m_menuShortcuts;

@@ -18,8 +18,8 @@ void Form1::submit()
 {
     const QString input = m_text5->text();
     if (record::isBlankInput(input)) {
-        m_services.messages->show(this, QStringLiteral("记录内容不能为空！"), QStringLiteral("错误！"),
-                                  MessageStyle::Exclamation);
+        m_services.messages->show(
+            this, QStringLiteral("记录内容不能为空！"), QStringLiteral("错误！"), MessageStyle::Exclamation);
         return;
     }
     m_text4->append(record::entry(m_services.clock->now(), input));

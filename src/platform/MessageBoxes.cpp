@@ -72,8 +72,8 @@ int messageAnswer(QMessageBox::StandardButton button)
 QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString &title, int style)
 {
     const MessageBoxLayout layout = messageBoxLayout(style);
-    auto *box = new QMessageBox(layout.icon, title.isEmpty() ? programTitle : title,
-                                messageBoxText(text), layout.buttons, owner);
+    auto *box = new QMessageBox(
+        layout.icon, title.isEmpty() ? programTitle : title, messageBoxText(text), layout.buttons, owner);
     box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(layout.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
     if (layout.escapeButton != QMessageBox::NoButton)

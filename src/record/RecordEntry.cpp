@@ -34,7 +34,7 @@ QStringList templateLines(Template kind)
         return {QStringLiteral("动议")};
     case Template::ModeratedCaucus:
         return {QStringLiteral("就      问题进行有主持核心磋商"), QStringLiteral("总时间:   分钟"),
-                QStringLiteral("每位代表发言时间:  秒")};
+            QStringLiteral("每位代表发言时间:  秒")};
     case Template::UnmoderatedCaucus:
         return {QStringLiteral("自由磋商"), QStringLiteral("总时间:  分钟")};
     case Template::WorkingPaper:

@@ -50,7 +50,7 @@ input_x=$(( 2760 / 15 + 40 )); input_y=$(( 3960 / 15 + 50 + menu_bar ))
 record_x=$(( (2640 + 120) / 15 + 40 )); record_y=$(( (120 + 240) / 15 + 60 + menu_bar ))
 
 click_at "$input_x" "$input_y"
-xdotool type --delay 30 "Delegate of China speaks"
+xdotool type --delay 40 "中国代表发言"
 xdotool key Return
 sleep 0.5
 
@@ -59,7 +59,7 @@ record="$(read_selection)"
 printf '%s\n' "$record" >"$out/record.txt"
 grep -q '^<会议记录>$' <<<"$record" || fail "record lost its header: $record"
 grep -Eq '^[0-9]{2}-[0-9]{2}-[0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}$' <<<"$record" || fail "no time stamp in the record: $record"
-grep -q '^Delegate of China speaks$' <<<"$record" || fail "entry not in the record: $record"
+grep -q "^中国代表发言$" <<<"$record" || fail "entry not in the record: $record"
 [ "$(grep -c '' <<<"$record")" -eq 5 ] || fail "record should have 5 lines: $record"
 
 # The input box is empty again, without a stray line break.
