@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(quorix::programTitle);
+    quorix::installChineseTranslations();
 
     quorix::QtServices system;
     const quorix::Services services = system.services();

@@ -14,6 +14,7 @@ class TestMessageBoxes : public QObject {
 private slots:
     void styleCodes_data();
     void styleCodes();
+    void buttonsSpeakChinese();
     void answers_data();
     void answers();
     void loneCarriageReturnBreaksTheLine_data();
@@ -63,6 +64,16 @@ void TestMessageBoxes::styleCodes()
     std::sort(shown.begin(), shown.end());
     std::sort(buttons.begin(), buttons.end());
     QCOMPARE(shown, buttons);
+}
+
+void TestMessageBoxes::buttonsSpeakChinese()
+{
+    std::unique_ptr<QMessageBox> box(createMessageBox(nullptr, QStringLiteral("保存吗？"), QString(), 67));
+    QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+    QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    std::unique_ptr<QMessageBox> okOnly(createMessageBox(nullptr, QStringLiteral("x"), QString(), 64));
+    QCOMPARE(okOnly->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
 }
 
 void TestMessageBoxes::answers_data()

@@ -75,6 +75,17 @@ QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString
     auto *box = new QMessageBox(
         layout.icon, title.isEmpty() ? programTitle : title, messageBoxText(text), layout.buttons, owner);
     box->setTextFormat(Qt::PlainText);
+    // The captions a Chinese system gives its own message boxes.
+    const QList<QPair<QMessageBox::StandardButton, QString>> captions = {
+        {QMessageBox::Ok, QStringLiteral("确定")},
+        {QMessageBox::Yes, QStringLiteral("是(&Y)")},
+        {QMessageBox::No, QStringLiteral("否(&N)")},
+        {QMessageBox::Cancel, QStringLiteral("取消")},
+    };
+    for (const auto &[button, caption] : captions) {
+        if (QAbstractButton *shown = box->button(button))
+            shown->setText(caption);
+    }
     box->setDefaultButton(layout.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
     if (layout.escapeButton != QMessageBox::NoButton)
         box->setEscapeButton(box->button(layout.escapeButton));

@@ -16,6 +16,10 @@ public:
     void endProgram() override;
 };
 
+// Qt's own texts (the text boxes' context menus, the file dialogs) in
+// Simplified Chinese, where Qt's translations are installed.
+void installChineseTranslations();
+
 // The real program's services, alive for the whole run.
 class QtServices {
 public:

@@ -49,18 +49,32 @@ menu_bar=25
 input_x=$(( 2760 / 15 + 40 )); input_y=$(( 3960 / 15 + 50 + menu_bar ))
 record_x=$(( (2640 + 120) / 15 + 40 )); record_y=$(( (120 + 240) / 15 + 60 + menu_bar ))
 
+# Typed with the keyboard: xdotool types ASCII reliably, while its remapping
+# of keys for other characters can race the program's keymap.
 click_at "$input_x" "$input_y"
-xdotool type --delay 40 "中国代表发言"
+xdotool type --delay 30 "Delegate of France"
+xdotool key Return
+sleep 0.5
+
+# Chinese text comes in through the clipboard, as from an input method.
+printf '%s' "中国代表发言" | xclip -i -selection clipboard
+click_at "$input_x" "$input_y"
+xdotool key --clearmodifiers ctrl+v
 xdotool key Return
 sleep 0.5
 
 click_at "$record_x" "$record_y"
 record="$(read_selection)"
 printf '%s\n' "$record" >"$out/record.txt"
-grep -q '^<会议记录>$' <<<"$record" || fail "record lost its header: $record"
-grep -Eq '^[0-9]{2}-[0-9]{2}-[0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}$' <<<"$record" || fail "no time stamp in the record: $record"
-grep -q "^中国代表发言$" <<<"$record" || fail "entry not in the record: $record"
-[ "$(grep -c '' <<<"$record")" -eq 5 ] || fail "record should have 5 lines: $record"
+# The header, then each entry after an empty line: its stamp, then its text.
+mapfile -t lines <<<"$record"
+stamp='^[0-9]{2}-[0-9]{2}-[0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}$'
+[ "${#lines[@]}" -eq 8 ] || fail "record should have 8 lines: $record"
+[ "${lines[0]}" = "<会议记录>" ] || fail "record lost its header: $record"
+[ -z "${lines[1]}${lines[2]}${lines[5]}" ] || fail "entries not parted by empty lines: $record"
+[[ "${lines[3]}" =~ $stamp && "${lines[6]}" =~ $stamp ]] || fail "no time stamps: $record"
+[ "${lines[4]}" = "Delegate of France" ] || fail "typed entry not in the record: $record"
+[ "${lines[7]}" = "中国代表发言" ] || fail "pasted entry not in the record: $record"
 
 # The input box is empty again, without a stray line break.
 click_at "$input_x" "$input_y"
