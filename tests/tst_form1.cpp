@@ -235,7 +235,7 @@ void TestForm1::inventory()
     else if (auto *box = m_form->findChild<TextBox *>(name))
         shown = box->text();
     QCOMPARE(shown, caption);
-    QVERIFY2(!control->accessibleName().isEmpty() || qobject_cast<QGroupBox *>(control), "no accessible name");
+    QVERIFY2(!control->accessibleName().isEmpty(), "no accessible name");
 }
 
 void TestForm1::hiddenAndDisabledControls()

@@ -168,6 +168,7 @@ void Form1::createControls()
 
     // The window's own frames, in the client area.
     Frame1 = makeFrame(client, "Frame1", QString());
+    Frame1->setAccessibleName(QStringLiteral("模拟联合国会议记录"));
     placeControl(Frame1, client, 0, {120, 120, 2412, 3012});
     Frame2 = makeFrame(client, "Frame2", QStringLiteral("主发言名单"));
     Frame2->setFont(songti(10.5));
@@ -177,6 +178,7 @@ void Form1::createControls()
     Frame4 = makeFrame(client, "Frame4", QStringLiteral("计时区"));
     placeControl(Frame4, client, 11, {5280, 120, 2532, 3852});
     Frame3 = makeFrame(client, "Frame3", QString());
+    Frame3->setAccessibleName(QStringLiteral("当前时间"));
     placeControl(Frame3, client, 7, {5280, 4320, 2532, 1815});
     Frame6 = makeFrame(client, "Frame6", QStringLiteral("点名"));
     placeControl(Frame6, client, 29, {5280, 3960, 2532, 135});
