@@ -37,18 +37,32 @@ QString plainRecord()
     return text;
 }
 
-// The same record with emoji put in at evenly spread places.
-QString withEmoji(const QString &plain, int count)
+// The same record with the pieces put in, in turn, at evenly spread places.
+QString withInserted(const QString &plain, int count, const QString (&pieces)[5])
 {
-    const QString emoji[] = {u16(u"😀"), u16(u"👍"), u16(u"🎉"), u16(u"❤️"), u16(u"👨‍👩")};
     QString text = plain;
     for (int i = count; i >= 1; --i) {
         qsizetype at = text.size() * i / (count + 1);
         if (text.at(at).isLowSurrogate())
             ++at;
-        text.insert(at, emoji[i % 5]);
+        text.insert(at, pieces[i % 5]);
     }
     return text;
+}
+
+QString withEmoji(const QString &plain, int count)
+{
+    const QString emoji[] = {u16(u"😀"), u16(u"👍"), u16(u"🎉"), u16(u"❤️"), u16(u"👨‍👩")};
+    return withInserted(plain, count, emoji);
+}
+
+// Characters GB18030 gives only two bytes (written as their code page 936
+// partner's four-byte code), some next to a genuine partner.
+QString withPaired(const QString &plain, int count)
+{
+    const QString paired[] = {
+        u16(u"\u1E3F"), u16(u"\u2E81"), u16(u"\u01F9\uE7C8"), u16(u"\u3473"), u16(u"\uE7C7\u1E3F")};
+    return withInserted(plain, count, paired);
 }
 
 double elapsedMs(const std::function<void()> &work)
@@ -90,27 +104,27 @@ int main()
         std::fprintf(stderr, "code page 936 converters missing\n");
         return 1;
     }
-    Case cases[3];
+    Case cases[4];
     cases[0].text = plainRecord();
     cases[1].text = withEmoji(cases[0].text, 20);
     cases[2].text = withEmoji(cases[0].text, 20'000);
+    cases[3].text = withPaired(cases[0].text, 20'000);
 
     // Builds the tables the mixed path uses, so they are not timed.
     cp936::encode(cases[1].text);
-    measure(cases, 3);
+    measure(cases, 4);
 
     const Case &plain = cases[0];
-    std::printf("record: %lld characters, %lld bytes encoded\n", (long long)plain.text.size(),
-                (long long)plain.bytes.size());
-    std::printf("baseline (plain code page 936): encode %.1f ms, decode %.1f ms\n",
-                plain.encodeMs, plain.decodeMs);
-    const char *names[] = {nullptr, "20 emoji", "20000 emoji"};
-    for (int i = 1; i < 3; ++i) {
+    std::printf(
+        "record: %lld characters, %lld bytes encoded\n", (long long)plain.text.size(), (long long)plain.bytes.size());
+    std::printf("baseline (plain code page 936): encode %.1f ms, decode %.1f ms\n", plain.encodeMs, plain.decodeMs);
+    const char *names[] = {nullptr, "20 emoji", "20000 emoji", "20000 paired characters"};
+    for (int i = 1; i < 4; ++i) {
         std::printf("encode with %s: %.2fx plain\n", names[i], cases[i].encodeMs / plain.encodeMs);
         std::printf("decode with %s: %.2fx plain\n", names[i], cases[i].decodeMs / plain.decodeMs);
     }
 
-    const bool ok = cases[0].roundTrips && cases[1].roundTrips && cases[2].roundTrips;
+    const bool ok = std::all_of(cases, cases + 4, [](const Case &c) { return c.roundTrips; });
     std::printf("round trips: %s\n", ok ? "all exact" : "MISMATCH");
     return ok ? 0 : 2;
 }

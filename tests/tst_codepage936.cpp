@@ -22,6 +22,14 @@ QByteArray systemCodePage936(const QString &text, bool *error)
     return bytes;
 }
 
+QByteArray systemGb18030(QStringView text, bool *error)
+{
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    *error = encoder.hasError();
+    return bytes;
+}
+
 // What encode() must write for one character, asked of the system
 // converters one character at a time.
 QByteArray expectedBytes(QStringView character)
@@ -32,9 +40,22 @@ QByteArray expectedBytes(QStringView character)
     const QByteArray cp = systemCodePage936(character.toString(), &error);
     if (!error)
         return cp;
-    QStringEncoder gb("GB18030", QStringConverter::Flag::Stateless);
-    const QByteArray four = gb.encode(character);
-    return (!gb.hasError() && four.size() == 4) ? four : QByteArray("?");
+    const QByteArray gb = systemGb18030(character, &error);
+    if (error)
+        return "?";
+    if (gb.size() == 4)
+        return gb;
+    // A two-byte GB18030 code: code page 936 reads it as a partner, whose
+    // own GB18030 four-byte code stands in, provided code page 936 writes
+    // the partner back as those same two bytes.
+    QStringDecoder cpDecoder("windows-936", QStringConverter::Flag::Stateless);
+    const QString partner = cpDecoder.decode(gb);
+    if (cpDecoder.hasError() || partner.size() != 1 || partner[0] == QChar(u'\uFFFD'))
+        return "?";
+    if (systemCodePage936(partner, &error) != gb || error)
+        return "?";
+    const QByteArray four = systemGb18030(partner, &error);
+    return (!error && four.size() == 4) ? four : QByteArray("?");
 }
 
 } // namespace
@@ -51,6 +72,7 @@ private slots:
     void plainChineseMatchesSystemEncoder();
     void everyCharacterAsOnItsOwn();
     void longTextWithEmoji();
+    void longTextWithPartners();
 };
 
 void TestCodePage936::initTestCase()
@@ -66,33 +88,22 @@ void TestCodePage936::encode_data()
 
     // Byte expectations computed independently with iconv (CP936, GB18030).
     QTest::newRow("empty") << QString() << QByteArray() << true;
-    QTest::newRow("ascii") << u16(u"Motion 2: passed 12-3") << QByteArray("Motion 2: passed 12-3")
-                           << true;
-    QTest::newRow("speakers list tag")
-        << u16(u"<发言名单>") << QByteArray::fromHex("3cb7a2d1d4c3fbb5a53e") << true;
-    QTest::newRow("record tag")
-        << u16(u"<会议记录>") << QByteArray::fromHex("3cbbe1d2e9bcc7c2bc3e") << true;
+    QTest::newRow("ascii") << u16(u"Motion 2: passed 12-3") << QByteArray("Motion 2: passed 12-3") << true;
+    QTest::newRow("speakers list tag") << u16(u"<发言名单>") << QByteArray::fromHex("3cb7a2d1d4c3fbb5a53e") << true;
+    QTest::newRow("record tag") << u16(u"<会议记录>") << QByteArray::fromHex("3cbbe1d2e9bcc7c2bc3e") << true;
     QTest::newRow("CR LF kept") << u16(u"中\r\n国") << QByteArray::fromHex("d6d00d0ab9fa") << true;
-    QTest::newRow("double quote") << u16(u"\"中国\"") << QByteArray::fromHex("22d6d0b9fa22")
-                                  << true;
-    QTest::newRow("full-width punctuation")
-        << u16(u"主席：请") << QByteArray::fromHex("d6f7cfafa3bac7eb") << true;
-    QTest::newRow("middle dot is code page 936") << u16(u"·") << QByteArray::fromHex("a1a4")
-                                                 << true;
+    QTest::newRow("double quote") << u16(u"\"中国\"") << QByteArray::fromHex("22d6d0b9fa22") << true;
+    QTest::newRow("full-width punctuation") << u16(u"主席：请") << QByteArray::fromHex("d6f7cfafa3bac7eb") << true;
+    QTest::newRow("middle dot is code page 936") << u16(u"·") << QByteArray::fromHex("a1a4") << true;
     // GB18030 would write A2E3: code page 936 bytes win.
     QTest::newRow("euro sign") << u16(u"€") << QByteArray::fromHex("80") << true;
-    QTest::newRow("private use U+F8F5 is byte FF") << u16(u"\uF8F5") << QByteArray::fromHex("ff")
-                                                   << true;
+    QTest::newRow("private use U+F8F5 is byte FF") << u16(u"\uF8F5") << QByteArray::fromHex("ff") << true;
 
     QTest::newRow("emoji") << u16(u"😀") << QByteArray::fromHex("9439fc36") << true;
-    QTest::newRow("two emoji") << u16(u"😀😀") << QByteArray::fromHex("9439fc369439fc36")
-                               << true;
-    QTest::newRow("non-BMP ideograph U+20000")
-        << u16(u"\U00020000") << QByteArray::fromHex("95328236") << true;
-    QTest::newRow("extension A ideograph U+3400")
-        << u16(u"㐀") << QByteArray::fromHex("8139ee39") << true;
-    QTest::newRow("U+9FA6 after the GBK ideographs")
-        << u16(u"龦") << QByteArray::fromHex("82358f33") << true;
+    QTest::newRow("two emoji") << u16(u"😀😀") << QByteArray::fromHex("9439fc369439fc36") << true;
+    QTest::newRow("non-BMP ideograph U+20000") << u16(u"\U00020000") << QByteArray::fromHex("95328236") << true;
+    QTest::newRow("extension A ideograph U+3400") << u16(u"㐀") << QByteArray::fromHex("8139ee39") << true;
+    QTest::newRow("U+9FA6 after the GBK ideographs") << u16(u"龦") << QByteArray::fromHex("82358f33") << true;
     QTest::newRow("hangul") << u16(u"가") << QByteArray::fromHex("8237cf35") << true;
     QTest::newRow("latin a circumflex") << u16(u"â") << QByteArray::fromHex("81308939") << true;
 
@@ -100,32 +111,46 @@ void TestCodePage936::encode_data()
     QTest::newRow("heart with variation selector")
         << u16(u"\u2764\uFE0F") << QByteArray::fromHex("8137c53884318235") << true;
     QTest::newRow("zero width joiner sequence")
-        << u16(u"\U0001F468\u200D\U0001F469") << QByteArray::fromHex("9439d3388136a4399439d339")
-        << true;
-    QTest::newRow("U+FEFF inside") << u16(u"a\uFEFFb") << QByteArray::fromHex("618431953362")
-                                   << true;
-    QTest::newRow("U+FEFF first") << u16(u"\uFEFF中") << QByteArray::fromHex("84319533d6d0")
-                                  << true;
-    QTest::newRow("replacement character")
-        << u16(u"\uFFFD") << QByteArray::fromHex("8431a437") << true;
+        << u16(u"\U0001F468\u200D\U0001F469") << QByteArray::fromHex("9439d3388136a4399439d339") << true;
+    QTest::newRow("U+FEFF inside") << u16(u"a\uFEFFb") << QByteArray::fromHex("618431953362") << true;
+    QTest::newRow("U+FEFF first") << u16(u"\uFEFF中") << QByteArray::fromHex("84319533d6d0") << true;
+    QTest::newRow("replacement character") << u16(u"\uFFFD") << QByteArray::fromHex("8431a437") << true;
 
-    QTest::newRow("mixed record line")
-        << u16(u"主席：请😀各位代表€发言\r\n")
-        << QByteArray::fromHex("d6f7cfafa3bac7eb9439fc36b8f7cebbb4fab1ed80b7a2d1d40d0a") << true;
+    QTest::newRow("mixed record line") << u16(u"主席：请😀各位代表€发言\r\n")
+                                       << QByteArray::fromHex("d6f7cfafa3bac7eb9439fc36b8f7cebbb4fab1ed80b7a2d1d40d0a")
+                                       << true;
     QTest::newRow("literal question mark next to an emoji")
         << u16(u"?😀?") << QByteArray::fromHex("3f9439fc363f") << true;
 
+    // GB18030 gives these only two bytes, which code page 936 reads as a
+    // private-use partner: they take the partner's four-byte code, and a
+    // genuine partner keeps its two bytes.
+    QTest::newRow("U+1E3F as U+E7C7's four-byte code")
+        << u16(u"a\u1E3Fb") << QByteArray::fromHex("618135f43762") << true;
+    QTest::newRow("genuine U+E7C7 keeps A8BC") << u16(u"a\uE7C7b") << QByteArray::fromHex("61a8bc62") << true;
+    QTest::newRow("U+01F9 as U+E7C8's four-byte code") << u16(u"\u01F9") << QByteArray::fromHex("8336c830") << true;
+    QTest::newRow("genuine U+E7C8 keeps A8BF") << u16(u"\uE7C8") << QByteArray::fromHex("a8bf") << true;
+    QTest::newRow("CJK radical U+2E81 as U+E815's four-byte code")
+        << u16(u"\u2E81") << QByteArray::fromHex("8336c934") << true;
+    QTest::newRow("extension A U+3473 as U+E81A's four-byte code")
+        << u16(u"\u3473") << QByteArray::fromHex("8336c936") << true;
+    QTest::newRow("each next to its partner")
+        << u16(u"\u1E3F\uE7C7\uE7C8\u01F9") << QByteArray::fromHex("8135f437a8bca8bf8336c830") << true;
+    QTest::newRow("partners, emoji and Chinese mixed")
+        << u16(u"主席\u1E3F\uE7C7😀\u1E3F😀\uE7C7\u1E3F\u1E3F中")
+        << QByteArray::fromHex("d6f7cfaf8135f437a8bc9439fc368135f4379439fc36a8bc8135f4378135f437d6d0") << true;
+    QTest::newRow("next to characters the encoder drops")
+        << u16(u"\u200D\u1E3F\uFEFF") << QByteArray::fromHex("8136a4398135f43784319533") << true;
+
     // No form that reads back as itself: '?'.
-    QTest::newRow("two-byte-only GB18030 character")
-        << u16(u"a\u1E3Fb") << QByteArray("a?b") << false;
-    QTest::newRow("unpaired high surrogate")
-        << u16(u"a\xD800" u"b") << QByteArray("a?b") << false;
-    QTest::newRow("unpaired low surrogate")
-        << u16(u"a\xDC00" u"b") << QByteArray("a?b") << false;
-    QTest::newRow("unpaired high surrogate at the end")
-        << u16(u"中\xD83D") << QByteArray::fromHex("d6d03f") << false;
-    QTest::newRow("swapped surrogate pair")
-        << u16(u"\xDE00\xD83D") << QByteArray("??") << false;
+    QTest::newRow("unpaired high surrogate") << u16(u"a\xD800"
+                                                    u"b")
+                                             << QByteArray("a?b") << false;
+    QTest::newRow("unpaired low surrogate") << u16(u"a\xDC00"
+                                                   u"b")
+                                            << QByteArray("a?b") << false;
+    QTest::newRow("unpaired high surrogate at the end") << u16(u"中\xD83D") << QByteArray::fromHex("d6d03f") << false;
+    QTest::newRow("swapped surrogate pair") << u16(u"\xDE00\xD83D") << QByteArray("??") << false;
 }
 
 void TestCodePage936::encode()
@@ -146,29 +171,33 @@ void TestCodePage936::decode_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("byte FF inside text") << QByteArray("a\xFF" "b") << u16(u"a\uF8F5b");
-    QTest::newRow("byte 80 is the euro sign") << QByteArray("\x80" "5") << u16(u"€5");
-    QTest::newRow("trailing lead byte")
-        << QByteArray::fromHex("d6d0b9fad6") << u16(u"中国\uFFFD");
-    QTest::newRow("lead byte before CR LF")
-        << QByteArray::fromHex("d60d0a41") << u16(u"\uFFFD\r\nA");
-    QTest::newRow("lead byte before a digit") << QByteArray::fromHex("813142")
-                                              << u16(u"\uFFFD1B");
-    QTest::newRow("four-byte sequence cut short")
-        << QByteArray::fromHex("619439fc") << u16(u"a\uFFFD9\uFFFD");
-    QTest::newRow("four-byte sequence beyond U+10FFFF")
-        << QByteArray::fromHex("e4398136d6d0") << u16(u"\uFFFD中");
+    QTest::newRow("byte FF inside text") << QByteArray("a\xFF"
+                                                       "b")
+                                         << u16(u"a\uF8F5b");
+    QTest::newRow("byte 80 is the euro sign") << QByteArray("\x80"
+                                                            "5")
+                                              << u16(u"€5");
+    QTest::newRow("trailing lead byte") << QByteArray::fromHex("d6d0b9fad6") << u16(u"中国\uFFFD");
+    QTest::newRow("lead byte before CR LF") << QByteArray::fromHex("d60d0a41") << u16(u"\uFFFD\r\nA");
+    QTest::newRow("lead byte before a digit") << QByteArray::fromHex("813142") << u16(u"\uFFFD1B");
+    QTest::newRow("four-byte sequence cut short") << QByteArray::fromHex("619439fc") << u16(u"a\uFFFD9\uFFFD");
+    QTest::newRow("four-byte sequence beyond U+10FFFF") << QByteArray::fromHex("e4398136d6d0") << u16(u"\uFFFD中");
     QTest::newRow("four-byte sequences back to back, then text")
         << QByteArray::fromHex("9439fc368139ee39d6d0") << u16(u"😀㐀中");
     QTest::newRow("lead and digit, then a four-byte sequence")
         << QByteArray::fromHex("8130419439fc36") << u16(u"\uFFFD0A😀");
-    QTest::newRow("lead and digit, then a two-byte unit")
-        << QByteArray::fromHex("8130a8bc") << u16(u"\uFFFD0\uE7C7");
+    QTest::newRow("lead and digit, then a two-byte unit") << QByteArray::fromHex("8130a8bc") << u16(u"\uFFFD0\uE7C7");
     // Read left to right, a stray lead and digit join the next two bytes.
     QTest::newRow("stray lead and digit take the next pair")
         << QByteArray::fromHex("81309439fc36") << u16(u"\u0162\uFFFD6");
-    QTest::newRow("digits after a two-byte unit stay digits")
-        << QByteArray::fromHex("d6d03132") << u16(u"中12");
+    QTest::newRow("digits after a two-byte unit stay digits") << QByteArray::fromHex("d6d03132") << u16(u"中12");
+    QTest::newRow("U+E7C7's four-byte code reads as U+1E3F") << QByteArray::fromHex("8135f437") << u16(u"\u1E3F");
+    QTest::newRow("A8BC reads as U+E7C7") << QByteArray::fromHex("a8bc") << u16(u"\uE7C7");
+    QTest::newRow("partner inside a run of four-byte sequences")
+        << QByteArray::fromHex("9439fc368135f4378139ee398336c830") << u16(u"😀\u1E3F㐀\u01F9");
+    QTest::newRow("four-byte and two-byte code of U+E7C7 side by side")
+        << QByteArray::fromHex("8135f437a8bca8bc8135f437") << u16(u"\u1E3F\uE7C7\uE7C7\u1E3F");
+    QTest::newRow("U+E7C7's four-byte code cut short") << QByteArray::fromHex("8135f4") << u16(u"\uFFFD5\uFFFD");
 }
 
 void TestCodePage936::decode()
@@ -180,12 +209,11 @@ void TestCodePage936::decode()
 
 void TestCodePage936::plainChineseMatchesSystemEncoder()
 {
-    const QString paragraph = u16(
-        u"第一次全体会议于上午九时开始。主席宣布会议开幕，并请各代表团按国家名称的字母顺序"
-        u"发言。中国代表：“我国支持该决议草案，但建议对第三段执行条款进行修正。”法国代表对"
-        u"修正案提出异议；美国代表要求暂停会议五分钟——动议以１２票赞成、３票反对、２票弃权"
-        u"获得通过。会议记录（草稿）由秘书处整理，附件Ａ～Ｃ另行分发。\r\n"
-        u"《联合国宪章》第二十七条规定：安全理事会每一理事国应有一个投票权……");
+    const QString paragraph = u16(u"第一次全体会议于上午九时开始。主席宣布会议开幕，并请各代表团按国家名称的字母顺序"
+                                  u"发言。中国代表：“我国支持该决议草案，但建议对第三段执行条款进行修正。”法国代表对"
+                                  u"修正案提出异议；美国代表要求暂停会议五分钟——动议以１２票赞成、３票反对、２票弃权"
+                                  u"获得通过。会议记录（草稿）由秘书处整理，附件Ａ～Ｃ另行分发。\r\n"
+                                  u"《联合国宪章》第二十七条规定：安全理事会每一理事国应有一个投票权……");
     bool error = true;
     const QByteArray system = systemCodePage936(paragraph, &error);
     QVERIFY2(!error, "the paragraph must be plain code page 936 text");
@@ -201,7 +229,7 @@ void TestCodePage936::everyCharacterAsOnItsOwn()
 {
     QString text;
     QByteArray expected;
-    QString expectedBack;
+    QStringList lost;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
@@ -213,13 +241,17 @@ void TestCodePage936::everyCharacterAsOnItsOwn()
         const QByteArray bytes = expectedBytes(character);
         text += character;
         expected += bytes;
-        expectedBack += (bytes == "?" && c != u'?') ? QStringLiteral("?") : character;
+        if (bytes == "?" && c != u'?')
+            lost += QStringLiteral("U+%1").arg(quint32(c), 4, 16, QChar(u'0')).toUpper();
     }
+    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("no lossless form: ") + lost.join(u' ')));
 
     const QByteArray encoded = cp936::encode(text);
     QCOMPARE(encoded.size(), expected.size());
     QVERIFY(encoded == expected);
-    QVERIFY(cp936::decode(encoded) == expectedBack);
+    const QString back = cp936::decode(encoded);
+    QCOMPARE(back.size(), text.size());
+    QVERIFY(back == text);
 }
 
 void TestCodePage936::longTextWithEmoji()
@@ -234,6 +266,28 @@ void TestCodePage936::longTextWithEmoji()
     const QByteArray encoded = cp936::encode(text);
     QCOMPARE(cp936::decode(encoded), text);
     QVERIFY(encoded.contains(QByteArray::fromHex("9439d1318136a439")));
+}
+
+// A record where the paired characters and their partners come often, in
+// every order: each one must keep its own form wherever it stands.
+void TestCodePage936::longTextWithPartners()
+{
+    const QString pieces[] = {
+        u16(u"主席："), u16(u"\u1E3F"), u16(u"\uE7C7"), u16(u"😀"), u16(u"\u2E81"), u16(u"\uE815"), u16(u"\r\n")};
+    QString text;
+    QByteArray expected;
+    quint32 state = 1; // a fixed pseudo-random order, so every pair of pieces meets
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        const QString &piece = pieces[(state >> 16) % 7];
+        text += piece;
+        expected += cp936::encode(piece);
+    }
+    const QByteArray encoded = cp936::encode(text);
+    QVERIFY(encoded == expected);
+    QVERIFY(encoded.contains(QByteArray::fromHex("8135f437a8bc")));
+    QVERIFY(encoded.contains(QByteArray::fromHex("a8bc8135f437")));
+    QCOMPARE(cp936::decode(encoded), text);
 }
 
 QTEST_GUILESS_MAIN(TestCodePage936)

@@ -23,6 +23,15 @@
 // - QString::fromUtf16/fromUcs4 drop a leading U+FEFF (tests beware).
 // - Decoding, the windows-936 decoder drops a lead byte at the very end of
 //   the input (reporting an error nobody sees); decode() puts U+FFFD there.
+// - 81 characters code page 936 lacks (ICU 72: U+1E3F, U+01F9, some CJK
+//   radicals and extension A ideographs) have only a two-byte GB18030 code,
+//   and code page 936 reads those two bytes as a private-use character
+//   (A8BC: GB18030 U+1E3F, code page 936 U+E7C7). Such a character is
+//   written as its partner's GB18030 four-byte sequence instead: the partner
+//   itself is code page 936 and always gets its two bytes from us, so the
+//   four bytes can only mean the character. Which characters pair up is read
+//   off the converters, like the rest of the Repertoire. On ICU 72 every one
+//   of the 81 has a partner with a four-byte code; none is left as '?'.
 
 namespace quorix::cp936 {
 
@@ -49,11 +58,31 @@ bool startsFourByteSequence(const uchar *p, qsizetype left)
     return left >= 4 && isLead(p[0]) && isDigit(p[1]) && isLead(p[2]) && isDigit(p[3]);
 }
 
+// Length in UTF-16 units of the character at i: 2 for a surrogate pair.
+qsizetype charLength(QStringView text, qsizetype i)
+{
+    return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+}
+
+char32_t charAt(QStringView text, qsizetype i, qsizetype length)
+{
+    return length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+}
+
 // What encode() writes for one character.
 enum class Kind {
     CodePage936, // its own code page 936 bytes
-    FourByte,    // its GB18030 four-byte sequence
-    Lost,        // '?': it has no form the reader gives back as itself
+    FourByte, // its GB18030 four-byte sequence
+    Partner, // the GB18030 four-byte sequence of its partner
+    Lost, // '?': an unpaired surrogate, or no usable partner
+};
+
+// A character whose GB18030 two-byte code b is code page 936 for another
+// character, the partner; `bytes` is the partner's GB18030 four-byte form.
+struct Pair {
+    char32_t character;
+    char16_t partner;
+    char bytes[4];
 };
 
 // The characters code page 936 has, and those GB18030 writes in one or two
@@ -63,13 +92,19 @@ struct Repertoire {
     std::bitset<0x10000> codePage936;
     std::bitset<0x10000> gbShort;
     std::vector<char32_t> gbShortAbove; // sorted; non-BMP, none in GB18030-2005
+    std::vector<Pair> byCharacter; // sorted by character
+    std::vector<Pair> byPartner; // sorted by partner
+    char16_t lowestPartner = 0xFFFF; // a quick range check before the search
+    char16_t highestPartner = 0;
 
     Repertoire()
     {
         QByteArray units;
         units.reserve(126 * 190 * 3);
+        qsizetype unitCount = 0;
         // A line feed after each unit: a decoder that rejects one unit then
-        // starts clean on the next.
+        // starts clean on the next, and the two decoders' outputs line up
+        // unit by unit.
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail == 0x7F)
@@ -77,6 +112,7 @@ struct Repertoire {
                 units += char(lead);
                 units += char(trail);
                 units += '\n';
+                ++unitCount;
             }
         }
         QByteArray singles;
@@ -85,20 +121,108 @@ struct Repertoire {
 
         QStringDecoder cp(kCodePage936, kStateless);
         QStringDecoder gb(kGb18030, kStateless);
-        const QString cpChars = cp.decode(singles + "\x80\n\xFF\n" + units);
-        const QString gbChars = gb.decode(singles + units);
-        for (const char32_t c : QStringView(cpChars).toUcs4())
-            if (c < 0x10000 && c != kReplacement)
-                codePage936.set(c);
-        for (const char32_t c : QStringView(gbChars).toUcs4()) {
-            if (c == kReplacement)
-                continue;
-            if (c < 0x10000)
-                gbShort.set(c);
-            else
-                gbShortAbove.push_back(c);
+        const QString cpSingles = cp.decode(singles + "\x80\n\xFF\n");
+        const QString gbSingles = gb.decode(singles);
+        const QString cpUnits = cp.decode(units);
+        const QString gbUnits = gb.decode(units);
+        for (const QString *chars : {&cpSingles, &cpUnits})
+            for (const char32_t c : QStringView(*chars).toUcs4())
+                if (c < 0x10000 && c != kReplacement)
+                    codePage936.set(c);
+        for (const QString *chars : {&gbSingles, &gbUnits}) {
+            for (const char32_t c : QStringView(*chars).toUcs4()) {
+                if (c == kReplacement)
+                    continue;
+                if (c < 0x10000)
+                    gbShort.set(c);
+                else
+                    gbShortAbove.push_back(c);
+            }
         }
         std::sort(gbShortAbove.begin(), gbShortAbove.end());
+        // Pairing needs one segment per unit in both; otherwise nothing is
+        // paired and those characters stay '?'.
+        if (cpUnits.count(u'\n') == unitCount && gbUnits.count(u'\n') == unitCount)
+            findPairs(units, cpUnits, gbUnits);
+    }
+
+    void findPairs(const QByteArray &units, QStringView cpUnits, QStringView gbUnits)
+    {
+        QStringEncoder cpEncoder(kCodePage936, kStateless);
+        QStringEncoder gbEncoder(kGb18030, kStateless);
+        QStringDecoder gbDecoder(kGb18030, kStateless);
+        qsizetype cpAt = 0;
+        qsizetype gbAt = 0;
+        for (qsizetype unit = 0; cpAt < cpUnits.size() && gbAt < gbUnits.size(); ++unit) {
+            const qsizetype cpEnd = cpUnits.indexOf(u'\n', cpAt);
+            const qsizetype gbEnd = gbUnits.indexOf(u'\n', gbAt);
+            const QStringView asCp = cpUnits.sliced(cpAt, cpEnd - cpAt);
+            const QStringView asGb = gbUnits.sliced(gbAt, gbEnd - gbAt);
+            cpAt = cpEnd + 1;
+            gbAt = gbEnd + 1;
+            if (asCp == asGb || asCp.size() != 1 || asGb.isEmpty() || asGb.size() != charLength(asGb, 0))
+                continue;
+            const char16_t partner = asCp[0].unicode();
+            const char32_t character = charAt(asGb, 0, asGb.size());
+            // A character code page 936 has (the euro sign, GB18030's A2E3)
+            // keeps its own bytes and needs no partner.
+            if (partner == kReplacement || character == kReplacement || QChar::isSurrogate(partner) ||
+                !codePage936.test(partner) || (character < 0x10000 && codePage936.test(character)))
+                continue;
+            // The partner must be written back as this very unit, never
+            // falling through to the four-byte form reserved for the
+            // character...
+            const QByteArrayView twoBytes(units.constData() + unit * 3, 2);
+            if (QByteArray(cpEncoder.encode(QStringView(&partner, 1))) != twoBytes)
+                continue;
+            // ...and must have four bytes in GB18030 that read back as it.
+            const QByteArray four = gbEncoder.encode(QStringView(&partner, 1));
+            if (four.size() != 4 || !startsFourByteSequence(reinterpret_cast<const uchar *>(four.constData()), 4) ||
+                QString(gbDecoder.decode(four)) != QStringView(&partner, 1))
+                continue;
+            byCharacter.push_back({character, partner, {four[0], four[1], four[2], four[3]}});
+        }
+        // Each character must have one partner and each partner one
+        // character; any that do not are left unpaired.
+        auto dropRepeated = [this](auto key) {
+            std::sort(
+                byCharacter.begin(), byCharacter.end(), [&](const Pair &a, const Pair &b) { return key(a) < key(b); });
+            std::vector<Pair> kept;
+            for (std::size_t i = 0; i < byCharacter.size(); ++i) {
+                const bool sameAsPrevious = i > 0 && key(byCharacter[i - 1]) == key(byCharacter[i]);
+                const bool sameAsNext = i + 1 < byCharacter.size() && key(byCharacter[i + 1]) == key(byCharacter[i]);
+                if (!sameAsPrevious && !sameAsNext)
+                    kept.push_back(byCharacter[i]);
+            }
+            byCharacter.swap(kept);
+        };
+        dropRepeated([](const Pair &pair) { return char32_t(pair.partner); });
+        dropRepeated([](const Pair &pair) { return pair.character; });
+        byPartner = byCharacter;
+        std::sort(
+            byPartner.begin(), byPartner.end(), [](const Pair &a, const Pair &b) { return a.partner < b.partner; });
+        for (const Pair &pair : byPartner) {
+            lowestPartner = std::min(lowestPartner, pair.partner);
+            highestPartner = std::max(highestPartner, pair.partner);
+        }
+    }
+
+    const Pair *pairOf(char32_t character) const
+    {
+        const auto it = std::lower_bound(byCharacter.begin(), byCharacter.end(), character,
+            [](const Pair &pair, char32_t c) { return pair.character < c; });
+        return (it != byCharacter.end() && it->character == character) ? &*it : nullptr;
+    }
+
+    // The character a partner read from a four-byte sequence stands for, or
+    // 0 when it is not a partner.
+    char32_t characterFor(char16_t unit) const
+    {
+        if (unit < lowestPartner || unit > highestPartner)
+            return 0;
+        const auto it = std::lower_bound(
+            byPartner.begin(), byPartner.end(), unit, [](const Pair &pair, char16_t p) { return pair.partner < p; });
+        return (it != byPartner.end() && it->partner == unit) ? it->character : 0;
     }
 
     Kind kindOf(char32_t c) const
@@ -108,13 +232,14 @@ struct Repertoire {
                 return Kind::Lost;
             if (codePage936.test(c))
                 return Kind::CodePage936;
-            // A two-byte GB18030 code of a character code page 936 lacks is
-            // a different character in code page 936 (U+1E3F is A8BC, which
-            // code page 936 reads as U+E7C7).
-            return gbShort.test(c) ? Kind::Lost : Kind::FourByte;
+            if (!gbShort.test(c))
+                return Kind::FourByte;
+        } else if (!std::binary_search(gbShortAbove.begin(), gbShortAbove.end(), c)) {
+            return Kind::FourByte;
         }
-        return std::binary_search(gbShortAbove.begin(), gbShortAbove.end(), c) ? Kind::Lost
-                                                                                : Kind::FourByte;
+        // Only a two-byte GB18030 code, which code page 936 reads as the
+        // partner.
+        return pairOf(c) ? Kind::Partner : Kind::Lost;
     }
 };
 
@@ -122,18 +247,6 @@ const Repertoire &repertoire()
 {
     static const Repertoire r;
     return r;
-}
-
-// Length in UTF-16 units of the character at i: 2 for a surrogate pair.
-qsizetype charLength(QStringView text, qsizetype i)
-{
-    return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2
-                                                                                              : 1;
-}
-
-char32_t charAt(QStringView text, qsizetype i, qsizetype length)
-{
-    return length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
 }
 
 void append(QByteArray &out, QStringEncoder &encoder, QStringView piece)
@@ -166,7 +279,13 @@ QByteArray encodeEachCharacter(QStringView text)
         }
         QStringEncoder gb(kGb18030, kStateless);
         const QByteArray gbBytes = gb.encode(one);
-        out += (!gb.hasError() && gbBytes.size() == 4) ? gbBytes : QByteArray("?");
+        if (!gb.hasError() && gbBytes.size() == 4) {
+            out += gbBytes;
+        } else if (const Pair *pair = repertoire().pairOf(charAt(one, 0, length))) {
+            out.append(pair->bytes, 4);
+        } else {
+            out += '?';
+        }
     }
     return out;
 }
@@ -205,6 +324,10 @@ bool encodeByRuns(QStringView text, QByteArray &out)
                 return false;
             break;
         }
+        case Kind::Partner:
+            for (qsizetype at = 0; at < run.size(); at += charLength(run, at))
+                out.append(rep.pairOf(charAt(run, at, charLength(run, at)))->bytes, 4);
+            break;
         case Kind::Lost:
             out.append(characters, '?');
             break;
@@ -214,12 +337,33 @@ bool encodeByRuns(QStringView text, QByteArray &out)
     return !cp.hasError() && !gb.hasError();
 }
 
+// A run of four-byte sequences, with each partner read back as the
+// character it was written for.
+void appendFourByteRun(QString &out, QStringDecoder &gb, QByteArrayView run)
+{
+    const qsizetype start = out.size();
+    out += gb.decode(run);
+    const Repertoire &rep = repertoire();
+    for (qsizetype i = start; i < out.size(); ++i) {
+        const char32_t character = rep.characterFor(out[i].unicode());
+        if (character == 0)
+            continue;
+        if (character < 0x10000) {
+            out[i] = QChar(char16_t(character));
+        } else {
+            const QChar pair[] = {QChar(QChar::highSurrogate(character)), QChar(QChar::lowSurrogate(character))};
+            out.replace(i, 1, pair, 2);
+            ++i;
+        }
+    }
+}
+
 } // namespace
 
 bool available()
 {
-    return QStringEncoder(kCodePage936).isValid() && QStringDecoder(kCodePage936).isValid()
-        && QStringEncoder(kGb18030).isValid() && QStringDecoder(kGb18030).isValid();
+    return QStringEncoder(kCodePage936).isValid() && QStringDecoder(kCodePage936).isValid() &&
+        QStringEncoder(kGb18030).isValid() && QStringDecoder(kGb18030).isValid();
 }
 
 QByteArray encode(const QString &text)
@@ -252,7 +396,7 @@ QString decode(const QByteArray &bytes)
     const qsizetype n = bytes.size();
     QString out;
     qsizetype runStart = 0; // start of the code page 936 bytes not yet decoded
-    bool split = false;     // whether the bytes are read in several runs
+    bool split = false; // whether the bytes are read in several runs
     auto flushRun = [&](qsizetype end) {
         if (end > runStart)
             out += cp.decode(QByteArrayView(p + runStart, end - runStart));
@@ -290,7 +434,7 @@ QString decode(const QByteArray &bytes)
         qsizetype end = i + 4;
         while (startsFourByteSequence(p + end, n - end))
             end += 4;
-        out += gb.decode(QByteArrayView(p + i, end - i));
+        appendFourByteRun(out, gb, QByteArrayView(p + i, end - i));
         i = runStart = end;
     }
     if (!split)

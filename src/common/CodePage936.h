@@ -9,6 +9,13 @@ namespace quorix {
 // cannot represent are written as GB18030 four-byte sequences instead of
 // being lost, and such sequences are decoded on reading. Text that is plain
 // code page 936 keeps exactly its code page 936 bytes.
+//
+// A few characters (U+1E3F, U+01F9, some CJK radicals and extension A
+// ideographs) have only a two-byte GB18030 code, which code page 936 reads
+// as a different, private-use character: their partner (A8BC is U+1E3F in
+// GB18030 and U+E7C7 in code page 936). Such a character is written as its
+// partner's GB18030 four-byte sequence, and read back from it. A partner in
+// the text keeps its own code page 936 bytes, so the two never mix up.
 namespace cp936 {
 
 // True when the system's converters for code page 936 and GB18030 are there.
@@ -16,12 +23,13 @@ namespace cp936 {
 bool available();
 
 // A character that has no form read back as itself is written as '?': an
-// unpaired surrogate, or one of the few characters (U+1E3F, some CJK radicals)
-// whose only GB18030 code is two bytes that mean another character in code
-// page 936. Returns an empty array when available() is false.
+// unpaired surrogate, or one of the characters above should the converters
+// in use give it no partner with a four-byte GB18030 sequence (with ICU 72
+// all of them have one). Returns an empty array when available() is false.
 QByteArray encode(const QString &text);
 
-// Bytes that are not valid code page 936 or GB18030 (a lead byte at the end,
+// A GB18030 four-byte sequence of a partner reads as the character it
+// stands for. Bytes that are not valid code page 936 or GB18030 (a lead byte at the end,
 // a lead byte before a byte that cannot follow it) become U+FFFD; the bytes
 // after them are read as usual. Returns an empty string when available() is
 // false.
