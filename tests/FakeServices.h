@@ -28,10 +28,17 @@ public:
     QList<int> answers;
 };
 
+// Gives the moments in `upcoming` one reading at a time, then `moment`.
 class FixedClock final : public quorix::Clock {
 public:
-    QDateTime now() const override { return moment; }
+    QDateTime now() const override
+    {
+        ++readings;
+        return upcoming.isEmpty() ? moment : upcoming.takeFirst();
+    }
     QDateTime moment = QDateTime(QDate(2014, 3, 5), QTime(14, 3, 7));
+    mutable QList<QDateTime> upcoming;
+    mutable int readings = 0;
 };
 
 class CountingBeeper final : public quorix::Beeper {

@@ -52,6 +52,7 @@ private slots:
     void keysInTheInputBox_data();
     void keysInTheInputBox();
     void submitKeepsTheFocusOnTheButton();
+    void stampReadsTheClockOnce();
 
     void templates_data();
     void templates();
@@ -491,6 +492,17 @@ void TestForm1::submitKeepsTheFocusOnTheButton()
     QTest::keyClick(submitButton, Qt::Key_Space);
     QCOMPARE(record(), initialRecord + stamp + QStringLiteral("发言"));
     QCOMPARE(QApplication::focusWidget(), submitButton);
+}
+
+void TestForm1::stampReadsTheClockOnce()
+{
+    // The stroke of midnight falls between two readings of the clock.
+    m_fake->clock.upcoming = {
+        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0))};
+    setInput(QStringLiteral("新年"));
+    QTest::mouseClick(child<QPushButton>("Command7"), Qt::LeftButton);
+    QCOMPARE(record(), initialRecord + QStringLiteral("\r\n\r\n12-31-2026  23:59:59\r\n新年"));
+    QCOMPARE(m_fake->clock.readings, 1);
 }
 
 void TestForm1::templates_data()
