@@ -40,6 +40,8 @@ private slots:
     void inventory_data();
     void inventory();
     void hiddenAndDisabledControls();
+    void fonts_data();
+    void fonts();
     void sizeListsHoldTheThirteenSizes();
     void startUp();
     void menus_data();
@@ -265,15 +267,51 @@ void TestForm1::hiddenAndDisabledControls()
         QCOMPARE(counter->minusButton()->text(), QStringLiteral("-"));
     }
 
-    // Fonts the inventory names; the speakers list frame's caption font stays
-    // on its caption.
-    QCOMPARE(child<QGroupBox>("Frame2")->font().pointSizeF(), 10.5);
-    QCOMPARE(child<QLabel>("Label4")->font().pointSizeF(), 9.0);
-    QCOMPARE(child<QLabel>("Label2")->font().pointSizeF(), 18.0);
-    QVERIFY(child<QLabel>("Label2")->font().bold() && child<QLabel>("Label2")->font().italic());
-    QCOMPARE(child<QLineEdit>("Text2")->font().pointSizeF(), 25.5);
-    QVERIFY(child<QPushButton>("Command1")->font().bold());
     QCOMPARE(child<QLabel>("Label15")->palette().color(QPalette::WindowText), QColor(255, 128, 0));
+    for (const char *clock : {"Label7", "Label6"}) {
+        QVERIFY(child<QLabel>(clock)->alignment().testFlag(Qt::AlignHCenter));
+        QCOMPARE(child<QLabel>(clock)->palette().color(QPalette::WindowText),
+                 m_form->palette().color(QPalette::Highlight));
+    }
+}
+
+void TestForm1::fonts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    QTest::newRow("Label2") << QStringLiteral("Label2") << 18.0 << true << true;
+    QTest::newRow("Label1") << QStringLiteral("Label1") << 18.0 << true << false;
+    QTest::newRow("Label8") << QStringLiteral("Label8") << 12.0 << true << false;
+    QTest::newRow("Text2") << QStringLiteral("Text2") << 25.5 << true << false;
+    QTest::newRow("Label9") << QStringLiteral("Label9") << 12.0 << false << false;
+    QTest::newRow("Text3") << QStringLiteral("Text3") << 25.5 << true << false;
+    QTest::newRow("Label10") << QStringLiteral("Label10") << 12.0 << false << false;
+    QTest::newRow("Command1") << QStringLiteral("Command1") << 9.0 << true << false;
+    QTest::newRow("Label5") << QStringLiteral("Label5") << 12.0 << true << false;
+    QTest::newRow("Label7") << QStringLiteral("Label7") << 18.0 << true << false;
+    QTest::newRow("Label6") << QStringLiteral("Label6") << 18.0 << true << false;
+    QTest::newRow("Label15") << QStringLiteral("Label15") << 12.0 << false << false;
+    QTest::newRow("Frame2's caption") << QStringLiteral("Frame2") << 10.5 << false << false;
+    QTest::newRow("Label4 keeps the window's font") << QStringLiteral("Label4") << 9.0 << false << false;
+    QTest::newRow("Combo1 keeps the window's font") << QStringLiteral("Combo1") << 9.0 << false << false;
+    QTest::newRow("Command7 has the window's font") << QStringLiteral("Command7") << 9.0 << false << false;
+}
+
+void TestForm1::fonts()
+{
+    QFETCH(QString, name);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+
+    const QFont font = m_form->findChild<QWidget *>(name)->font();
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.bold(), bold);
+    QCOMPARE(font.italic(), italic);
+    QCOMPARE(font.families().value(0), QStringLiteral("SimSun"));
 }
 
 void TestForm1::sizeListsHoldTheThirteenSizes()
