@@ -70,8 +70,8 @@ private slots:
     void textSizes();
     void labelClickTogglesTheSizeList();
 
-    void menuShortcutsWinInsideTextBoxes_data();
-    void menuShortcutsWinInsideTextBoxes();
+    void menuShortcutsWinFromEveryControl_data();
+    void menuShortcutsWinFromEveryControl();
     void otherWindowsKeepTheirCut();
     void aboutBox();
     void exitEndsTheProgram();
@@ -745,13 +745,13 @@ void TestForm1::labelClickTogglesTheSizeList()
     QVERIFY(child<QComboBox>("Combo2")->isVisible());
 }
 
-void TestForm1::menuShortcutsWinInsideTextBoxes_data()
+void TestForm1::menuShortcutsWinFromEveryControl_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<QString>("item");
 
-    for (const char *box : {"Text5", "Text4", "Text1", "Text2"}) {
+    for (const char *box : {"Text5", "Text4", "Text1", "Text2", "Text3", "Command7", "Combo2"}) {
         const QString name = QString::fromLatin1(box);
         QTest::newRow(qPrintable(name + QStringLiteral(" Ctrl+X")))
             << name << QKeySequence(Qt::CTRL | Qt::Key_X) << QStringLiteral("fileExit");
@@ -764,7 +764,7 @@ void TestForm1::menuShortcutsWinInsideTextBoxes_data()
     }
 }
 
-void TestForm1::menuShortcutsWinInsideTextBoxes()
+void TestForm1::menuShortcutsWinFromEveryControl()
 {
     QFETCH(QString, focus);
     QFETCH(QKeySequence, keys);
@@ -773,8 +773,10 @@ void TestForm1::menuShortcutsWinInsideTextBoxes()
     showForm();
     auto *target = m_form->findChild<QWidget *>(focus);
     auto *box = m_form->findChild<TextBox *>(focus);
-    box->setText(QStringLiteral("选中的文字"));
+    if (box)
+        box->setText(QStringLiteral("选中的文字"));
     target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
     if (auto *area = qobject_cast<QPlainTextEdit *>(target))
         area->selectAll();
     else if (auto *line = qobject_cast<QLineEdit *>(target))
@@ -785,7 +787,8 @@ void TestForm1::menuShortcutsWinInsideTextBoxes()
     QTest::keySequence(target, keys);
 
     QCOMPARE(triggered.count(), 1);
-    QCOMPARE(box->text(), QStringLiteral("选中的文字"));
+    if (box)
+        QCOMPARE(box->text(), QStringLiteral("选中的文字"));
     QCOMPARE(m_form->recordChanged, std::int16_t(0));
     if (item == QStringLiteral("fileExit")) {
         QCOMPARE(m_fake->program.ended, 1);
