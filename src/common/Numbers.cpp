@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 
@@ -69,6 +70,21 @@ void putDigits(char16_t *out, int value, int width)
         out[i] = char16_t(u'0' + value % 10);
         value /= 10;
     }
+}
+
+// Two-digit fields joined by a separator: "03-05", "14:05:00".
+QString twoDigitFields(std::initializer_list<int> fields, char16_t separator)
+{
+    QString text;
+    text.reserve(qsizetype(fields.size()) * 3);
+    for (const int field : fields) {
+        if (!text.isEmpty())
+            text += separator;
+        char16_t digits[2];
+        putDigits(digits, field, 2);
+        text += QStringView(digits, 2);
+    }
+    return text;
 }
 
 // Years outside 0..9999 do not fit the fixed form; they keep all their digits.
@@ -185,12 +201,7 @@ QString dateText(const QDateTime &moment)
     if (!moment.isValid())
         return QString();
     const QDate date = moment.date();
-    char16_t monthDay[6];
-    putDigits(monthDay, date.month(), 2);
-    monthDay[2] = u'-';
-    putDigits(monthDay + 3, date.day(), 2);
-    monthDay[5] = u'-';
-    return QString(reinterpret_cast<const QChar *>(monthDay), 6) + yearText(date.year());
+    return twoDigitFields({date.month(), date.day()}, u'-') + u'-' + yearText(date.year());
 }
 
 QString timeText(const QDateTime &moment)
@@ -198,13 +209,7 @@ QString timeText(const QDateTime &moment)
     if (!moment.isValid())
         return QString();
     const QTime time = moment.time();
-    char16_t text[8];
-    putDigits(text, time.hour(), 2);
-    text[2] = u':';
-    putDigits(text + 3, time.minute(), 2);
-    text[5] = u':';
-    putDigits(text + 6, time.second(), 2);
-    return QString(reinterpret_cast<const QChar *>(text), 8);
+    return twoDigitFields({time.hour(), time.minute(), time.second()}, u':');
 }
 
 QString dateText(const Clock &clock)

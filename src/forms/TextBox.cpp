@@ -67,14 +67,9 @@ QString TextBox::toWidgetText(const QString &text)
 
 QString TextBox::fromWidgetText(const QString &text)
 {
-    QString own;
-    own.reserve(text.size() + text.size() / 16);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n') || c == paragraphSeparator)
-            own += QStringLiteral("\r\n");
-        else
-            own += c;
-    }
+    QString own = text;
+    own.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    own.replace(paragraphSeparator, QStringLiteral("\r\n"));
     return own;
 }
 
