@@ -1,0 +1,79 @@
+// The main window's tray icon: hiding in the notification area on
+// minimising, and the way back by the icon and its menu.
+
+#include "forms/Form1.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QMenu>
+
+namespace quorix {
+
+namespace {
+
+const QString trayTip = QStringLiteral("Quorix1.00");
+
+} // namespace
+
+void Form1::connectTray()
+{
+    connect(showMainWindow, &QAction::triggered, this, &Form1::showMainWindowClicked);
+    // Closing asks first, as "退出程序(&X)" does, so nothing unsaved is lost.
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    // The icon leaves the notification area with the window at the end of
+    // the run. The tray outlives the window, whose members are gone by then.
+    if (TrayIcon *icon = m_services.tray)
+        connect(this, &QObject::destroyed, [icon] { icon->remove(); });
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Minimising arrives as a change of the window state; a resize need not
+    // come with it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        hideToTray();
+}
+
+void Form1::hideToTray()
+{
+    // The record is filled afresh each time, with the window's icon of now.
+    trayIconData.icon = windowIcon();
+    trayIconData.tip = trayTip;
+    trayIconData.notify = [this](TrayNotification notification) { trayNotified(notification); };
+
+    // A window hidden with no icon could never be brought back, and the
+    // meeting record with it: without one it stays minimised in the taskbar.
+    TrayIcon *icon = m_services.tray;
+    if (!icon || !icon->available() || !icon->add(trayIconData))
+        return;
+    hide();
+}
+
+void Form1::trayNotified(TrayNotification notification)
+{
+    switch (notification) {
+    case TrayNotification::DoubleClick:
+        showMainWindow->trigger();
+        break;
+    case TrayNotification::RightClick:
+        tray->popup(QCursor::pos());
+        break;
+    case TrayNotification::Click:
+    case TrayNotification::MiddleClick:
+    case TrayNotification::Other:
+        // A double click's first press arrives as a click: it must do nothing.
+        break;
+    }
+}
+
+void Form1::showMainWindowClicked()
+{
+    if (m_services.tray)
+        m_services.tray->remove();
+    restoreMainWindow();
+}
+
+} // namespace quorix
