@@ -203,8 +203,10 @@ private:
     void connectTray();
     void trayNotified(TrayNotification notification);
     void showMainWindowClicked();
+    void watchNotificationArea();
 
     TrayIconData trayIconData;
+    bool m_trayIconShown = false;
 };
 
 } // namespace quorix

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
+#include <QTimer>
 
 namespace quorix {
 
@@ -21,6 +22,7 @@ void Form1::connectTray()
     connect(showMainWindow, &QAction::triggered, this, &Form1::showMainWindowClicked);
     // Closing asks first, as "退出程序(&X)" does, so nothing unsaved is lost.
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(Timer1, &QTimer::timeout, this, &Form1::watchNotificationArea);
 
     // The icon leaves the notification area with the window at the end of
     // the run. The tray outlives the window, whose members are gone by then.
@@ -49,6 +51,7 @@ void Form1::hideToTray()
     TrayIcon *icon = m_services.tray;
     if (!icon || !icon->available() || !icon->add(trayIconData))
         return;
+    m_trayIconShown = true;
     hide();
 }
 
@@ -73,7 +76,17 @@ void Form1::showMainWindowClicked()
 {
     if (m_services.tray)
         m_services.tray->remove();
+    m_trayIconShown = false;
     restoreMainWindow();
+}
+
+void Form1::watchNotificationArea()
+{
+    // When the notification area goes away (its host ends) while the window
+    // hides behind the icon, nothing could bring the window back: it comes
+    // back at once instead.
+    if (m_trayIconShown && isHidden() && !m_services.tray->available())
+        showMainWindowClicked();
 }
 
 } // namespace quorix
