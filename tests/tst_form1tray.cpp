@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void iconShowsTheWindowsIconAndTip();
     void windowStaysMinimisedWithoutAnIcon_data();
     void windowStaysMinimisedWithoutAnIcon();
+    void windowStaysMinimisedWithAnOpenDialog();
     void rightClickOpensTheMenuAtThePointer();
     void trayExitClosesTheWindow();
     void iconLeavesWithTheProgram();
@@ -230,6 +232,28 @@ void TestForm1Tray::windowStaysMinimisedWithoutAnIcon()
     m_form->setWindowState(Qt::WindowMaximized);
     QVERIFY(m_form->isVisible());
     QVERIFY(isMaximised());
+}
+
+void TestForm1Tray::windowStaysMinimisedWithAnOpenDialog()
+{
+    showForm();
+    // A message box or file dialog the operator has not answered yet.
+    QDialog dialog(m_form.get());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+
+    run(Step::Minimise);
+    QVERIFY(!m_fake->tray.shown);
+    QVERIFY(m_form->isMinimized());
+    QVERIFY(!m_form->isHidden());
+
+    // Once it is answered, minimising hides the window in the tray again.
+    dialog.close();
+    m_form->setWindowState(Qt::WindowMaximized);
+    run(Step::Minimise);
+    QVERIFY(m_fake->tray.shown);
+    QVERIFY(m_form->isHidden());
 }
 
 void TestForm1Tray::rightClickOpensTheMenuAtThePointer()

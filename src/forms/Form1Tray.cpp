@@ -4,6 +4,7 @@
 #include "forms/Form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QMenu>
@@ -45,6 +46,12 @@ void Form1::hideToTray()
     trayIconData.icon = windowIcon();
     trayIconData.tip = trayTip;
     trayIconData.notify = [this](TrayNotification notification) { trayNotified(notification); };
+
+    // While a modal dialog is open it blocks the icon's clicks, and it would
+    // stay minimised out of reach: the window stays minimised with it, in the
+    // taskbar, where both come back together.
+    if (QApplication::activeModalWidget())
+        return;
 
     // A window hidden with no icon could never be brought back, and the
     // meeting record with it: without one it stays minimised in the taskbar.

@@ -4,8 +4,9 @@
 # minimised; with trayer as the notification area, minimising hides the
 # window behind an icon, a single click does nothing, a right click opens
 # the icon's menu, a double click or "显示主窗口" brings the window back
-# maximised, the window comes back by itself when the notification area goes
-# away, and "退出程序" in the menu ends the program.
+# maximised, an open dialog keeps the window minimised with it, the window
+# comes back by itself when the notification area goes away, and "退出程序"
+# in the menu ends the program.
 set -euo pipefail
 
 program="$1"
@@ -74,12 +75,12 @@ stop_trayer() {
 panel_window() {
     local id
     for id in $(xdotool search --class trayer 2>/dev/null); do
-        xwininfo -id "$id" | grep -q '"panel"' && { echo "$id"; return 0; }
+        xwininfo -id "$id" 2>/dev/null | grep -q '"panel"' && { echo "$id"; return 0; }
     done
     return 1
 }
 # The program's icon docked in trayer's panel.
-docked_icon() { xwininfo -tree -id "$(panel_window)" | awk '/"Quorix": \("quorix" "Quorix"\)/ { print $1; exit }' | grep .; }
+docked_icon() { xwininfo -tree -id "$(panel_window)" 2>/dev/null | awk '/"Quorix": \("quorix" "Quorix"\)/ { print $1; exit }' | grep .; }
 no_docked_icon() { ! docked_icon >/dev/null; }
 icon_centre() {
     local X Y WIDTH HEIGHT SCREEN
@@ -92,7 +93,7 @@ icon_centre() {
 popup_count() {
     local id count=0
     for id in $(xdotool search --onlyvisible --class quorix 2>/dev/null); do
-        xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
         xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -qE '_TOOLTIP|_KDE_NET_WM_WINDOW_TYPE_OVERRIDE' && continue
         count=$((count + 1))
     done
@@ -133,6 +134,24 @@ echo "no notification area: the window stayed minimised and came back"
 
 start_trayer
 wait_for is_maximised || fail "window is not maximised after coming back"
+
+# With the About box open, whose dialog would block the icon, the window
+# stays minimised with its box, and both come back together.
+xdotool windowactivate --sync "$window"
+xdotool key F1
+about="$(timeout 10 xdotool search --sync --onlyvisible --name '^关于$' | head -n 1)" || fail "F1 showed no About box"
+xdotool windowminimize "$window"
+wait_for is_iconic || fail "with a dialog open: the window was not minimised"
+sleep 0.5
+is_iconic || fail "with a dialog open: the window was hidden"
+no_docked_icon || fail "with a dialog open: an icon went to the notification area"
+xdotool windowactivate "$window"
+wait_for is_viewable || fail "with a dialog open: the minimised window did not come back"
+xdotool windowactivate --sync "$about"
+xdotool key Return
+wait_for bash -c "! xdotool search --onlyvisible --name '^关于\$' >/dev/null" || fail "the About box did not close"
+echo "dialog open: the window stayed minimised and came back with it"
+wait_for is_maximised || fail "window is not maximised after coming back with its dialog"
 
 # Minimised: hidden, and an icon stands in for it.
 minimise_to_tray "first minimise"
