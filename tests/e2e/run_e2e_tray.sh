@@ -82,6 +82,7 @@ panel_window() {
 # The program's icon docked in trayer's panel.
 docked_icon() { xwininfo -tree -id "$(panel_window)" 2>/dev/null | awk '/"Quorix": \("quorix" "Quorix"\)/ { print $1; exit }' | grep .; }
 no_docked_icon() { ! docked_icon >/dev/null; }
+docked_icon_count() { xwininfo -tree -id "$(panel_window)" 2>/dev/null | grep -c '"Quorix": ("quorix" "Quorix")' || true; }
 icon_centre() {
     local X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$(docked_icon)")"
@@ -107,6 +108,8 @@ minimise_to_tray() {
     wait_for is_unmapped || fail "$1: minimising did not hide the window"
     wait_for is_withdrawn || fail "$1: the hidden window is still in the task list (minimised, not withdrawn)"
     wait_for docked_icon >/dev/null || fail "$1: no icon in the notification area"
+    sleep 0.3
+    [ "$(docked_icon_count)" -eq 1 ] || fail "$1: $(docked_icon_count) icons in the notification area, not one"
     alive "$1"
 }
 expect_back_maximised() {
