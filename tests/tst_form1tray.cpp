@@ -193,7 +193,7 @@ void TestForm1Tray::stateTable()
         QVERIFY(isMaximised());
     else
         QVERIFY(m_form->isHidden());
-    QVERIFY(!trayMenu()->isVisible() || steps.last() == Step::RightClick);
+    QVERIFY(!trayMenu()->isVisible());
 }
 
 void TestForm1Tray::iconShowsTheWindowsIconAndTip()

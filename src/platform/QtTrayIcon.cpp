@@ -41,8 +41,10 @@ bool QtTrayIcon::add(const TrayIconData &data)
         m_icon = std::make_unique<QSystemTrayIcon>();
         QObject::connect(
             m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(), [this](QSystemTrayIcon::ActivationReason reason) {
-                if (m_notify)
-                    m_notify(notification(reason));
+                // A copy, as the receiver may hand in a new record meanwhile.
+                const auto notify = m_notify;
+                if (notify)
+                    notify(notification(reason));
             });
     }
     m_notify = data.notify;
