@@ -3,6 +3,9 @@
 #include "common/Clock.h"
 #include "platform/Services.h"
 
+// The tray icon.
+#include "platform/Module1.h"
+
 #include <QDateTime>
 #include <QList>
 
@@ -53,11 +56,53 @@ public:
     int ended = 0;
 };
 
+// The notification area: keeps the one icon the window asked for, and sends
+// the icon's notifications as the desktop would.
+class FakeTrayIcon final : public quorix::TrayIcon {
+public:
+    bool available() const override { return hasNotificationArea; }
+    bool add(const quorix::TrayIconData &data) override
+    {
+        ++adds;
+        if (!hasNotificationArea || refusesIcon)
+            return false;
+        record = data;
+        shown = true;
+        return true;
+    }
+    void remove() override
+    {
+        ++removals;
+        shown = false;
+    }
+    // A mouse event on the icon; there is nothing to click while none shows.
+    void send(quorix::TrayNotification notification)
+    {
+        if (shown && record.notify)
+            record.notify(notification);
+    }
+
+    bool hasNotificationArea = true;
+    bool refusesIcon = false;
+    bool shown = false;
+    int adds = 0;
+    int removals = 0;
+    quorix::TrayIconData record;
+};
+
 struct FakeServices {
     ScriptedMessageBoxes messages;
     FixedClock clock;
     CountingBeeper beeper;
     CountingProgram program;
+    // The tray icon.
+    FakeTrayIcon tray;
 
-    quorix::Services services() { return {&messages, &clock, &beeper, &program}; }
+    quorix::Services services()
+    {
+        quorix::Services services{&messages, &clock, &beeper, &program};
+        // The tray icon.
+        services.tray = &tray;
+        return services;
+    }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Module1.h"
 #include "platform/Services.h"
 #include "record/RecordEntry.h"
 
@@ -188,6 +189,24 @@ private:
     QAction *showMainWindow = nullptr;
     QAction *l1 = nullptr;
     QAction *exit = nullptr;
+
+    // The tray icon (Form1Tray.cpp).
+public:
+    // Puts the icon in the notification area and hides the window; where
+    // no icon can show, the window stays minimised in the taskbar.
+    void hideToTray();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void connectTray();
+    void trayNotified(TrayNotification notification);
+    void showMainWindowClicked();
+    void watchNotificationArea();
+
+    TrayIconData trayIconData;
+    bool m_trayIconShown = false;
 };
 
 } // namespace quorix
