@@ -25,10 +25,12 @@ namespace {
 // Under X11 the new size and the new window state arrive as separate
 // events, in either order, so a resize can still see the old state. A change
 // of state lays the window out again, as a resize does, once the state is
-// known; the layout gives the same result when run twice.
-class StateChangeWatcher : public QObject {
+// known; the layout gives the same result when run twice. Showing the
+// window again (from the tray) lays it out too, as its restore always has.
+// A window not yet shown keeps its design places until it is shown.
+class ShowAndStateWatcher : public QObject {
 public:
-    StateChangeWatcher(QWidget *window, std::function<void()> onChange)
+    ShowAndStateWatcher(QWidget *window, std::function<void()> onChange)
         : QObject(window)
         , m_onChange(std::move(onChange))
     {
@@ -38,10 +40,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::WindowStateChange && watched == parent()) {
+        auto *window = static_cast<QWidget *>(parent());
+        if (watched != window)
+            return false;
+        if (event->type() == QEvent::Show)
+            m_onChange();
+        if (event->type() == QEvent::WindowStateChange && window->isVisible()) {
             constexpr Qt::WindowStates sizing = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
             const auto oldState = static_cast<QWindowStateChangeEvent *>(event)->oldState();
-            const auto newState = static_cast<QWidget *>(watched)->windowState();
+            const auto newState = window->windowState();
             if ((oldState & sizing) != (newState & sizing))
                 m_onChange();
         }
@@ -66,7 +73,7 @@ void place(QWidget *control, const layout::Place &twips)
 
 void Form1::connectLayoutAndPanels()
 {
-    new StateChangeWatcher(this, [this] { layoutWindow(); });
+    new ShowAndStateWatcher(this, [this] { layoutWindow(); });
     connect(optionName, &QAction::triggered, this, [this] {
         layout::toggleRollCall(m_layout);
         applyLayout();
