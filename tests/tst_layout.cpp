@@ -23,8 +23,8 @@ QString panel(std::int16_t visible, const Place &place)
 
 QString panels(const WindowLayout &l)
 {
-    return panel(l.Frame6Visible, l.Frame6) + QLatin1Char(' ') + panel(l.Frame7Visible, l.Frame7) +
-        QLatin1Char(' ') + panel(l.Frame8Visible, l.Frame8);
+    return panel(l.Frame6Visible, l.Frame6) + QLatin1Char(' ') + panel(l.Frame7Visible, l.Frame7) + QLatin1Char(' ') +
+        panel(l.Frame8Visible, l.Frame8);
 }
 
 } // namespace
@@ -58,8 +58,8 @@ void TestLayout::table_data()
     // width and height; Text5 left, top and width; Command7/8 top; Label11
     // top; Text4 width and height; Label12/Combo2 top; Frame6 top.
     QTest::newRow("minimum 8000 x 6800") << 8000 << 6800
-                                         << QList<int>{5268, 3985, 3262, 2538, 1738, 2556, 5700, 2740, 3728, 2356,
-                                                5200, 3273, 2356, 2528, 2828, 4022};
+                                         << QList<int>{5268, 3985, 3262, 2538, 1738, 2556, 5700, 2740, 3728, 2356, 5200,
+                                                3273, 2356, 2528, 2828, 4022};
     QTest::newRow("1366 x 768 screen") << 20490 << 11520
                                        << QList<int>{17758, 8705, 3262, 7258, 6458, 15046, 10420, 2740, 8448, 14846,
                                               9920, 7993, 14846, 7248, 7548, 4022};
@@ -72,9 +72,9 @@ void TestLayout::table()
     QFETCH(QList<int>, expected);
 
     const WindowLayout l = arranged(width, height, State::Maximised);
-    const QList<int> actual{l.Frame3.left, l.Frame3.top, l.Frame2.top, l.Frame2.height, l.Text1.height,
-        l.Frame5.width, l.Frame5.height, l.Text5.left, l.Text5.top, l.Text5.width, l.Command7.top, l.Label11.top,
-        l.Text4.width, l.Text4.height, l.Label12.top, l.Frame6.top};
+    const QList<int> actual{l.Frame3.left, l.Frame3.top, l.Frame2.top, l.Frame2.height, l.Text1.height, l.Frame5.width,
+        l.Frame5.height, l.Text5.left, l.Text5.top, l.Text5.width, l.Command7.top, l.Label11.top, l.Text4.width,
+        l.Text4.height, l.Label12.top, l.Frame6.top};
     QCOMPARE(actual, expected);
 
     // The columns on the right share one left edge.
@@ -199,36 +199,33 @@ void TestLayout::panelEvents_data()
     const QString startUp = QStringLiteral("on@4022 off@4080 off@4200");
     QTest::newRow("start-up shows only the roll call, 50 below the countdown")
         << QStringList{QStringLiteral("max"), startUp};
-    QTest::newRow("restoring hides all three, maximising shows only the roll call")
-        << QStringList{QStringLiteral("max"), startUp, QStringLiteral("topic"), QStringLiteral("on@4022 off@4080 on@6244"),
-               QStringLiteral("normal"), QStringLiteral("off@4022 off@4080 off@6244"), QStringLiteral("max"),
-               QStringLiteral("on@4022 off@4080 off@6244")};
-    QTest::newRow("roll call command hides it, then shows it 100 below the countdown")
-        << QStringList{QStringLiteral("max"), startUp, QStringLiteral("name"), QStringLiteral("off@4072 off@4080 off@4200"),
-               QStringLiteral("name"), QStringLiteral("on@4072 off@4080 off@4200")};
-    QTest::newRow("agenda then vote leaves the vote panel where the agenda was")
-        << QStringList{QStringLiteral("max"), startUp, QStringLiteral("topic"), QStringLiteral("on@4022 off@4080 on@6244"),
-               QStringLiteral("vote"), QStringLiteral("on@4022 on@6244 off@6244")};
-    QTest::newRow("vote below the hidden roll call's place")
-        << QStringList{QStringLiteral("max"), startUp, QStringLiteral("name"), QStringLiteral("off@4072 off@4080 off@4200"),
-               QStringLiteral("vote"), QStringLiteral("off@4072 on@6294 off@4200")};
-    QTest::newRow("a later layout moves neither vote nor agenda")
-        << QStringList{QStringLiteral("max"), startUp, QStringLiteral("name"), QStringLiteral("off@4072 off@4080 off@4200"),
-               QStringLiteral("vote"), QStringLiteral("off@4072 on@6294 off@4200"), QStringLiteral("max"),
-               QStringLiteral("on@4022 on@6294 off@4200")};
-    QTest::newRow("maximised layout keeps the vote panel shown")
-        << QStringList{QStringLiteral("max"), startUp, QStringLiteral("vote"), QStringLiteral("on@4022 on@6244 off@4200"),
-               QStringLiteral("max"), QStringLiteral("on@4022 on@6244 off@4200")};
-    QTest::newRow("normal state: commands show panels until the next layout")
-        << QStringList{QStringLiteral("normal"), QStringLiteral("off@3960 off@4080 off@4200"), QStringLiteral("vote"),
-               QStringLiteral("off@3960 on@4145 off@4200"), QStringLiteral("name"),
-               QStringLiteral("on@4072 on@4145 off@4200"), QStringLiteral("normal"),
-               QStringLiteral("off@4072 off@4145 off@4200")};
-    QTest::newRow("minimising changes no panel")
-        << QStringList{QStringLiteral("max"), startUp, QStringLiteral("vote"), QStringLiteral("on@4022 on@6244 off@4200"),
-               QStringLiteral("min"), QStringLiteral("on@4022 on@6244 off@4200"), QStringLiteral("name"),
-               QStringLiteral("off@4072 on@6244 off@4200"), QStringLiteral("min"),
-               QStringLiteral("off@4072 on@6244 off@4200")};
+    QTest::newRow("restoring hides all three, maximising shows only the roll call") << QStringList{
+        QStringLiteral("max"), startUp, QStringLiteral("topic"), QStringLiteral("on@4022 off@4080 on@6244"),
+        QStringLiteral("normal"), QStringLiteral("off@4022 off@4080 off@6244"), QStringLiteral("max"),
+        QStringLiteral("on@4022 off@4080 off@6244")};
+    QTest::newRow("roll call command hides it, then shows it 100 below the countdown") << QStringList{
+        QStringLiteral("max"), startUp, QStringLiteral("name"), QStringLiteral("off@4072 off@4080 off@4200"),
+        QStringLiteral("name"), QStringLiteral("on@4072 off@4080 off@4200")};
+    QTest::newRow("agenda then vote leaves the vote panel where the agenda was") << QStringList{QStringLiteral("max"),
+        startUp, QStringLiteral("topic"), QStringLiteral("on@4022 off@4080 on@6244"), QStringLiteral("vote"),
+        QStringLiteral("on@4022 on@6244 off@6244")};
+    QTest::newRow("vote below the hidden roll call's place") << QStringList{QStringLiteral("max"), startUp,
+        QStringLiteral("name"), QStringLiteral("off@4072 off@4080 off@4200"), QStringLiteral("vote"),
+        QStringLiteral("off@4072 on@6294 off@4200")};
+    QTest::newRow("a later layout moves neither vote nor agenda") << QStringList{QStringLiteral("max"), startUp,
+        QStringLiteral("name"), QStringLiteral("off@4072 off@4080 off@4200"), QStringLiteral("vote"),
+        QStringLiteral("off@4072 on@6294 off@4200"), QStringLiteral("max"), QStringLiteral("on@4022 on@6294 off@4200")};
+    QTest::newRow("maximised layout keeps the vote panel shown") << QStringList{QStringLiteral("max"), startUp,
+        QStringLiteral("vote"), QStringLiteral("on@4022 on@6244 off@4200"), QStringLiteral("max"),
+        QStringLiteral("on@4022 on@6244 off@4200")};
+    QTest::newRow("normal state: commands show panels until the next layout") << QStringList{QStringLiteral("normal"),
+        QStringLiteral("off@3960 off@4080 off@4200"), QStringLiteral("vote"),
+        QStringLiteral("off@3960 on@4145 off@4200"), QStringLiteral("name"), QStringLiteral("on@4072 on@4145 off@4200"),
+        QStringLiteral("normal"), QStringLiteral("off@4072 off@4145 off@4200")};
+    QTest::newRow("minimising changes no panel") << QStringList{QStringLiteral("max"), startUp, QStringLiteral("vote"),
+        QStringLiteral("on@4022 on@6244 off@4200"), QStringLiteral("min"), QStringLiteral("on@4022 on@6244 off@4200"),
+        QStringLiteral("name"), QStringLiteral("off@4072 on@6244 off@4200"), QStringLiteral("min"),
+        QStringLiteral("off@4072 on@6244 off@4200")};
 }
 
 void TestLayout::panelEvents()

@@ -235,8 +235,10 @@ void TestPanels::panelCommandsAndStates()
 {
     showForm();
     auto panels = [this] {
-        return QString::fromLatin1("%1%2%3").arg(shown("Frame6") ? '6' : '-').arg(shown("Frame7") ? '7' : '-').arg(
-            shown("Frame8") ? '8' : '-');
+        return QString::fromLatin1("%1%2%3")
+            .arg(shown("Frame6") ? '6' : '-')
+            .arg(shown("Frame7") ? '7' : '-')
+            .arg(shown("Frame8") ? '8' : '-');
     };
     QCOMPARE(panels(), QStringLiteral("6--"));
     trigger("optionName");
@@ -280,8 +282,7 @@ void TestPanels::rollCall_data()
     QTest::newRow("only the absent counter set") << QString() << QStringLiteral("+++") << result(0, 0, 0);
     QTest::newRow("present 1") << QStringLiteral("+") << QString() << result(1, 0, 0);
     QTest::newRow("present 4") << QStringLiteral("++++") << QString() << result(2, 2, 1);
-    QTest::newRow("present 12, absent 2") << QStringLiteral("++++++++++++") << QStringLiteral("++")
-                                          << result(6, 8, 2);
+    QTest::newRow("present 12, absent 2") << QStringLiteral("++++++++++++") << QStringLiteral("++") << result(6, 8, 2);
     QTest::newRow("present 14") << QStringLiteral("++++++++++++++") << QString() << result(7, 9, 3);
     QTest::newRow("present taken to 0 with -") << QStringLiteral("+-") << QString() << result(0, 0, 0);
     QTest::newRow("present - on empty") << QStringLiteral("-") << QString() << result(0, 0, 0);
@@ -353,9 +354,8 @@ void TestPanels::voteDecisions_data()
                                          << QStringLiteral("\r\n动议 以2/3多数表决通过");
     QTest::newRow("yes taken to 0, no untouched") << item << QStringLiteral("+-") << QString() << QString() << half
                                                   << QStringLiteral("\r\n动议 以1/2多数表决通过");
-    QTest::newRow("abstentions change nothing") << item << QStringLiteral("++") << QStringLiteral("+++")
-                                                << five + five << half
-                                                << QStringLiteral("\r\n动议 1/2多数表决未通过！");
+    QTest::newRow("abstentions change nothing") << item << QStringLiteral("++") << QStringLiteral("+++") << five + five
+                                                << half << QStringLiteral("\r\n动议 1/2多数表决未通过！");
 }
 
 // Decisions through the real buttons of the shown vote panel.
@@ -405,8 +405,8 @@ void TestPanels::agendaDecisions_data()
     QTest::newRow("both untouched") << QString() << QString() << QString() << half << none;
     QTest::newRow("first topic cleared") << QStringLiteral("Text7") << QStringLiteral("++") << QString() << half
                                          << none;
-    QTest::newRow("second topic cleared") << QStringLiteral("Text8") << QStringLiteral("++") << QString()
-                                          << twoThirds << none;
+    QTest::newRow("second topic cleared")
+        << QStringLiteral("Text8") << QStringLiteral("++") << QString() << twoThirds << none;
 }
 
 void TestPanels::agendaDecisions()
@@ -448,7 +448,8 @@ void TestPanels::everyPressAppendsOneMoreLine()
     click("Command11");
     click("Command12");
     QCOMPARE(record(),
-        initialRecord + QStringLiteral("\r\n议程 以1/2多数表决通过\r\n议程 以1/2多数表决通过\r\n议程 以2/3多数表决通过"));
+        initialRecord +
+            QStringLiteral("\r\n议程 以1/2多数表决通过\r\n议程 以1/2多数表决通过\r\n议程 以2/3多数表决通过"));
     // No decision resets its counters.
     QCOMPARE(counter(3)->value(), 1.0);
     QCOMPARE(counter(3)->notSet, std::int16_t(0));

@@ -105,29 +105,48 @@ void TestPlusMinus::transitions_data()
     QTest::addColumn<int>("notSet");
     QTest::addColumn<double>("value");
 
-    QTest::newRow("+ on empty shows a leading blank") << "+" << " 1" << 0 << 1.0;
-    QTest::newRow("+ three times") << "+ + +" << " 3" << 0 << 3.0;
-    QTest::newRow("- on empty stays empty but set") << "-" << "" << 0 << 0.0;
-    QTest::newRow("- on 1 gives 0") << "+ -" << " 0" << 0 << 0.0;
-    QTest::newRow("- never below 0") << "+ - -" << " 0" << 0 << 0.0;
-    QTest::newRow("leaving drops the blank") << "+ + + leave" << "3" << 0 << 3.0;
-    QTest::newRow("+ after leaving brings the blank back") << "+ + + leave +" << " 4" << 0 << 4.0;
-    QTest::newRow("leaving an empty counter") << "leave" << "" << -1 << 0.0;
-    QTest::newRow("reset after 5") << "+ + + + + reset" << "" << -1 << 0.0;
-    QTest::newRow("reset on a new counter") << "reset" << "" << -1 << 0.0;
-    QTest::newRow("- then reset is not set again") << "- reset" << "" << -1 << 0.0;
-    QTest::newRow("+ after reset") << "+ + reset +" << " 1" << 0 << 1.0;
-    QTest::newRow("locked box takes no typing") << "type:5" << "" << -1 << 0.0;
-    QTest::newRow("typing 12abc, leaving shows 12") << "unlock type:12abc leave" << "12" << 0 << 12.0;
-    QTest::newRow("typing abc, leaving shows 0") << "unlock type:abc leave" << "0" << 0 << 0.0;
-    QTest::newRow("typing marks the counter set") << "unlock type:7" << "7" << 0 << 7.0;
-    QTest::newRow("any change of the text marks it set") << "set:2" << "2" << 0 << 2.0;
-    QTest::newRow("host marks it not set, leaving rewrites and sets")
-        << "+ + + notSet=-1 leave" << "3" << 0 << 3.0;
-    QTest::newRow("host marks it not set, leaving an unchanged form keeps it")
-        << "+ + + leave notSet=-1 leave" << "3" << -1 << 3.0;
-    QTest::newRow("host marks it not set, + sets it again") << "+ notSet=-1 +" << " 2" << 0 << 2.0;
-    QTest::newRow("host marks it not set, - at 0 sets it again") << "notSet=-1 -" << "" << 0 << 0.0;
+    QTest::newRow("+ on empty shows a leading blank") << "+"
+                                                      << " 1" << 0 << 1.0;
+    QTest::newRow("+ three times") << "+ + +"
+                                   << " 3" << 0 << 3.0;
+    QTest::newRow("- on empty stays empty but set") << "-"
+                                                    << "" << 0 << 0.0;
+    QTest::newRow("- on 1 gives 0") << "+ -"
+                                    << " 0" << 0 << 0.0;
+    QTest::newRow("- never below 0") << "+ - -"
+                                     << " 0" << 0 << 0.0;
+    QTest::newRow("leaving drops the blank") << "+ + + leave"
+                                             << "3" << 0 << 3.0;
+    QTest::newRow("+ after leaving brings the blank back") << "+ + + leave +"
+                                                           << " 4" << 0 << 4.0;
+    QTest::newRow("leaving an empty counter") << "leave"
+                                              << "" << -1 << 0.0;
+    QTest::newRow("reset after 5") << "+ + + + + reset"
+                                   << "" << -1 << 0.0;
+    QTest::newRow("reset on a new counter") << "reset"
+                                            << "" << -1 << 0.0;
+    QTest::newRow("- then reset is not set again") << "- reset"
+                                                   << "" << -1 << 0.0;
+    QTest::newRow("+ after reset") << "+ + reset +"
+                                   << " 1" << 0 << 1.0;
+    QTest::newRow("locked box takes no typing") << "type:5"
+                                                << "" << -1 << 0.0;
+    QTest::newRow("typing 12abc, leaving shows 12") << "unlock type:12abc leave"
+                                                    << "12" << 0 << 12.0;
+    QTest::newRow("typing abc, leaving shows 0") << "unlock type:abc leave"
+                                                 << "0" << 0 << 0.0;
+    QTest::newRow("typing marks the counter set") << "unlock type:7"
+                                                  << "7" << 0 << 7.0;
+    QTest::newRow("any change of the text marks it set") << "set:2"
+                                                         << "2" << 0 << 2.0;
+    QTest::newRow("host marks it not set, leaving rewrites and sets") << "+ + + notSet=-1 leave"
+                                                                      << "3" << 0 << 3.0;
+    QTest::newRow("host marks it not set, leaving an unchanged form keeps it") << "+ + + leave notSet=-1 leave"
+                                                                               << "3" << -1 << 3.0;
+    QTest::newRow("host marks it not set, + sets it again") << "+ notSet=-1 +"
+                                                            << " 2" << 0 << 2.0;
+    QTest::newRow("host marks it not set, - at 0 sets it again") << "notSet=-1 -"
+                                                                 << "" << 0 << 0.0;
 }
 
 void TestPlusMinus::transitions()

@@ -100,8 +100,9 @@ void TestProcedure::thresholdsText_data()
     QTest::addColumn<QString>("text");
 
     auto row = [](const char *name, double present, int simple, int twoThirds, int fifth) {
-        QTest::newRow(name) << present
-                            << QStringLiteral("简单多数： %1\r\n2/3多数： %2\r\n20%： %3").arg(simple).arg(twoThirds).arg(fifth);
+        QTest::newRow(name)
+            << present
+            << QStringLiteral("简单多数： %1\r\n2/3多数： %2\r\n20%： %3").arg(simple).arg(twoThirds).arg(fifth);
     };
     row("nobody present", 0, 0, 0, 0);
     row("one", 1, 1, 0, 0);
@@ -164,17 +165,17 @@ void TestProcedure::voteDecision_data()
     QTest::newRow("no item, 1/2") << QString() << touched << 5.0 << touched << 1.0 << half << none;
     QTest::newRow("no item, 2/3") << QString() << touched << 5.0 << touched << 1.0 << twoThirds << none;
     QTest::newRow("both untouched") << item << untouched << 0.0 << untouched << 0.0 << half << none;
-    QTest::newRow("non-zero flags are untouched") << item << std::int16_t(1) << 0.0 << std::int16_t(2) << 0.0 << half
-                                                  << none;
+    QTest::newRow("non-zero flags are untouched")
+        << item << std::int16_t(1) << 0.0 << std::int16_t(2) << 0.0 << half << none;
     QTest::newRow("tie passes 1/2") << item << touched << 5.0 << touched << 5.0 << half << halfPassed;
     QTest::newRow("tie fails 2/3") << item << touched << 5.0 << touched << 5.0 << twoThirds << twoThirdsFailed;
     QTest::newRow("one short fails 1/2") << item << touched << 4.0 << touched << 5.0 << half << halfFailed;
     QTest::newRow("10 to 5 passes 2/3") << item << touched << 10.0 << touched << 5.0 << twoThirds << twoThirdsPassed;
     QTest::newRow("9 to 5 fails 2/3") << item << touched << 9.0 << touched << 5.0 << twoThirds << twoThirdsFailed;
-    QTest::newRow("yes taken to 0, no untouched, 1/2") << item << touched << 0.0 << untouched << 0.0 << half
-                                                       << halfPassed;
-    QTest::newRow("yes taken to 0, no untouched, 2/3") << item << touched << 0.0 << untouched << 0.0 << twoThirds
-                                                       << twoThirdsPassed;
+    QTest::newRow("yes taken to 0, no untouched, 1/2")
+        << item << touched << 0.0 << untouched << 0.0 << half << halfPassed;
+    QTest::newRow("yes taken to 0, no untouched, 2/3")
+        << item << touched << 0.0 << untouched << 0.0 << twoThirds << twoThirdsPassed;
     QTest::newRow("yes untouched counts 0") << item << untouched << 0.0 << touched << 1.0 << half << halfFailed;
     QTest::newRow("item kept as typed") << QStringLiteral(" 动议 A ") << touched << 1.0 << touched << 0.0 << half
                                         << QStringLiteral("\r\n 动议 A  以1/2多数表决通过");
@@ -213,20 +214,18 @@ void TestProcedure::agendaDecision_data()
     const Majority twoThirds = Majority::TwoThirds;
 
     QTest::newRow("first topic cleared") << QString() << two << touched << 4.0 << touched << 1.0 << half << none;
-    QTest::newRow("second topic cleared") << one << QString() << touched << 4.0 << touched << 1.0 << twoThirds
-                                          << none;
+    QTest::newRow("second topic cleared") << one << QString() << touched << 4.0 << touched << 1.0 << twoThirds << none;
     QTest::newRow("both untouched") << one << two << untouched << 0.0 << untouched << 0.0 << half << none;
     QTest::newRow("4 to 4, 1/2: the first") << one << two << touched << 4.0 << touched << 4.0 << half << takesFirst;
-    QTest::newRow("3 to 4, 1/2: the second") << one << two << touched << 3.0 << touched << 4.0 << half
-                                             << takesSecond;
+    QTest::newRow("3 to 4, 1/2: the second") << one << two << touched << 3.0 << touched << 4.0 << half << takesSecond;
     QTest::newRow("5 to 3, 2/3: the second, though fewer")
         << one << two << touched << 5.0 << touched << 3.0 << twoThirds << takesSecond;
-    QTest::newRow("6 to 3, 2/3: the first") << one << two << touched << 6.0 << touched << 3.0 << twoThirds
-                                            << takesFirst;
-    QTest::newRow("second untouched counts 0") << one << two << touched << 0.0 << untouched << 0.0 << twoThirds
-                                               << takesFirst;
-    QTest::newRow("first untouched counts 0") << one << two << untouched << 0.0 << touched << 1.0 << half
-                                              << takesSecond;
+    QTest::newRow("6 to 3, 2/3: the first")
+        << one << two << touched << 6.0 << touched << 3.0 << twoThirds << takesFirst;
+    QTest::newRow("second untouched counts 0")
+        << one << two << touched << 0.0 << untouched << 0.0 << twoThirds << takesFirst;
+    QTest::newRow("first untouched counts 0")
+        << one << two << untouched << 0.0 << touched << 1.0 << half << takesSecond;
     QTest::newRow("topic kept as typed") << QStringLiteral("气候 变化") << two << touched << 2.0 << touched << 1.0
                                          << half << QStringLiteral("\r\n进行议题 气候 变化");
 }
