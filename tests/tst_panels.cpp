@@ -44,6 +44,7 @@ private slots:
     void rollCall_data();
     void rollCall();
     void rollCallResult();
+    void rollCallResultFitsItsLabel();
     void voteDecisions_data();
     void voteDecisions();
     void agendaDecisions_data();
@@ -327,6 +328,36 @@ void TestPanels::rollCallResult()
     }
     click("Command6");
     QCOMPARE(result->text(), QString());
+}
+
+// The three lines must all show inside the label's 732 twips, whatever font
+// stands in for 宋体: three bands of orange rows, the last one ending above
+// the label's bottom edge rather than cut off by it.
+void TestPanels::rollCallResultFitsItsLabel()
+{
+    showForm();
+    count(1, QStringLiteral("++++++++++++"));
+    click("Command6");
+    auto *result = child<QLabel>("Label15");
+    const QImage image = result->grab().toImage();
+    QCOMPARE(image.height(), toPixels(732) * int(result->devicePixelRatio()));
+
+    QList<QPair<int, int>> bands;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        bool orange = false;
+        for (int x = 0; x < image.width() && !orange; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            orange = c.red() > 200 && c.green() > 70 && c.green() < 190 && c.blue() < 110;
+        }
+        if (orange && !inBand)
+            bands.append({y, y});
+        if (orange)
+            bands.last().second = y;
+        inBand = orange;
+    }
+    QCOMPARE(bands.size(), 3);
+    QVERIFY2(bands.last().second < image.height() - 1, "the last line is cut off");
 }
 
 void TestPanels::voteDecisions_data()

@@ -133,23 +133,35 @@ measure
 [ $(( outer_width * 15 )) -ge 8000 ] && [ $(( outer_height * 15 )) -ge 6800 ] ||
     fail "normal window below the minimum: ${outer_width}x${outer_height}"
 
-# Made far too small, it stays at the minimum.
-xdotool windowsize "$window" 200 150
-sleep 0.8
+# Waits until the outer size has changed from what it was.
+wait_for_resize() {
+    local before="$1"
+    for _ in $(seq 50); do
+        measure
+        [ "${outer_width}x${outer_height}" != "$before" ] && break
+        sleep 0.1
+    done
+    sleep 0.5
+}
+
+# Larger: the clock follows the corner, the panels stay hidden.
 measure
+xdotool windowsize "$window" 800 600
+wait_for_resize "${outer_width}x${outer_height}"
+[ "$outer_width" -gt 780 ] || fail "window did not grow: ${outer_width}x${outer_height}"
+shot larger
+clock_in_corner larger || fail "clock did not follow the corner"
+[ "$(roll_call_result larger)" -eq 0 ] || fail "roll call panel shown in the normal window"
+
+# Made far too small, it stays at the minimum, laid out to fit.
+xdotool windowsize "$window" 200 150
+wait_for_resize "${outer_width}x${outer_height}"
 [ $(( outer_width * 15 )) -ge 8000 ] && [ $(( outer_height * 15 )) -ge 6800 ] ||
     fail "window shrank below the minimum: ${outer_width}x${outer_height}"
 [ $(( outer_width * 15 )) -lt 8200 ] && [ $(( outer_height * 15 )) -lt 7400 ] ||
     fail "window not at its minimum: ${outer_width}x${outer_height}"
 shot minimum
 clock_in_corner minimum || fail "clock not in the corner of the smallest window"
-
-# Larger again: the clock follows the corner, the panels stay hidden.
-xdotool windowsize "$window" 900 650
-sleep 0.8
-shot larger
-clock_in_corner larger || fail "clock did not follow the corner"
-[ "$(roll_call_result larger)" -eq 0 ] || fail "roll call panel shown in the normal window"
 
 # Maximised again: the roll call comes back with its result.
 toggle_maximised
