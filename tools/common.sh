@@ -49,12 +49,14 @@ build_quorix() {
 }
 
 # Starts Xvfb with a window manager on a free display and exports DISPLAY.
+# An optional argument gives the screen size (default 1366x768).
 # The caller stops them with stop_virtual_display.
 start_virtual_display() {
+    local screen="${1:-1366x768}"
     local fifo
     fifo="$(mktemp -u)"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     QUORIX_XVFB_PID=$!
     local number
     read -r -t 20 number <"$fifo" || { rm -f "$fifo"; echo "quorix: Xvfb did not start" >&2; return 1; }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "layout/WindowLayout.h"
 #include "platform/Module1.h"
 #include "platform/Services.h"
+#include "procedure/Decisions.h"
 #include "record/RecordEntry.h"
 
 #include <QKeySequence>
@@ -69,6 +71,26 @@ private slots:
     // Procedures that other parts of the window call by name.
     void appendToRecord(const QString &text);
     void restoreMainWindow();
+
+    // Window layout and side panels (Form1Layout.cpp); the roll call, vote
+    // and agenda panels (Form1Panels.cpp).
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void connectLayoutAndPanels();
+    void layoutWindow();
+    void updateMinimumSize();
+    void applyLayout();
+    void connectPanels();
+    void rollCallConfirmed();
+    void rollCallCleared();
+    void voteDecided(procedure::Majority majority);
+    void voteCleared();
+    void agendaDecided(procedure::Majority majority);
+    void agendaCleared();
+    // The places of the laid-out controls, in twips.
+    layout::WindowLayout m_layout = layout::WindowLayout::design();
 
 private:
     Services m_services;
