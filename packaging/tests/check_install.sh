@@ -44,8 +44,13 @@ if [ -f "$desktop" ]; then
     [ -z "$report" ] || fail "desktop-file-validate reports: $report"
 fi
 if [ -f "$metainfo" ]; then
-    report="$(appstreamcli validate --no-net "$metainfo" 2>&1)" || fail "appstreamcli validate --no-net failed: $report"
+    report="$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)" ||
+        fail "appstreamcli validate --no-net failed: $report"
     echo "appstreamcli: $report"
+    # Beyond passing, no errors, warnings or remarks; only the pedantic note
+    # that the id has capitals, which the id the desktop knows it by needs.
+    ! grep -E '^[EWI]: ' <<<"$report" || fail "appstreamcli has remarks on the metainfo"
+    ! grep -E '^P: ' <<<"$report" | grep -v 'cid-contains-uppercase-letter' || fail "appstreamcli has pedantic remarks"
 fi
 
 # One key of the desktop entry's main group.
