@@ -105,7 +105,9 @@ rm -f "$root/.complete"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # apt checks every kept package against the archive's index before using it.
 find "$archives" -maxdepth 1 -name '*.deb' -exec cp -t "$root/var/cache/apt/archives/" {} +
-mount -t proc proc "$root/proc"
+# Some maintainer scripts read /proc; where a container forbids mounting it,
+# the installation goes on without.
+mount -t proc proc "$root/proc" || echo "note: cannot mount /proc in the clean system; going on without it"
 
 in_root apt-get update -q >"$work/update.log" 2>&1 || { cat "$work/update.log" >&2; fail "apt-get update failed"; }
 installed_packages() { in_root dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" { print $2 }' | sort; }
