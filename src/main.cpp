@@ -8,6 +8,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(quorix::programTitle);
+    // Lets Wayland desktops match the window to its desktop entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral(QUORIX_APP_ID));
     quorix::installChineseTranslations();
 
     quorix::QtServices system;

@@ -536,7 +536,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 QString Form1::aboutText()
 {
     return QStringLiteral("Quorix 模拟联合国会议记录程序由 Quorix 开发团队编写，版权所有，保留一切权利。") +
-        QLatin1Char('\r') + QStringLiteral("详情请访问：https://quorix.example.org/");
+        QLatin1Char('\r') + QStringLiteral("详情请访问：" QUORIX_HOMEPAGE_URL);
 }
 
 void Form1::showAbout()

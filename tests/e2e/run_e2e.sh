@@ -68,6 +68,10 @@ xdotool key --clearmodifiers ctrl+v
 xdotool key Return
 sleep 0.5
 
+# The window as a chair sees it with two entries in the record; the
+# metainfo's screenshot (tools/update_screenshot.sh copies it).
+import -window "$window" "$out/quorix-window.png"
+
 click_at "$record_x" "$record_y"
 record="$(read_selection)"
 printf '%s\n' "$record" >"$out/record.txt"
