@@ -23,6 +23,7 @@ namespace quorix {
 
 class PlusMinus;
 class TextBox;
+class Form1TimerPanel;
 
 // The main window: the title block, the speakers list, the meeting record
 // with its input box, the countdown and clock, and the side panels.
@@ -68,6 +69,13 @@ private slots:
     // Procedures that other parts of the window call by name.
     void appendToRecord(const QString &text);
     void restoreMainWindow();
+
+private:
+    // The countdown, the clock and the large time display (Form1Timer.cpp).
+    friend class Form1TimerPanel;
+    void connectTimer();
+    void timer1Tick();
+    Form1TimerPanel *m_timerPanel = nullptr;
 
 private:
     Services m_services;
