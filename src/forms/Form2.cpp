@@ -21,7 +21,9 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Centred up and down: the CJK fonts that stand in for SimSun have a
+    // taller ascent, which would cut the digits' feet at the label's edge.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setFont(songti(points, FontStyle::Bold));
     label->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     // Transparent: the window's background shows through.
@@ -59,7 +61,9 @@ Form2::Form2(QWidget *parent)
     // Showing it must not take the keyboard from the chair's record.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAccessibleName(QStringLiteral("时间"));
-    setWindowTitle(QString());
+    // Workaround: Qt puts the program's name in a title bar given no text;
+    // one blank shows as none.
+    setWindowTitle(QStringLiteral(" "));
     setFixedSize(toPixels(10740), toPixels(1380));
 
     // The inactive caption text colour has no role in Qt's palette; on the
