@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
+
 // Stand-ins for the system that record what the program asked of it and
 // answer as the test scripted.
 struct ShownMessage {
@@ -19,6 +21,11 @@ public:
     int show(QWidget *, const QString &text, const QString &title, int style) override
     {
         shown.append({text, title, style});
+        // What happens while the modal box is open (the countdown's timer).
+        if (whileOpen) {
+            const ShownMessage current = shown.last();
+            whileOpen(current);
+        }
         if (!answers.isEmpty())
             return answers.takeFirst();
         return quorix::MessageAnswer::Ok;
@@ -26,6 +33,7 @@ public:
 
     QList<ShownMessage> shown;
     QList<int> answers;
+    std::function<void(const ShownMessage &)> whileOpen;
 };
 
 // Gives the moments in `upcoming` one reading at a time, then `moment`.

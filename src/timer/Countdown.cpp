@@ -77,7 +77,11 @@ void Countdown::tick()
     if (m_panel.timerRunning() != -1 || m_timeUpShowing)
         return;
 
-    const std::optional<Step> step = stepCountdown(m_panel.minutesText(), m_panel.secondsText(), -1);
+    // Minutes typed beyond 16 bits stop the countdown at once, not only at
+    // the borrow that would need them.
+    const QString minutesBefore = m_panel.minutesText();
+    const std::optional<Step> step =
+        toInt16(textValue(minutesBefore)) ? stepCountdown(minutesBefore, m_panel.secondsText(), -1) : std::nullopt;
     if (!step) {
         // A value typed beyond 16 bits while running: stop rather than
         // count from a wrapped number.
