@@ -14,13 +14,15 @@ struct ShownMessage {
     QString text;
     QString title;
     int style = 0;
+    // The window the box was shown for.
+    QWidget *owner = nullptr;
 };
 
 class ScriptedMessageBoxes final : public quorix::MessageBoxes {
 public:
-    int show(QWidget *, const QString &text, const QString &title, int style) override
+    int show(QWidget *owner, const QString &text, const QString &title, int style) override
     {
-        shown.append({text, title, style});
+        shown.append({text, title, style, owner});
         // What happens while the modal box is open (the countdown's timer).
         if (whileOpen) {
             const ShownMessage current = shown.last();

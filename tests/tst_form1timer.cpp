@@ -81,6 +81,7 @@ private slots:
     void timeUpStopsThenRestores();
     void ticksWhileTimeUpIsOpenUpdateOnlyTheClock();
     void resetButton();
+    void messagesBelongToTheDisplayWhileItIsShown();
 
     void firstKeystrokeCreatesTheDisplayHidden();
     void displayCopiesEachFieldAsTyped();
@@ -392,6 +393,27 @@ void TestForm1Timer::resetButton()
     type("Text3", QStringLiteral("34"));
     click("Command1");
     QVERIFY(!button("Command4")->isEnabled());
+}
+
+// A box owned by the main window would open under the display that stays
+// on top of it, or not at all while the main window is minimised.
+void TestForm1Timer::messagesBelongToTheDisplayWhileItIsShown()
+{
+    click("Command1");
+    QCOMPARE(m_fake->messages.shown.at(0).text, notSet);
+    QCOMPARE(m_fake->messages.shown.at(0).owner, m_form.get());
+
+    click("Command5");
+    click("Command1");
+    QCOMPARE(m_fake->messages.shown.at(1).text, notSet);
+    QCOMPARE(m_fake->messages.shown.at(1).owner, findDisplay());
+
+    type("Text3", QStringLiteral("01"));
+    click("Command1");
+    m_form->setWindowState(Qt::WindowMinimized);
+    tick();
+    QCOMPARE(m_fake->messages.shown.at(2).text, timeUp);
+    QCOMPARE(m_fake->messages.shown.at(2).owner, findDisplay());
 }
 
 void TestForm1Timer::firstKeystrokeCreatesTheDisplayHidden()

@@ -62,7 +62,11 @@ public:
     void setDisplayVisible(bool visible) override { display()->setVisible(visible); }
     void showMessage(const QString &text, const QString &title, int style) override
     {
-        m_form.m_services.messages->show(&m_form, text, title, style);
+        // While the large display is shown the box belongs to it, so that it
+        // stands above the display and the chair sees it there, also when
+        // the main window is minimised or in the tray.
+        QWidget *owner = m_display && m_display->isVisible() ? static_cast<QWidget *>(m_display) : &m_form;
+        m_form.m_services.messages->show(owner, text, title, style);
     }
     void beep(unsigned type) override { m_form.m_services.beeper->messageBeep(type); }
     void restoreMainWindow() override { m_form.restoreMainWindow(); }
