@@ -3,7 +3,8 @@
 # 00 and 03 into the countdown's fields with the keyboard, starts it,
 # minimises the main window, watches the large display count down above the
 # other windows, sees "时间到！" and closes it, and finds the main window back
-# and maximised and the large display gone.
+# and maximised and the large display gone; then shows the display with
+# "以大标题显示时间", drags it by its background and closes it.
 set -euo pipefail
 
 program="$1"
@@ -20,6 +21,15 @@ display_width=716
 display_height=92
 minutes_crop="150x89+184+0"
 seconds_crop="150x89+472+0"
+# The main window's "以大标题显示时间" (Command5) at its design place: in the
+# timer frame at 5280, 120 twips, itself at 360, 3360 in the frame, 1932 x 372,
+# below a menu bar of some 25 pixels.
+menu_bar=25
+show_button_x=$(( (5280 + 360 + 966) / 15 )); show_button_y=$(( (120 + 3360 + 186) / 15 + menu_bar ))
+# On the large display: a place on its background right of the seconds, and
+# one on the minutes label.
+background_x=690; background_y=46
+minutes_label_x=260; minutes_label_y=45
 # Keyboard path from the speakers list, which has the focus at start: Tab to
 # the size list, Tab to the minutes, Tab to the seconds, Tab to "开始".
 # -----------------------------------------------------------------------------
@@ -145,6 +155,45 @@ is_maximised || fail "main window is not maximised after time up"
 sleep 1
 import -window root "$out/after-time-up.png"
 echo "screenshot: $out/after-time-up.png"
+
+# "以大标题显示时间" shows the display while the countdown is stopped.
+xdotool mousemove --window "$window" "$show_button_x" "$show_button_y" click 1
+for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
+display="$(visible_display)"
+[ -n "$display" ] || fail "以大标题显示时间 did not show the large display"
+sleep 0.3
+
+# A drag on its background moves it once, on release, by the drag's distance.
+place() { xdotool getwindowgeometry "$display" | sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
+read -r x0 y0 <<<"$(place)"
+xdotool mousemove --window "$display" "$background_x" "$background_y" mousedown 1
+sleep 0.2
+xdotool mousemove_relative -- -150 80
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+read -r x1 y1 <<<"$(place)"
+[ "$((x1 - x0))" -eq -150 ] && [ "$((y1 - y0))" -eq 80 ] ||
+    fail "a drag of (-150, 80) moved the display by ($((x1 - x0)), $((y1 - y0)))"
+
+# A press on a label drags nothing.
+xdotool mousemove --window "$display" "$minutes_label_x" "$minutes_label_y" mousedown 1
+sleep 0.2
+xdotool mousemove_relative -- 120 40
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+read -r x2 y2 <<<"$(place)"
+[ "$x2" -eq "$x1" ] && [ "$y2" -eq "$y1" ] || fail "a drag from the minutes label moved the display"
+import -window root "$out/display-dragged.png"
+echo "screenshot: $out/display-dragged.png"
+
+# Its close box (the window manager's close) ends it; the program goes on.
+xdotool windowactivate --sync "$display" 2>/dev/null || true
+xdotool key alt+F4
+for _ in $(seq 30); do [ -z "$(visible_display)" ] && break; sleep 0.1; done
+[ -z "$(visible_display)" ] || fail "the display did not close"
+kill -0 "$program_pid" 2>/dev/null || fail "closing the display ended the program"
 
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
