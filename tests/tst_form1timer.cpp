@@ -414,6 +414,27 @@ void TestForm1Timer::messagesBelongToTheDisplayWhileItIsShown()
     tick();
     QCOMPARE(m_fake->messages.shown.at(2).text, timeUp);
     QCOMPARE(m_fake->messages.shown.at(2).owner, findDisplay());
+
+    // The display closed by its close box, the main window out of sight.
+    const QList<QString> windows = {QStringLiteral("minimised"), QStringLiteral("hidden")};
+    for (const QString &window : windows) {
+        type("Text3", QStringLiteral("01"));
+        click("Command1");
+        QPointer<Form2> display = findDisplay();
+        display->close();
+        QTRY_VERIFY(display.isNull());
+        if (window == QStringLiteral("minimised"))
+            m_form->setWindowState(Qt::WindowMinimized);
+        else
+            m_form->hide();
+        m_fake->messages.shown.clear();
+        tick();
+        QCOMPARE(m_fake->messages.shown.size(), 1);
+        QCOMPARE(m_fake->messages.shown.at(0).text, timeUp);
+        QVERIFY2(!m_fake->messages.shown.at(0).owner, qPrintable(window));
+        QVERIFY(m_form->isVisible());
+        QVERIFY(!m_form->isMinimized());
+    }
 }
 
 void TestForm1Timer::firstKeystrokeCreatesTheDisplayHidden()

@@ -62,16 +62,25 @@ public:
     void setDisplayVisible(bool visible) override { display()->setVisible(visible); }
     void showMessage(const QString &text, const QString &title, int style) override
     {
-        // While the large display is shown the box belongs to it, so that it
-        // stands above the display and the chair sees it there, also when
-        // the main window is minimised or in the tray.
-        QWidget *owner = m_display && m_display->isVisible() ? static_cast<QWidget *>(m_display) : &m_form;
-        m_form.m_services.messages->show(owner, text, title, style);
+        m_form.m_services.messages->show(messageOwner(), text, title, style);
     }
     void beep(unsigned type) override { m_form.m_services.beeper->messageBeep(type); }
     void restoreMainWindow() override { m_form.restoreMainWindow(); }
 
 private:
+    // While the large display is shown a box belongs to it, so that it
+    // stands above the display where the chair is looking. A box for a main
+    // window that is minimised or in the tray would open with it, out of
+    // sight, so it then stands on its own.
+    QWidget *messageOwner() const
+    {
+        if (m_display && m_display->isVisible())
+            return m_display;
+        if (!m_form.isVisible() || m_form.isMinimized())
+            return nullptr;
+        return &m_form;
+    }
+
     Form1 &m_form;
     QPointer<Form2> m_display;
 
