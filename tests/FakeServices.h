@@ -9,19 +9,28 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
+
 // Stand-ins for the system that record what the program asked of it and
 // answer as the test scripted.
 struct ShownMessage {
     QString text;
     QString title;
     int style = 0;
+    // The window the box was shown for.
+    QWidget *owner = nullptr;
 };
 
 class ScriptedMessageBoxes final : public quorix::MessageBoxes {
 public:
-    int show(QWidget *, const QString &text, const QString &title, int style) override
+    int show(QWidget *owner, const QString &text, const QString &title, int style) override
     {
-        shown.append({text, title, style});
+        shown.append({text, title, style, owner});
+        // What happens while the modal box is open (the countdown's timer).
+        if (whileOpen) {
+            const ShownMessage current = shown.last();
+            whileOpen(current);
+        }
         if (!answers.isEmpty())
             return answers.takeFirst();
         return quorix::MessageAnswer::Ok;
@@ -29,6 +38,7 @@ public:
 
     QList<ShownMessage> shown;
     QList<int> answers;
+    std::function<void(const ShownMessage &)> whileOpen;
 };
 
 // Gives the moments in `upcoming` one reading at a time, then `moment`.

@@ -26,6 +26,7 @@ namespace quorix {
 
 class PlusMinus;
 class TextBox;
+class Form1TimerPanel;
 
 // The main window: the title block, the speakers list, the meeting record
 // with its input box, the countdown and clock, and the side panels.
@@ -91,6 +92,13 @@ private:
     void agendaCleared();
     // The places of the laid-out controls, in twips.
     layout::WindowLayout m_layout = layout::WindowLayout::design();
+
+private:
+    // The countdown, the clock and the large time display (Form1Timer.cpp).
+    friend class Form1TimerPanel;
+    void connectTimer();
+    void timer1Tick();
+    Form1TimerPanel *m_timerPanel = nullptr;
 
 private:
     Services m_services;
