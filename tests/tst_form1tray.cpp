@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QCursor>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -105,9 +107,23 @@ void TestForm1Tray::run(Step step)
         QTest::keyClick(trayMenu(), Qt::Key_Return);
         QVERIFY(!trayMenu()->isVisible());
         break;
-    case Step::TimeUp:
-        QVERIFY(QMetaObject::invokeMethod(m_form.get(), "restoreMainWindow"));
+    case Step::TimeUp: {
+        // A one-second countdown, started with its own button and run out by
+        // one tick of the window's timer.
+        auto *timer = m_form->findChild<QTimer *>(QStringLiteral("Timer1"));
+        timer->stop();
+        m_form->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("00"));
+        m_form->findChild<QLineEdit *>(QStringLiteral("Text3"))->setText(QStringLiteral("01"));
+        auto *start = m_form->findChild<QPushButton *>(QStringLiteral("Command1"));
+        QVERIFY(start->isEnabled());
+        start->click();
+        const auto shownBefore = m_fake->messages.shown.size();
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QCOMPARE(m_fake->messages.shown.size(), shownBefore + 1);
+        QCOMPARE(m_fake->messages.shown.last().text, QStringLiteral("时间到！"));
+        QVERIFY(start->isEnabled());
         break;
+    }
     case Step::Click:
         m_fake->tray.send(TrayNotification::Click);
         break;

@@ -21,11 +21,18 @@ display_width=716
 display_height=92
 minutes_crop="150x89+184+0"
 seconds_crop="150x89+472+0"
-# The main window's "以大标题显示时间" (Command5) at its design place: in the
-# timer frame at 5280, 120 twips, itself at 360, 3360 in the frame, 1932 x 372,
-# below a menu bar of some 25 pixels.
+# The main window's "以大标题显示时间" (Command5): in the timer frame, whose
+# left the layout puts 2532 + 200 twips inside the window's outer width and
+# whose top stays at 120 twips; the button sits at 360, 3360 in the frame,
+# 1932 x 372, below a menu bar of some 25 pixels. The window's own width
+# stands in for the outer width: the frame's border is a pixel or two.
 menu_bar=25
-show_button_x=$(( (5280 + 360 + 966) / 15 )); show_button_y=$(( (120 + 3360 + 186) / 15 + menu_bar ))
+show_button_place() {
+    local width
+    width="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+    show_button_x=$(( (width * 15 - 2532 - 200 + 360 + 966) / 15 ))
+    show_button_y=$(( (120 + 3360 + 186) / 15 + menu_bar ))
+}
 # On the large display: a place on its background right of the seconds, and
 # one on the minutes label.
 background_x=690; background_y=46
@@ -157,6 +164,7 @@ import -window root "$out/after-time-up.png"
 echo "screenshot: $out/after-time-up.png"
 
 # "以大标题显示时间" shows the display while the countdown is stopped.
+show_button_place
 xdotool mousemove --window "$window" "$show_button_x" "$show_button_y" click 1
 for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
 display="$(visible_display)"
