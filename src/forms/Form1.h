@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ModuleAddIn2.h"
 #include "platform/Services.h"
 #include "record/RecordEntry.h"
 
@@ -188,6 +189,22 @@ private:
     QAction *showMainWindow = nullptr;
     QAction *l1 = nullptr;
     QAction *exit = nullptr;
+
+    // Record files: the two commands, the file itself and the save offered
+    // on closing (Form1Files.cpp).
+    void connectFileCommands();
+    void configureFileDialogs();
+    void fileOpenClicked();
+    void fileSaveAsClicked();
+    // True when the file was written (or read) whole.
+    bool saveRecordFile(const QString &path);
+    bool loadRecordFile(const QString &path);
+    // True when the window must stay open.
+    bool saveOnClosingCancels();
+    void reportFileFailure(const QString &what, const QString &path, const QString &reason);
+
+    ModuleAddIn2 m_dialogModule{m_services};
+    bool m_closingCheckRunning = false;
 };
 
 } // namespace quorix

@@ -34,7 +34,11 @@ void installChineseTranslations()
 
 Services QtServices::services()
 {
-    return Services{&m_messages, &m_clock, &m_beeper, &m_program};
+    Services services{&m_messages, &m_clock, &m_beeper, &m_program};
+    // Record files.
+    services.fileDialogs = &m_fileDialogs;
+    services.tickCount = &m_tickCount;
+    return services;
 }
 
 } // namespace quorix

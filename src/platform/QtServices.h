@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "platform/MessageBoxes.h"
+#include "platform/QtFileDialogs.h"
 #include "platform/Services.h"
 
 namespace quorix {
@@ -30,6 +31,9 @@ private:
     SystemClock m_clock;
     QtBeeper m_beeper;
     QtProgramControl m_program;
+    // Record files.
+    QtFileDialogs m_fileDialogs;
+    QtTickCount m_tickCount;
 };
 
 } // namespace quorix

@@ -8,6 +8,10 @@ namespace quorix {
 
 class Clock;
 
+// Record files: the file dialogs and the tick count that times them.
+class FileDialogs;
+class TickCount;
+
 // Message box style codes: an icon value plus a button value.
 namespace MessageStyle {
 inline constexpr int Ok = 0;
@@ -57,6 +61,9 @@ struct Services {
     Clock *clock = nullptr;
     Beeper *beeper = nullptr;
     ProgramControl *program = nullptr;
+    // Record files.
+    FileDialogs *fileDialogs = nullptr;
+    TickCount *tickCount = nullptr;
 };
 
 inline const QString programTitle = QStringLiteral("Quorix");

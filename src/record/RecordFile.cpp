@@ -1,0 +1,199 @@
+#include "record/RecordFile.h"
+
+#include "common/CodePage936.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+
+namespace quorix::record {
+
+namespace {
+
+constexpr char quote = '"';
+constexpr char comma = ',';
+constexpr char blank = ' ';
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+
+bool hasNonAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return true;
+    return false;
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+// Bytes this program could have written: they read as code page 936 text
+// that is written back as exactly these bytes.
+bool isCodePage936Text(const QByteArray &bytes)
+{
+    return cp936::encode(cp936::decode(bytes)) == bytes;
+}
+
+// Splits fields off bytes in which the delimiters are plain ASCII bytes that
+// never occur inside a character: code page 936 (its second bytes are 0x40
+// and above, four-byte sequences hold digits) and UTF-8 alike.
+class FieldReader {
+public:
+    explicit FieldReader(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {
+    }
+
+    bool next(QByteArrayView &field)
+    {
+        const qsizetype n = m_bytes.size();
+        while (m_at < n && m_bytes[m_at] == blank)
+            ++m_at;
+        if (m_at == n)
+            return false;
+
+        if (m_bytes[m_at] == quote) {
+            const qsizetype start = m_at + 1;
+            qsizetype end = m_bytes.indexOf(quote, start);
+            if (end < 0) {
+                // An unclosed quote runs to the end of the file.
+                field = m_bytes.sliced(start);
+                m_at = n;
+                return true;
+            }
+            field = m_bytes.sliced(start, end - start);
+            m_at = end + 1;
+            // Whatever stands between the closing quote and the delimiter is
+            // not part of any field.
+            while (m_at < n && m_bytes[m_at] != comma && m_bytes[m_at] != cr && m_bytes[m_at] != lf)
+                ++m_at;
+            consumeDelimiter();
+            return true;
+        }
+
+        const qsizetype start = m_at;
+        while (m_at < n && m_bytes[m_at] != comma && m_bytes[m_at] != cr && m_bytes[m_at] != lf)
+            ++m_at;
+        qsizetype end = m_at;
+        while (end > start && m_bytes[end - 1] == blank)
+            --end;
+        field = m_bytes.sliced(start, end - start);
+        consumeDelimiter();
+        return true;
+    }
+
+private:
+    void consumeDelimiter()
+    {
+        const qsizetype n = m_bytes.size();
+        if (m_at == n)
+            return;
+        if (m_bytes[m_at] == cr && m_at + 1 < n && m_bytes[m_at + 1] == lf)
+            m_at += 2;
+        else
+            ++m_at;
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+};
+
+QString decodeField(QByteArrayView field, FileEncoding encoding)
+{
+    if (encoding == FileEncoding::CodePage936)
+        return cp936::decode(field.toByteArray());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return utf8.decode(field);
+}
+
+} // namespace
+
+QByteArray recordFileBytes(const QString &speakersList, const QString &record)
+{
+    const QByteArray list = cp936::encode(speakersList);
+    const QByteArray text = cp936::encode(record);
+    QByteArray bytes;
+    bytes.reserve(list.size() + text.size() + 8);
+    bytes += quote;
+    bytes += list;
+    bytes += "\"\r\n\"";
+    bytes += text;
+    bytes += "\"\r\n";
+    return bytes;
+}
+
+bool writeRecordFile(QIODevice &device, const QString &speakersList, const QString &record)
+{
+    const QByteArray bytes = recordFileBytes(speakersList, record);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 took = device.write(bytes.constData() + written, bytes.size() - written);
+        if (took <= 0)
+            return false;
+        written += took;
+    }
+    return true;
+}
+
+FileEncoding detectEncoding(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return FileEncoding::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return FileEncoding::Utf16LittleEndian;
+    if (bytes.startsWith("\xFE\xFF"))
+        return FileEncoding::Utf16BigEndian;
+    // This program's own files are code page 936; bytes that are that too
+    // stay so, whatever else they might be.
+    if (hasNonAscii(bytes) && isValidUtf8(bytes) && !isCodePage936Text(bytes))
+        return FileEncoding::Utf8;
+    return FileEncoding::CodePage936;
+}
+
+RecordFileContent readRecordFile(const QByteArray &bytes)
+{
+    RecordFileContent content;
+    content.encoding = detectEncoding(bytes);
+
+    // Text in UTF-16 is split in its UTF-8 form, where the delimiters are
+    // single bytes as in the other encodings.
+    QByteArray utf8;
+    QByteArrayView fields(bytes);
+    switch (content.encoding) {
+    case FileEncoding::CodePage936:
+        break;
+    case FileEncoding::Utf8:
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            fields = fields.sliced(3);
+        break;
+    case FileEncoding::Utf16LittleEndian:
+    case FileEncoding::Utf16BigEndian: {
+        QStringDecoder utf16(
+            content.encoding == FileEncoding::Utf16LittleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+            QStringDecoder::Flag::Stateless);
+        const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        utf8 = text.toUtf8();
+        fields = utf8;
+        break;
+    }
+    }
+
+    FieldReader reader(fields);
+    const FileEncoding fieldEncoding =
+        content.encoding == FileEncoding::CodePage936 ? FileEncoding::CodePage936 : FileEncoding::Utf8;
+    QByteArrayView field;
+    if (!reader.next(field))
+        return content;
+    content.speakersList = decodeField(field, fieldEncoding);
+    content.fieldsRead = 1;
+    if (!reader.next(field))
+        return content;
+    content.record = decodeField(field, fieldEncoding);
+    content.fieldsRead = 2;
+    return content;
+}
+
+} // namespace quorix::record
