@@ -80,11 +80,16 @@ bool Form1::saveRecordFile(const QString &path)
         reportFileFailure(what, path, QStringLiteral("文件所在的文件夹不存在。") + unchanged);
         return false;
     }
-    // Writing through a temporary file would replace a read-only file
-    // regardless of its protection.
-    if (target.exists() && !target.isWritable()) {
-        reportFileFailure(what, path, QStringLiteral("该文件是只读的。") + unchanged);
-        return false;
+    // Writing through a temporary file would replace a read-only or locked
+    // file regardless of its protection, so the file itself must take a
+    // write. Opened to append, it is left as it is.
+    if (target.exists()) {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            reportFileFailure(what, path,
+                withDetail(QStringLiteral("该文件是只读的，或正被其他程序使用。"), probe.errorString()) + unchanged);
+            return false;
+        }
     }
 
     // The old file stays whole until the new one is completely on disk.
