@@ -167,6 +167,12 @@ void TestRecordFile::reads_data()
                                                      << 2 << u16(u"\U0001F600中 a") << QString() << utf8;
     QTest::newRow("bytes that are UTF-8 and code page 936 alike read as code page 936")
         << QByteArray("\"\xC2\xA1\"\r\n\"\"\r\n") << 2 << cp936::decode("\xC2\xA1") << QString() << cp;
+    QTest::newRow("a UTF-8 encoded surrogate is not UTF-8")
+        << QByteArray("\"\xED\xA0\x80\xE4\xB8\xAD\"\r\n\"\"\r\n") << 2 << cp936::decode("\xED\xA0\x80\xE4\xB8\xAD")
+        << QString() << cp;
+    QTest::newRow("a UTF-8 sequence cut short by the end is not UTF-8")
+        << QByteArray("\"\xE4\xB8\xAD\"\r\n\xE4\xB8") << 2 << cp936::decode("\xE4\xB8\xAD") << cp936::decode("\xE4\xB8")
+        << cp;
     QTest::newRow("UTF-16 little-endian with its byte-order mark")
         << QByteArray::fromHex("FFFE"
                                "2200"

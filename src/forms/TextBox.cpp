@@ -79,10 +79,20 @@ QString TextBox::toWidgetText(const QString &text)
 
 QString TextBox::fromWidgetText(const QString &text)
 {
-    QString own = text;
-    own.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    own.replace(paragraphSeparator, QStringLiteral("\r\n"));
-    own.replace(lineSeparator, QStringLiteral("\r\n"));
+    // One pass: a record runs to megabytes.
+    QString own;
+    own.reserve(text.size() + text.size() / 16 + 16);
+    const QChar *const begin = text.constData();
+    const QChar *const end = begin + text.size();
+    const QChar *runStart = begin;
+    for (const QChar *at = begin; at != end; ++at) {
+        if (*at == QLatin1Char('\n') || isLineBreak(*at)) {
+            own.append(runStart, at - runStart);
+            own.append(QStringLiteral("\r\n"));
+            runStart = at + 1;
+        }
+    }
+    own.append(runStart, end - runStart);
     return own;
 }
 
