@@ -20,6 +20,7 @@
 
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -112,6 +113,7 @@ private slots:
     void closing();
     void cancelledClosingAsksAgain();
     void failedSaveOnClosingKeepsTheWindowOpen();
+    void closeDuringTheQuestionIsRefused();
     void everyWayOfClosingAsks_data();
     void everyWayOfClosingAsks();
 
@@ -370,6 +372,10 @@ void TestForm1Files::loadFailures_data()
     QTest::newRow("an empty file") << QStringLiteral("empty") << QStringLiteral("文件是空的");
     QTest::newRow("only one field") << QStringLiteral("one field") << QStringLiteral("没有会议记录");
     QTest::newRow("no permission to read") << QStringLiteral("unreadable") << QStringLiteral("没有读取权限");
+#ifdef Q_OS_LINUX
+    QTest::newRow("a pipe, which would never end") << QStringLiteral("pipe") << QStringLiteral("不是普通的文件");
+    QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("不是普通的文件");
+#endif
 }
 
 void TestForm1Files::loadFailures()
@@ -388,6 +394,12 @@ void TestForm1Files::loadFailures()
     } else if (kind == QStringLiteral("unreadable")) {
         QVERIFY(writeAll(file, initialFile));
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    } else if (kind == QStringLiteral("pipe")) {
+#ifdef Q_OS_LINUX
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+    } else if (kind == QStringLiteral("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
     }
     setTexts(QStringLiteral("list"), QStringLiteral("record"));
     m_form->recordChanged = 0;
@@ -418,6 +430,9 @@ void TestForm1Files::saveFailures_data()
     QTest::newRow("a folder that does not exist") << QStringLiteral("no folder") << QStringLiteral("文件夹不存在");
     QTest::newRow("a read-only folder") << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
     QTest::newRow("a read-only file") << QStringLiteral("read-only file") << QStringLiteral("只读");
+#ifdef Q_OS_LINUX
+    QTest::newRow("a pipe, which would block") << QStringLiteral("pipe") << QStringLiteral("不是普通的文件");
+#endif
 }
 
 void TestForm1Files::saveFailures()
@@ -441,6 +456,10 @@ void TestForm1Files::saveFailures()
     } else if (kind == QStringLiteral("read-only file")) {
         QVERIFY(writeAll(file, old));
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    } else if (kind == QStringLiteral("pipe")) {
+#ifdef Q_OS_LINUX
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
     }
     box("Text4")->setText(QStringLiteral("unsaved"));
 
@@ -574,6 +593,34 @@ void TestForm1Files::failedSaveOnClosingKeepsTheWindowOpen()
     QVERIFY(m_form->isVisible());
     QCOMPARE(record(), QStringLiteral("precious"));
     QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+}
+
+// The tray menu's exit, say, while the closing question is still open.
+void TestForm1Files::closeDuringTheQuestionIsRefused()
+{
+    class ClosingAgain final : public MessageBoxes {
+    public:
+        int show(QWidget *, const QString &text, const QString &, int) override
+        {
+            texts.append(text);
+            if (texts.size() == 1)
+                form->close();
+            return MessageAnswer::No;
+        }
+        Form1 *form = nullptr;
+        QStringList texts;
+    } boxes;
+
+    Services services = m_fake->services();
+    services.messages = &boxes;
+    m_form = std::make_unique<Form1>(services);
+    boxes.form = m_form.get();
+    showForm();
+    box("Text4")->setText(QStringLiteral("x"));
+    m_form->close();
+    QCOMPARE(boxes.texts, QStringList{closingQuestion});
+    QCOMPARE(m_fake->program.ended, 1);
+    m_form.reset();
 }
 
 void TestForm1Files::everyWayOfClosingAsks_data()

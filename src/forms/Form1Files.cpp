@@ -76,6 +76,11 @@ bool Form1::saveRecordFile(const QString &path)
         reportFileFailure(what, path, QStringLiteral("这是一个文件夹，不是文件。") + unchanged);
         return false;
     }
+    // A pipe or a device would block the window or never end.
+    if (target.exists() && !target.isFile()) {
+        reportFileFailure(what, path, QStringLiteral("这不是普通的文件。") + unchanged);
+        return false;
+    }
     if (!QFileInfo(target.absolutePath()).isDir()) {
         reportFileFailure(what, path, QStringLiteral("文件所在的文件夹不存在。") + unchanged);
         return false;
@@ -129,6 +134,11 @@ bool Form1::loadRecordFile(const QString &path)
     }
     if (!source.exists()) {
         reportFileFailure(what, path, QStringLiteral("文件不存在。") + unchanged);
+        return false;
+    }
+    // A pipe or a device would block the window or never end.
+    if (!source.isFile()) {
+        reportFileFailure(what, path, QStringLiteral("这不是普通的文件。") + unchanged);
         return false;
     }
 
