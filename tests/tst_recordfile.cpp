@@ -2,6 +2,8 @@
 #include "record/RecordFile.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace quorix;
@@ -64,6 +66,7 @@ private slots:
     void deviceThatFailsPartWay_data();
     void deviceThatFailsPartWay();
     void bigRecordRoundTrips();
+    void fuzzCorpusReadsAndRoundTrips();
 };
 
 void TestRecordFile::initTestCase()
@@ -281,6 +284,29 @@ void TestRecordFile::bigRecordRoundTrips()
     QVERIFY(content.complete());
     QCOMPARE(content.record.size(), record.size());
     QVERIFY(content.record == record);
+}
+
+// Every file the fuzzer kept, and every one it found trouble with, reads
+// without harm, and what it reads saves and reads back the same.
+void TestRecordFile::fuzzCorpusReadsAndRoundTrips()
+{
+    const QDir corpus(QStringLiteral(QUORIX_FUZZ_CORPUS));
+    const QStringList names = corpus.entryList(QDir::Files);
+    QVERIFY2(names.size() >= 5, qPrintable(corpus.path()));
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const RecordFileContent content = readRecordFile(bytes);
+        QVERIFY(content.fieldsRead >= 0 && content.fieldsRead <= 2);
+        QVERIFY2(cp936::decode(bytes).size() <= bytes.size(), qPrintable(name));
+        if (!content.complete() || content.speakersList.contains(QLatin1Char('"')) ||
+            content.record.contains(QLatin1Char('"')))
+            continue;
+        const RecordFileContent again = readRecordFile(recordFileBytes(content.speakersList, content.record));
+        QVERIFY2(again.complete(), qPrintable(name));
+        QVERIFY2(again.speakersList == content.speakersList && again.record == content.record, qPrintable(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)
