@@ -116,9 +116,10 @@ int main(int argc, char *argv[])
             out.write(in.readAll());
         });
 
-    std::printf("record file: %lld bytes (speakers list %lld characters, record %lld characters)\n",
+    std::printf("record file: %lld bytes (speakers list %lld characters, record %lld characters, %lld lines)\n",
         static_cast<long long>(fileBytes), static_cast<long long>(speakers.size()),
-        static_cast<long long>(record.size()));
+        static_cast<long long>(record.size()),
+        static_cast<long long>(speakers.count(QLatin1Char('\n')) + record.count(QLatin1Char('\n'))));
     std::printf("baseline, QFile read and write of the same bytes: %.1f ms (median of %d)\n", copyMs, repeats);
     std::printf("save through 保存记录: %.1f ms, %.2fx the copy\n", saveMs, saveMs / copyMs);
     std::printf("load through 加载记录: %.1f ms, %.2fx the copy\n", loadMs, loadMs / copyMs);
