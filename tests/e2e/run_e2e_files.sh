@@ -101,6 +101,22 @@ cmp "$file" "$out/expected.bin" || {
     fail "the saved file's bytes differ"
 }
 
+# The open dialog takes the name of a file that does not exist; loading it
+# then says so, and changes nothing.
+xdotool key --clearmodifiers ctrl+o
+wait_window '打开文件' >/dev/null
+sleep 0.5
+enter_path '打开文件' "$out/no such file.txt"
+wait_window '错误！' >/dev/null
+sleep 0.3
+import -window root "$out/missing-file.png"
+xdotool key Return
+window_gone '错误！' || fail "the error message did not close"
+xdotool windowactivate --sync "$window"
+list="$(read_list)"
+[ "$list" = "$(printf '<发言名单>\nFrance\nChina')" ] || fail "a failed load changed the list: '$list'"
+[ ! -e "$out/no such file.txt" ] || fail "loading a missing file created it"
+
 # Change the list, then load the file back.
 xdotool windowactivate --sync "$window"
 xdotool key --clearmodifiers ctrl+End
