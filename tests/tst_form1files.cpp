@@ -231,6 +231,7 @@ void TestForm1Files::saveAndLoadRoundTrip_data()
     QTest::newRow("blanks at both ends") << QStringLiteral("   ") << QStringLiteral("  x  ");
     QTest::newRow("characters code page 936 lacks") << u16(u"😀 \u1E3F") << u16(u"\u20AC\u00DF\uE7C7");
     QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("double quotes") << QStringLiteral("\"France\"") << u16(u"他说：\"同意\"。\r\n\"");
 }
 
 void TestForm1Files::saveAndLoadRoundTrip()

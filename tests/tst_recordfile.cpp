@@ -62,7 +62,8 @@ private slots:
     void reads();
     void roundTrips_data();
     void roundTrips();
-    void quoteInsideATextEndsItsField();
+    void quotesInsideTheTexts_data();
+    void quotesInsideTheTexts();
     void deviceThatFailsPartWay_data();
     void deviceThatFailsPartWay();
     void bigRecordRoundTrips();
@@ -243,14 +244,38 @@ void TestRecordFile::roundTrips()
     QCOMPARE(content.encoding, FileEncoding::CodePage936);
 }
 
-void TestRecordFile::quoteInsideATextEndsItsField()
+// Nothing is escaped, so a quote closes its field early by the field rules;
+// the form the file was written in gives the texts back, unless it is
+// ambiguous.
+void TestRecordFile::quotesInsideTheTexts_data()
 {
-    // Nothing is escaped, so the quote closes the first field early and the
-    // rest of it becomes the second.
-    const RecordFileContent content = readRecordFile(recordFileBytes(QStringLiteral("a\"b"), QStringLiteral("record")));
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("readList");
+    QTest::addColumn<QString>("readRecord");
+
+    QTest::newRow("a quoted name in the record")
+        << QStringLiteral("list") << u16(u"法国代表：\"我们反对\"，\r\n\"好\"") << QStringLiteral("list")
+        << u16(u"法国代表：\"我们反对\"，\r\n\"好\"");
+    QTest::newRow("quotes at the ends of both texts")
+        << QStringLiteral("\"a\"") << QStringLiteral("\"b\"") << QStringLiteral("\"a\"") << QStringLiteral("\"b\"");
+    QTest::newRow("a quote, CR LF and a quote inside a text is ambiguous")
+        << QStringLiteral("a\"\r\n\"b") << QStringLiteral("c") << QStringLiteral("a") << QStringLiteral("b");
+    QTest::newRow("a text that makes one at the boundary is ambiguous")
+        << QStringLiteral("a") << QStringLiteral("\r\n\"b") << QStringLiteral("a") << QStringLiteral("\r\n");
+}
+
+void TestRecordFile::quotesInsideTheTexts()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, record);
+    QFETCH(QString, readList);
+    QFETCH(QString, readRecord);
+
+    const RecordFileContent content = readRecordFile(recordFileBytes(list, record));
     QVERIFY(content.complete());
-    QCOMPARE(content.speakersList, QStringLiteral("a"));
-    QCOMPARE(content.record, QStringLiteral("record"));
+    QCOMPARE(content.speakersList, readList);
+    QCOMPARE(content.record, readRecord);
 }
 
 void TestRecordFile::deviceThatFailsPartWay_data()
@@ -300,10 +325,14 @@ void TestRecordFile::fuzzCorpusReadsAndRoundTrips()
         const RecordFileContent content = readRecordFile(bytes);
         QVERIFY(content.fieldsRead >= 0 && content.fieldsRead <= 2);
         QVERIFY2(cp936::decode(bytes).size() <= bytes.size(), qPrintable(name));
-        if (!content.complete() || content.speakersList.contains(QLatin1Char('"')) ||
-            content.record.contains(QLatin1Char('"')))
+        if (!content.complete())
             continue;
-        const RecordFileContent again = readRecordFile(recordFileBytes(content.speakersList, content.record));
+        const QByteArray saved = recordFileBytes(content.speakersList, content.record);
+        const QByteArrayView inner = QByteArrayView(saved).sliced(1, saved.size() - 4);
+        const qsizetype at = inner.indexOf(QByteArrayView("\"\r\n\""));
+        if (at < 0 || inner.indexOf(QByteArrayView("\"\r\n\""), at + 1) >= 0)
+            continue; // the texts hold a quote, CR LF and a quote in a row
+        const RecordFileContent again = readRecordFile(saved);
         QVERIFY2(again.complete(), qPrintable(name));
         QVERIFY2(again.speakersList == content.speakersList && again.record == content.record, qPrintable(name));
     }

@@ -145,6 +145,36 @@ QString decodeField(QByteArrayView field, FileEncoding encoding)
     return utf8.decode(field);
 }
 
+const QByteArrayView separator("\"\r\n\"");
+const QByteArrayView ending("\"\r\n");
+
+// Whether the two fields read are exactly the two this program would have
+// written for these bytes.
+bool isWrittenForm(QByteArrayView bytes, QByteArrayView first, QByteArrayView second)
+{
+    return bytes.size() == first.size() + second.size() + 8 && bytes.startsWith('"') &&
+        bytes.sliced(1, first.size()) == first && bytes.sliced(1 + first.size(), 4) == separator &&
+        bytes.sliced(5 + first.size(), second.size()) == second && bytes.endsWith(ending);
+}
+
+// A text with a double quote in it ends its field early. When the bytes
+// still have the shape this program writes, one quote at the start, the
+// closing quote, CR LF and opening quote between the texts exactly once, and
+// a quote and CR LF at the end, that shape gives the two texts back whole.
+// Anything else keeps the fields already read.
+bool splitWrittenForm(QByteArrayView bytes, QByteArrayView &first, QByteArrayView &second)
+{
+    if (bytes.size() < 8 || !bytes.startsWith('"') || !bytes.endsWith(ending))
+        return false;
+    const QByteArrayView inner = bytes.sliced(1, bytes.size() - 4);
+    const qsizetype at = inner.indexOf(separator);
+    if (at < 0 || inner.indexOf(separator, at + 1) >= 0)
+        return false;
+    first = inner.first(at);
+    second = inner.sliced(at + separator.size());
+    return true;
+}
+
 } // namespace
 
 QByteArray recordFileBytes(const QString &speakersList, const QString &record)
@@ -217,18 +247,27 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
     }
     }
 
-    FieldReader reader(fields);
     const FileEncoding fieldEncoding =
         content.encoding == FileEncoding::CodePage936 ? FileEncoding::CodePage936 : FileEncoding::Utf8;
-    QByteArrayView field;
-    if (!reader.next(field))
-        return content;
-    content.speakersList = decodeField(field, fieldEncoding);
-    content.fieldsRead = 1;
-    if (!reader.next(field))
-        return content;
-    content.record = decodeField(field, fieldEncoding);
-    content.fieldsRead = 2;
+    QByteArrayView first;
+    QByteArrayView second;
+    FieldReader reader(fields);
+    int found = 0;
+    if (reader.next(first)) {
+        ++found;
+        if (reader.next(second))
+            ++found;
+    }
+    if (!(found == 2 && isWrittenForm(fields, first, second)) && splitWrittenForm(fields, first, second))
+        found = 2;
+    if (found >= 1) {
+        content.speakersList = decodeField(first, fieldEncoding);
+        content.fieldsRead = 1;
+    }
+    if (found == 2) {
+        content.record = decodeField(second, fieldEncoding);
+        content.fieldsRead = 2;
+    }
     return content;
 }
 

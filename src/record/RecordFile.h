@@ -9,8 +9,9 @@ namespace quorix::record {
 
 // The record file holds the speakers list and the meeting record as two
 // fields, each a double quote, the text in code page 936, a double quote and
-// CR LF. Nothing in a text is escaped, so a text holding a double quote does
-// not read back as it was written.
+// CR LF. Nothing in a text is escaped. A text holding a double quote still
+// reads back whole unless the two texts together hold a quote, CR LF and a
+// quote in a row somewhere (see readRecordFile).
 
 // The whole file for the two texts.
 QByteArray recordFileBytes(const QString &speakersList, const QString &record);
@@ -48,6 +49,11 @@ struct RecordFileContent {
 // - the delimiter (CR LF, a lone CR or LF, a comma, or the end of the file)
 //   is consumed;
 // - a field is missing when only blanks, or nothing, are left.
+// When these rules do not give back the two fields of a file in the form
+// this program writes, because a text holds a double quote, and the bytes
+// are a quote, the first text, a quote, CR LF, a quote, the second text, a
+// quote and CR LF, with quote-CR-LF-quote nowhere else, the two texts are
+// taken from that form instead.
 RecordFileContent readRecordFile(const QByteArray &bytes);
 
 } // namespace quorix::record

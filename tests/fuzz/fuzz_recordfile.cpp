@@ -14,13 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const quorix::record::RecordFileContent content = quorix::record::readRecordFile(bytes);
     if (content.fieldsRead < 0 || content.fieldsRead > 2)
         __builtin_trap();
-    // What was read must save and read back as a file of this program.
-    if (content.complete() && !content.speakersList.contains(QLatin1Char('"')) &&
-        !content.record.contains(QLatin1Char('"'))) {
+    // What was read must save and read back as a file of this program,
+    // unless its texts hold a quote, CR LF and a quote in a row.
+    if (content.complete()) {
         const QByteArray saved = quorix::record::recordFileBytes(content.speakersList, content.record);
+        const QByteArrayView inner = QByteArrayView(saved).sliced(1, saved.size() - 4);
+        const qsizetype at = inner.indexOf(QByteArrayView("\"\r\n\""));
+        const bool unambiguous = at >= 0 && inner.indexOf(QByteArrayView("\"\r\n\""), at + 1) < 0;
         const quorix::record::RecordFileContent again = quorix::record::readRecordFile(saved);
-        if (!again.complete() || again.encoding != quorix::record::FileEncoding::CodePage936 ||
-            again.speakersList != content.speakersList || again.record != content.record)
+        if (unambiguous &&
+            (!again.complete() || again.encoding != quorix::record::FileEncoding::CodePage936 ||
+                again.speakersList != content.speakersList || again.record != content.record))
             __builtin_trap();
     }
 
