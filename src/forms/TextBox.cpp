@@ -79,20 +79,25 @@ QString TextBox::toWidgetText(const QString &text)
 
 QString TextBox::fromWidgetText(const QString &text)
 {
-    // One pass: a record runs to megabytes.
-    QString own;
-    own.reserve(text.size() + text.size() / 16 + 16);
-    const QChar *const begin = text.constData();
-    const QChar *const end = begin + text.size();
-    const QChar *runStart = begin;
-    for (const QChar *at = begin; at != end; ++at) {
-        if (*at == QLatin1Char('\n') || isLineBreak(*at)) {
-            own.append(runStart, at - runStart);
-            own.append(QStringLiteral("\r\n"));
-            runStart = at + 1;
+    // Counted first, then written in place: a record runs to megabytes.
+    const auto *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    auto isBreak = [](char16_t c) { return c == u'\n' || c == u'\u2028' || c == u'\u2029'; };
+    qsizetype breaks = 0;
+    for (const char16_t *at = begin; at != end; ++at)
+        breaks += isBreak(*at);
+    if (breaks == 0)
+        return text;
+    QString own(text.size() + breaks, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(own.data());
+    for (const char16_t *at = begin; at != end; ++at) {
+        if (isBreak(*at)) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = *at;
         }
     }
-    own.append(runStart, end - runStart);
     return own;
 }
 
