@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "platform/FileDialogs.h"
 #include "platform/Services.h"
 
 // The tray icon.
@@ -98,6 +99,43 @@ public:
     int adds = 0;
     int removals = 0;
     quorix::TrayIconData record;
+// Record files: a tick count the test sets, and file dialogs that answer as
+// scripted, each taking the time it is given on that tick count.
+class FakeTickCount final : public quorix::TickCount {
+public:
+    std::uint32_t tickCount() override { return now; }
+    std::uint32_t now = 1000;
+};
+
+struct ScriptedDialogAnswer {
+    int result = 0; // 1 for a chosen file
+    QString fileName;
+    std::uint32_t tookMs = 3000; // how long the operator kept it open
+};
+
+class ScriptedFileDialogs final : public quorix::FileDialogs {
+public:
+    explicit ScriptedFileDialogs(FakeTickCount *ticks)
+        : m_ticks(ticks)
+    {
+    }
+    quorix::FileDialogResult show(QWidget *, const quorix::FileDialogRequest &request) override
+    {
+        requests.append(request);
+        const ScriptedDialogAnswer answer = answers.isEmpty() ? ScriptedDialogAnswer() : answers.takeFirst();
+        m_ticks->now += answer.tookMs;
+        return {answer.result, answer.fileName};
+    }
+
+    // A file chosen, or the dialog cancelled, after some seconds.
+    void choose(const QString &fileName) { answers.append({1, fileName}); }
+    void cancel() { answers.append({0, QString()}); }
+
+    QList<quorix::FileDialogRequest> requests;
+    QList<ScriptedDialogAnswer> answers;
+
+private:
+    FakeTickCount *m_ticks;
 };
 
 struct FakeServices {
@@ -107,12 +145,18 @@ struct FakeServices {
     CountingProgram program;
     // The tray icon.
     FakeTrayIcon tray;
+    // Record files.
+    FakeTickCount tickCount;
+    ScriptedFileDialogs fileDialogs{&tickCount};
 
     quorix::Services services()
     {
         quorix::Services services{&messages, &clock, &beeper, &program};
         // The tray icon.
         services.tray = &tray;
+        // Record files.
+        services.fileDialogs = &fileDialogs;
+        services.tickCount = &tickCount;
         return services;
     }
 };

@@ -36,6 +36,8 @@ void TestTextBox::roundTrip_data()
     QTest::newRow("tabs and blanks at both ends") << QStringLiteral(" \tx\t ") << QStringLiteral(" \tx\t ");
     QTest::newRow("a lone LF becomes a line break") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
     QTest::newRow("a lone CR becomes a line break") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
+    // Shift+Enter's line separator shows as a line break, so it is one.
+    QTest::newRow("a line separator becomes a line break") << QStringLiteral("a\u2028b") << QStringLiteral("a\r\nb");
     QTest::newRow("quotes and commas") << QStringLiteral("\"a\",b") << QStringLiteral("\"a\",b");
 }
 

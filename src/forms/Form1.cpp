@@ -473,6 +473,7 @@ void Form1::connectHandlers()
         [this] { insertTemplate(record::Template::DraftResolution); });
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { textSizeChosen(Combo1, Text1); });
     connect(Combo2, &QComboBox::currentIndexChanged, this, [this] { textSizeChosen(Combo2, Text4); });
+    connectFileCommands();
 }
 
 void Form1::load()
@@ -482,8 +483,7 @@ void Form1::load()
     setWindowState(Qt::WindowMaximized);
     timerRunning = 0;
     recordChanged = 0;
-    // The file dialogs' file types and default extension are set here, once
-    // the dialog module is in place.
+    configureFileDialogs();
     setWindowTitle(programCaption + programVersion);
     Timer1->start();
     Text1->setFocus();
@@ -491,8 +491,12 @@ void Form1::load()
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    // The offer to save unsaved changes comes first here; it may keep the
-    // window open by ignoring the event.
+    // Every way of closing comes here: the close box, the window manager,
+    // 退出程序 and the tray menu's exit all call close().
+    if (saveOnClosingCancels()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     m_services.program->endProgram();
 }

@@ -2,6 +2,7 @@
 
 #include "layout/WindowLayout.h"
 #include "platform/Module1.h"
+#include "platform/ModuleAddIn2.h"
 #include "platform/Services.h"
 #include "procedure/Decisions.h"
 #include "record/RecordEntry.h"
@@ -237,6 +238,21 @@ private:
 
     TrayIconData trayIconData;
     bool m_trayIconShown = false;
+    // Record files: the two commands, the file itself and the save offered
+    // on closing (Form1Files.cpp).
+    void connectFileCommands();
+    void configureFileDialogs();
+    void fileOpenClicked();
+    void fileSaveAsClicked();
+    // True when the file was written (or read) whole.
+    bool saveRecordFile(const QString &path);
+    bool loadRecordFile(const QString &path);
+    // True when the window must stay open.
+    bool saveOnClosingCancels();
+    void reportFileFailure(const QString &what, const QString &path, const QString &reason);
+
+    ModuleAddIn2 m_dialogModule{m_services};
+    bool m_closingCheckRunning = false;
 };
 
 } // namespace quorix

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace quorix {
 
@@ -25,6 +26,9 @@ void Form1::submit()
     m_text4->append(record::entry(m_services.clock->now(), input));
     m_text4->moveCaretToEnd();
     m_text5->setText(QString());
+    // The entry is in the record now; the input box starts afresh, so Ctrl+Z
+    // cannot bring a submitted entry back for a second submit.
+    Text5->document()->clearUndoRedoStacks();
 }
 
 void Form1::appendToRecord(const QString &text)
@@ -46,8 +50,12 @@ void Form1::input5Changed()
 {
     // The Enter that submitted an entry leaves its own line break in the
     // emptied box; so does Ctrl+Enter in an empty box. Neither is content.
-    if (m_text5->isLoneLineBreak())
+    if (m_text5->isLoneLineBreak()) {
         m_text5->setText(QString());
+        // Undo would only bring the line break back for this rule to take
+        // it again, in the middle of the undo.
+        Text5->document()->clearUndoRedoStacks();
+    }
 }
 
 bool Form1::handleInputKey(QKeyEvent *event)
@@ -58,6 +66,9 @@ bool Form1::handleInputKey(QKeyEvent *event)
     // then takes the line break at its caret, as a text box does with Enter.
     if (!event->modifiers().testFlag(Qt::ControlModifier))
         submit();
+    // In an empty box the line break would be alone, and taken away again.
+    if (m_text5->isEmpty())
+        return true;
     QTextCursor caret = Text5->textCursor();
     caret.insertText(QStringLiteral("\n"));
     Text5->setTextCursor(caret);

@@ -1,5 +1,6 @@
 #include "forms/TextBox.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -13,6 +14,14 @@ namespace quorix {
 namespace {
 
 const QChar paragraphSeparator(QChar::ParagraphSeparator);
+// Shift+Enter puts this inside a block; it shows as a line break, so it is
+// one.
+const QChar lineSeparator(QChar::LineSeparator);
+
+bool isLineBreak(QChar c)
+{
+    return c == paragraphSeparator || c == lineSeparator;
+}
 
 // Compares the document's raw text, whose blocks end in paragraph
 // separators, with text in the widget's form, without copying either.
@@ -21,7 +30,7 @@ bool sameWidgetText(const QString &raw, const QString &shown)
     if (raw.size() != shown.size())
         return false;
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar r = raw.at(i) == paragraphSeparator ? QChar(QLatin1Char('\n')) : raw.at(i);
+        const QChar r = isLineBreak(raw.at(i)) ? QChar(QLatin1Char('\n')) : raw.at(i);
         if (r != shown.at(i))
             return false;
     }
@@ -36,6 +45,7 @@ TextBox::TextBox(QPlainTextEdit *edit, QObject *parent)
 {
     setObjectName(edit->objectName());
     connect(edit, &QPlainTextEdit::textChanged, this, &TextBox::changed);
+    edit->installEventFilter(this);
 }
 
 TextBox::TextBox(QLineEdit *edit, QObject *parent)
@@ -62,15 +72,53 @@ QString TextBox::toWidgetText(const QString &text)
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    shown.replace(lineSeparator, QLatin1Char('\n'));
+    shown.replace(paragraphSeparator, QLatin1Char('\n'));
     return shown;
 }
 
 QString TextBox::fromWidgetText(const QString &text)
 {
-    QString own = text;
-    own.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    own.replace(paragraphSeparator, QStringLiteral("\r\n"));
+    // Counted first, then written in place: a record runs to megabytes.
+    const auto *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    auto isBreak = [](char16_t c) { return c == u'\n' || c == u'\u2028' || c == u'\u2029'; };
+    qsizetype breaks = 0;
+    for (const char16_t *at = begin; at != end; ++at)
+        breaks += isBreak(*at);
+    if (breaks == 0)
+        return text;
+    QString own(text.size() + breaks, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(own.data());
+    for (const char16_t *at = begin; at != end; ++at) {
+        if (isBreak(*at)) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = *at;
+        }
+    }
     return own;
+}
+
+bool TextBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter with Shift or Ctrl starts a new line as plain Enter does;
+    // Qt would put a line separator inside the line for Shift+Enter and
+    // nothing at all for Ctrl+Enter.
+    if (watched == m_multiLine && event->type() == QEvent::KeyPress && !m_multiLine->isReadOnly()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier)) == Qt::NoModifier) {
+            QTextCursor caret = m_multiLine->textCursor();
+            caret.insertText(QStringLiteral("\n"));
+            m_multiLine->setTextCursor(caret);
+            m_multiLine->ensureCursorVisible();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString TextBox::text() const
@@ -141,7 +189,9 @@ bool TextBox::isLoneLineBreak() const
         return m_singleLine->text() == QStringLiteral("\r\n");
     // Two empty blocks: one separator plus the document's closing one.
     const QTextDocument *document = m_multiLine->document();
-    return document->blockCount() == 2 && document->characterCount() == 2;
+    if (document->characterCount() != 2)
+        return false;
+    return document->blockCount() == 2 || document->characterAt(0) == lineSeparator;
 }
 
 void TextBox::moveCaretToEnd()

@@ -44,6 +44,9 @@ public:
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPlainTextEdit *m_multiLine = nullptr;
     QLineEdit *m_singleLine = nullptr;

@@ -37,6 +37,9 @@ Services QtServices::services()
     Services services{&m_messages, &m_clock, &m_beeper, &m_program};
     // The tray icon.
     services.tray = &m_tray;
+    // Record files.
+    services.fileDialogs = &m_fileDialogs;
+    services.tickCount = &m_tickCount;
     return services;
 }
 

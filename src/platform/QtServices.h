@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "platform/MessageBoxes.h"
+#include "platform/QtFileDialogs.h"
 #include "platform/Services.h"
 
 // The tray icon.
@@ -36,6 +37,9 @@ private:
 
     // The tray icon.
     QtTrayIcon m_tray;
+    // Record files.
+    QtFileDialogs m_fileDialogs;
+    QtTickCount m_tickCount;
 };
 
 } // namespace quorix

@@ -10,6 +10,9 @@ class Clock;
 
 // The tray icon (Module1.h).
 class TrayIcon;
+// Record files: the file dialogs and the tick count that times them.
+class FileDialogs;
+class TickCount;
 
 // Message box style codes: an icon value plus a button value.
 namespace MessageStyle {
@@ -63,6 +66,9 @@ struct Services {
 
     // The tray icon that stands in for the main window hidden in the tray.
     TrayIcon *tray = nullptr;
+    // Record files.
+    FileDialogs *fileDialogs = nullptr;
+    TickCount *tickCount = nullptr;
 };
 
 inline const QString programTitle = QStringLiteral("Quorix");

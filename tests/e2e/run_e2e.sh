@@ -94,8 +94,12 @@ left="$(read_selection)"
 import -window root "$out/quorix-e2e.png"
 echo "screenshot: $out/quorix-e2e.png"
 
-# Ctrl+X from inside a text box with selected text closes the window.
+# Ctrl+X from inside a text box with selected text closes the window. The
+# record changed, so it asks first whether to save: 否 (N) closes unsaved.
 xdotool key --clearmodifiers ctrl+x
+timeout 20 xdotool search --sync --onlyvisible --name '^Quorix$' >/dev/null || fail "Ctrl+X did not ask to save"
+sleep 0.3
+xdotool key n
 for _ in $(seq 150); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1

@@ -1,0 +1,202 @@
+// Record files: loading and saving the speakers list and the record, and the
+// save offered when the window closes.
+
+#include "forms/Form1.h"
+
+#include "forms/TextBox.h"
+#include "record/RecordFile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+namespace quorix {
+
+namespace {
+
+const QString dialogFilter = QStringLiteral("文本文件（*.txt）|*.txt|所有文件（*.*）|*.*");
+const QString dialogDefaultExt = QStringLiteral("txt");
+
+// No record comes near this; a bigger file was chosen by mistake and would
+// only fill the memory.
+constexpr qint64 largestRecordFile = 256LL * 1024 * 1024;
+
+QString withDetail(const QString &reason, const QString &detail)
+{
+    if (detail.isEmpty())
+        return reason;
+    return reason + QStringLiteral("\r\n（系统信息：") + detail + QStringLiteral("）");
+}
+
+} // namespace
+
+void Form1::connectFileCommands()
+{
+    connect(fileOpen, &QAction::triggered, this, &Form1::fileOpenClicked);
+    connect(fileSaveAs, &QAction::triggered, this, &Form1::fileSaveAsClicked);
+}
+
+void Form1::configureFileDialogs()
+{
+    m_dialogModule.setDialogFilter(dialogFilter);
+    m_dialogModule.setDialogDefaultExt(dialogDefaultExt);
+}
+
+void Form1::fileOpenClicked()
+{
+    if (m_dialogModule.showOpenDialog(this))
+        loadRecordFile(m_dialogModule.dialogFileName());
+}
+
+void Form1::fileSaveAsClicked()
+{
+    if (m_dialogModule.showSaveDialog(this))
+        saveRecordFile(m_dialogModule.dialogFileName());
+}
+
+void Form1::reportFileFailure(const QString &what, const QString &path, const QString &reason)
+{
+    m_services.messages->show(this,
+        what + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n") + reason,
+        QStringLiteral("错误！"), MessageStyle::Exclamation);
+}
+
+bool Form1::saveRecordFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString what = QStringLiteral("无法保存会议记录，文件：");
+    const QString unchanged = QStringLiteral("\r\n会议记录还没有保存；原有的文件没有改动。");
+
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        reportFileFailure(what, path, QStringLiteral("这是一个文件夹，不是文件。") + unchanged);
+        return false;
+    }
+    // A pipe or a device would block the window or never end.
+    if (target.exists() && !target.isFile()) {
+        reportFileFailure(what, path, QStringLiteral("这不是普通的文件。") + unchanged);
+        return false;
+    }
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        reportFileFailure(what, path, QStringLiteral("文件所在的文件夹不存在。") + unchanged);
+        return false;
+    }
+    // Writing through a temporary file would replace a read-only or locked
+    // file regardless of its protection, so the file itself must take a
+    // write. Opened to append, it is left as it is.
+    if (target.exists()) {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            reportFileFailure(what, path,
+                withDetail(QStringLiteral("该文件是只读的，或正被其他程序使用。"), probe.errorString()) + unchanged);
+            return false;
+        }
+    }
+
+    // The old file stays whole until the new one is completely on disk.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reportFileFailure(what, path,
+            withDetail(QStringLiteral("无法在该文件夹中写入文件：没有写入权限，或磁盘已满。"), file.errorString()) +
+                unchanged);
+        return false;
+    }
+    if (!record::writeRecordFile(file, m_text1->text(), m_text4->text())) {
+        const QString detail = file.errorString();
+        file.cancelWriting();
+        reportFileFailure(what, path, withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), detail) + unchanged);
+        return false;
+    }
+    if (!file.commit()) {
+        reportFileFailure(
+            what, path, withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), file.errorString()) + unchanged);
+        return false;
+    }
+    recordChanged = 0;
+    return true;
+}
+
+bool Form1::loadRecordFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString what = QStringLiteral("无法加载会议记录，文件：");
+    const QString unchanged = QStringLiteral("\r\n发言名单和会议记录都没有改动。");
+
+    const QFileInfo source(path);
+    if (source.isDir()) {
+        reportFileFailure(what, path, QStringLiteral("这是一个文件夹，不是文件。") + unchanged);
+        return false;
+    }
+    if (!source.exists()) {
+        reportFileFailure(what, path, QStringLiteral("文件不存在。") + unchanged);
+        return false;
+    }
+    // A pipe or a device would block the window or never end.
+    if (!source.isFile()) {
+        reportFileFailure(what, path, QStringLiteral("这不是普通的文件。") + unchanged);
+        return false;
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportFileFailure(what, path,
+            withDetail(QStringLiteral("无法打开文件：没有读取权限，或文件正被其他程序使用。"), file.errorString()) +
+                unchanged);
+        return false;
+    }
+    if (file.size() > largestRecordFile) {
+        reportFileFailure(what, path, QStringLiteral("文件太大（超过 256 MB），不是会议记录文件。") + unchanged);
+        return false;
+    }
+    // Read whole and parsed before either text is touched, so a failure
+    // leaves both as they were.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reportFileFailure(what, path, withDetail(QStringLiteral("读取时出错。"), file.errorString()) + unchanged);
+        return false;
+    }
+    file.close();
+
+    const record::RecordFileContent content = record::readRecordFile(bytes);
+    if (!content.complete()) {
+        const QString reason = content.fieldsRead == 0
+            ? QStringLiteral("文件是空的，其中没有发言名单和会议记录。")
+            : QStringLiteral("文件在发言名单之后就结束了，其中没有会议记录。");
+        reportFileFailure(what, path, reason + unchanged);
+        return false;
+    }
+    // Each set marks the record changed only when it changes the text.
+    m_text1->setText(content.speakersList);
+    m_text4->setText(content.record);
+    return true;
+}
+
+bool Form1::saveOnClosingCancels()
+{
+    // A second close while the question or the save dialog is open (from
+    // the tray menu, say) waits for the first to be answered.
+    if (m_closingCheckRunning)
+        return true;
+    if (!recordChanged)
+        return false;
+
+    m_closingCheckRunning = true;
+    const auto done = qScopeGuard([this] { m_closingCheckRunning = false; });
+    const int answer = m_services.messages->show(this, QStringLiteral("会议记录已经更改。是否保存？"), QString(),
+        MessageStyle::Information + MessageStyle::YesNoCancel);
+    if (answer == MessageAnswer::Cancel)
+        return true;
+    if (answer == MessageAnswer::No)
+        return false;
+    if (!m_dialogModule.showSaveDialog(this))
+        return true;
+    // A save that failed keeps the window open, so the record is never lost.
+    return !saveRecordFile(m_dialogModule.dialogFileName());
+}
+
+} // namespace quorix

@@ -1,0 +1,274 @@
+#include "record/RecordFile.h"
+
+#include "common/CodePage936.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+
+namespace quorix::record {
+
+namespace {
+
+constexpr char quote = '"';
+constexpr char comma = ',';
+constexpr char blank = ' ';
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+
+bool hasNonAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80)
+            return true;
+    return false;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// Stops at the first fault, which code page 936 text reaches within a few
+// bytes.
+bool isValidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype length = 0;
+        uchar low = 0x80;
+        uchar high = 0xBF; // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;
+            else if (b == 0xED)
+                high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (qsizetype k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// Bytes this program could have written: they read as code page 936 text
+// that is written back as exactly these bytes.
+bool isCodePage936Text(const QByteArray &bytes)
+{
+    return cp936::encode(cp936::decode(bytes)) == bytes;
+}
+
+// Splits fields off bytes in which the delimiters are plain ASCII bytes that
+// never occur inside a character: code page 936 (its second bytes are 0x40
+// and above, four-byte sequences hold digits) and UTF-8 alike.
+class FieldReader {
+public:
+    explicit FieldReader(QByteArrayView bytes)
+        : m_bytes(bytes)
+    {
+    }
+
+    bool next(QByteArrayView &field)
+    {
+        const qsizetype n = m_bytes.size();
+        while (m_at < n && m_bytes[m_at] == blank)
+            ++m_at;
+        if (m_at == n)
+            return false;
+
+        if (m_bytes[m_at] == quote) {
+            const qsizetype start = m_at + 1;
+            qsizetype end = m_bytes.indexOf(quote, start);
+            if (end < 0) {
+                // An unclosed quote runs to the end of the file.
+                field = m_bytes.sliced(start);
+                m_at = n;
+                return true;
+            }
+            field = m_bytes.sliced(start, end - start);
+            m_at = end + 1;
+            // Whatever stands between the closing quote and the delimiter is
+            // not part of any field.
+            while (m_at < n && m_bytes[m_at] != comma && m_bytes[m_at] != cr && m_bytes[m_at] != lf)
+                ++m_at;
+            consumeDelimiter();
+            return true;
+        }
+
+        const qsizetype start = m_at;
+        while (m_at < n && m_bytes[m_at] != comma && m_bytes[m_at] != cr && m_bytes[m_at] != lf)
+            ++m_at;
+        qsizetype end = m_at;
+        while (end > start && m_bytes[end - 1] == blank)
+            --end;
+        field = m_bytes.sliced(start, end - start);
+        consumeDelimiter();
+        return true;
+    }
+
+private:
+    void consumeDelimiter()
+    {
+        const qsizetype n = m_bytes.size();
+        if (m_at == n)
+            return;
+        if (m_bytes[m_at] == cr && m_at + 1 < n && m_bytes[m_at + 1] == lf)
+            m_at += 2;
+        else
+            ++m_at;
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+};
+
+QString decodeField(QByteArrayView field, FileEncoding encoding)
+{
+    if (encoding == FileEncoding::CodePage936)
+        return cp936::decode(field.toByteArray());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    return utf8.decode(field);
+}
+
+const QByteArrayView separator("\"\r\n\"");
+const QByteArrayView ending("\"\r\n");
+
+// Whether the two fields read are exactly the two this program would have
+// written for these bytes.
+bool isWrittenForm(QByteArrayView bytes, QByteArrayView first, QByteArrayView second)
+{
+    return bytes.size() == first.size() + second.size() + 8 && bytes.startsWith('"') &&
+        bytes.sliced(1, first.size()) == first && bytes.sliced(1 + first.size(), 4) == separator &&
+        bytes.sliced(5 + first.size(), second.size()) == second && bytes.endsWith(ending);
+}
+
+// A text with a double quote in it ends its field early. When the bytes
+// still have the shape this program writes, one quote at the start, the
+// closing quote, CR LF and opening quote between the texts exactly once, and
+// a quote and CR LF at the end, that shape gives the two texts back whole.
+// Anything else keeps the fields already read.
+bool splitWrittenForm(QByteArrayView bytes, QByteArrayView &first, QByteArrayView &second)
+{
+    if (bytes.size() < 8 || !bytes.startsWith('"') || !bytes.endsWith(ending))
+        return false;
+    const QByteArrayView inner = bytes.sliced(1, bytes.size() - 4);
+    const qsizetype at = inner.indexOf(separator);
+    if (at < 0 || inner.indexOf(separator, at + 1) >= 0)
+        return false;
+    first = inner.first(at);
+    second = inner.sliced(at + separator.size());
+    return true;
+}
+
+} // namespace
+
+QByteArray recordFileBytes(const QString &speakersList, const QString &record)
+{
+    const QByteArray list = cp936::encode(speakersList);
+    const QByteArray text = cp936::encode(record);
+    QByteArray bytes;
+    bytes.reserve(list.size() + text.size() + 8);
+    bytes += quote;
+    bytes += list;
+    bytes += "\"\r\n\"";
+    bytes += text;
+    bytes += "\"\r\n";
+    return bytes;
+}
+
+bool writeRecordFile(QIODevice &device, const QString &speakersList, const QString &record)
+{
+    const QByteArray bytes = recordFileBytes(speakersList, record);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 took = device.write(bytes.constData() + written, bytes.size() - written);
+        if (took <= 0)
+            return false;
+        written += took;
+    }
+    return true;
+}
+
+FileEncoding detectEncoding(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return FileEncoding::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return FileEncoding::Utf16LittleEndian;
+    if (bytes.startsWith("\xFE\xFF"))
+        return FileEncoding::Utf16BigEndian;
+    // This program's own files are code page 936; bytes that are that too
+    // stay so, whatever else they might be.
+    if (hasNonAscii(bytes) && isValidUtf8(bytes) && !isCodePage936Text(bytes))
+        return FileEncoding::Utf8;
+    return FileEncoding::CodePage936;
+}
+
+RecordFileContent readRecordFile(const QByteArray &bytes)
+{
+    RecordFileContent content;
+    content.encoding = detectEncoding(bytes);
+
+    // Text in UTF-16 is split in its UTF-8 form, where the delimiters are
+    // single bytes as in the other encodings.
+    QByteArray utf8;
+    QByteArrayView fields(bytes);
+    switch (content.encoding) {
+    case FileEncoding::CodePage936:
+        break;
+    case FileEncoding::Utf8:
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            fields = fields.sliced(3);
+        break;
+    case FileEncoding::Utf16LittleEndian:
+    case FileEncoding::Utf16BigEndian: {
+        QStringDecoder utf16(
+            content.encoding == FileEncoding::Utf16LittleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+            QStringDecoder::Flag::Stateless);
+        const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
+        utf8 = text.toUtf8();
+        fields = utf8;
+        break;
+    }
+    }
+
+    const FileEncoding fieldEncoding =
+        content.encoding == FileEncoding::CodePage936 ? FileEncoding::CodePage936 : FileEncoding::Utf8;
+    QByteArrayView first;
+    QByteArrayView second;
+    FieldReader reader(fields);
+    int found = 0;
+    if (reader.next(first)) {
+        ++found;
+        if (reader.next(second))
+            ++found;
+    }
+    if (!(found == 2 && isWrittenForm(fields, first, second)) && splitWrittenForm(fields, first, second))
+        found = 2;
+    if (found >= 1) {
+        content.speakersList = decodeField(first, fieldEncoding);
+        content.fieldsRead = 1;
+    }
+    if (found == 2) {
+        content.record = decodeField(second, fieldEncoding);
+        content.fieldsRead = 2;
+    }
+    return content;
+}
+
+} // namespace quorix::record

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace quorix::record {
+
+// The record file holds the speakers list and the meeting record as two
+// fields, each a double quote, the text in code page 936, a double quote and
+// CR LF. Nothing in a text is escaped. A text holding a double quote still
+// reads back whole unless the two texts together hold a quote, CR LF and a
+// quote in a row somewhere (see readRecordFile).
+
+// The whole file for the two texts.
+QByteArray recordFileBytes(const QString &speakersList, const QString &record);
+
+// Writes the whole file to an open device. False when the device took less
+// than it was given; its errorString() then says why.
+bool writeRecordFile(QIODevice &device, const QString &speakersList, const QString &record);
+
+// How the bytes of a file were read.
+enum class FileEncoding {
+    CodePage936, // what this program writes
+    Utf8, // a byte-order mark, or UTF-8 that is not code page 936 text
+    Utf16LittleEndian, // with its byte-order mark
+    Utf16BigEndian, // with its byte-order mark
+};
+
+FileEncoding detectEncoding(const QByteArray &bytes);
+
+struct RecordFileContent {
+    int fieldsRead = 0; // 2 when the file held both texts
+    QString speakersList;
+    QString record;
+    FileEncoding encoding = FileEncoding::CodePage936;
+
+    bool complete() const { return fieldsRead == 2; }
+};
+
+// Reads the two fields of a whole file:
+// - blanks before a field are skipped;
+// - a field that starts with a double quote runs to the next double quote
+//   (to the end of the file when there is none); bytes after the closing
+//   quote up to the delimiter are ignored;
+// - any other field runs up to the next comma, CR or LF, without the blanks
+//   that end it;
+// - the delimiter (CR LF, a lone CR or LF, a comma, or the end of the file)
+//   is consumed;
+// - a field is missing when only blanks, or nothing, are left.
+// When these rules do not give back the two fields of a file in the form
+// this program writes, because a text holds a double quote, and the bytes
+// are a quote, the first text, a quote, CR LF, a quote, the second text, a
+// quote and CR LF, with quote-CR-LF-quote nowhere else, the two texts are
+// taken from that form instead.
+RecordFileContent readRecordFile(const QByteArray &bytes);
+
+} // namespace quorix::record

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Record files end to end, on a virtual display and through Qt's real file
+# dialogs: types into the speakers list (with Shift+Enter), saves with Ctrl+S
+# by typing a name without its extension into the save dialog, compares the
+# file's bytes, changes the list, loads the file back with Ctrl+O and reads
+# the list back through the clipboard; then closes the window: Esc keeps it
+# open, and Yes in the question saves through the save dialog, which offers
+# the file chosen last, and ends the program.
+#
+# Everything is reached by keyboard (Text1 has the focus at start), so the
+# window's layout does not matter; no pixel places are used.
+set -euo pipefail
+
+program="$1"
+out="$2"
+rm -rf "$out"
+mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
+    exit 1
+}
+
+trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
+start_virtual_display
+
+# The dialogs open in the documents folder when there is no file yet.
+export HOME="$out/home"
+mkdir -p "$HOME/Documents"
+QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
+program_pid=$!
+
+# Waits for a window whose whole caption matches; prints its id.
+wait_window() {
+    local id
+    id="$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" || true
+    [ -n "$id" ] || fail "no window captioned '$1'"
+    echo "$id"
+}
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_file() {
+    for _ in $(seq 100); do
+        [ -f "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Types a path into a file dialog's name box and confirms it. Qt's name box
+# may show a completion list, which takes the first Return for itself.
+enter_path() {
+    local title="$1" path="$2"
+    xdotool type --delay 20 "$path"
+    sleep 0.3
+    xdotool key Return
+    sleep 0.5
+    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+        xdotool key Return
+    fi
+    window_gone "$title" || fail "the dialog '$title' did not close"
+}
+read_list() {
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+window="$(wait_window 'Quorix Quorix1\.20')"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+
+# The speakers list has the focus; two names on lines of their own.
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 30 "France"
+xdotool key shift+Return
+xdotool type --delay 30 "China"
+sleep 0.3
+
+# Save: the dialog opens; the name is typed without its extension.
+xdotool key --clearmodifiers ctrl+s
+dialog="$(wait_window '保存文件')"
+sleep 0.8
+import -window root "$out/save-dialog.png"
+echo "screenshot of the save dialog: $out/save-dialog.png"
+enter_path '保存文件' "$out/record"
+file="$out/record.txt"
+wait_file "$file" || fail "no file $file after saving"
+
+# The exact bytes: two quoted fields in code page 936, each ending in CR LF.
+printf '"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\r\nFrance\r\nChina"\r\n"<\xBB\xE1\xD2\xE9\xBC\xC7\xC2\xBC>\r\n"\r\n' \
+    >"$out/expected.bin"
+cmp "$file" "$out/expected.bin" || {
+    od -c "$file" | head -20 >&2
+    fail "the saved file's bytes differ"
+}
+
+# The open dialog takes the name of a file that does not exist; loading it
+# then says so, and changes nothing.
+xdotool key --clearmodifiers ctrl+o
+wait_window '打开文件' >/dev/null
+sleep 0.5
+enter_path '打开文件' "$out/no such file.txt"
+wait_window '错误！' >/dev/null
+sleep 0.3
+import -window root "$out/missing-file.png"
+xdotool key Return
+window_gone '错误！' || fail "the error message did not close"
+xdotool windowactivate --sync "$window"
+list="$(read_list)"
+[ "$list" = "$(printf '<发言名单>\nFrance\nChina')" ] || fail "a failed load changed the list: '$list'"
+[ ! -e "$out/no such file.txt" ] || fail "loading a missing file created it"
+
+# Change the list, then load the file back.
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 30 "XYZ"
+xdotool key --clearmodifiers ctrl+o
+wait_window '打开文件' >/dev/null
+sleep 0.5
+enter_path '打开文件' "$file"
+sleep 0.5
+xdotool windowactivate --sync "$window"
+list="$(read_list)"
+[ "$list" = "$(printf '<发言名单>\nFrance\nChina')" ] || fail "the list did not load back: '$list'"
+
+# Closing: the load changed the list, so the question comes; Esc keeps the
+# window open.
+xdotool key --clearmodifiers ctrl+x
+question="$(wait_window 'Quorix')"
+sleep 0.5
+import -window root "$out/closing-question.png"
+xdotool key Escape
+window_gone 'Quorix' || fail "Esc did not close the question"
+sleep 0.5
+kill -0 "$program_pid" 2>/dev/null || fail "Esc in the closing question ended the program"
+
+# The window manager's close, then Yes: the save dialog offers the file.
+rm -f "$file"
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers alt+F4
+wait_window 'Quorix' >/dev/null
+sleep 0.3
+xdotool key y
+wait_window '保存文件' >/dev/null
+sleep 0.5
+xdotool key Return
+window_gone '保存文件' || fail "the save dialog on closing did not close"
+wait_file "$file" || fail "Yes on closing did not save $file"
+for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end after saving"; fi
+wait "$program_pid" || fail "program exited with status $?"
+program_pid=
+cmp "$file" "$out/expected.bin" || fail "the file saved on closing differs"
+echo "e2e files: passed"

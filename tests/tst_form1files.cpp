@@ -1,0 +1,728 @@
+// The record file commands of the main window, the save offered on closing,
+// and the line breaks that end up in the file.
+
+#include "FakeServices.h"
+
+#include "common/CodePage936.h"
+#include "forms/Form1.h"
+#include "forms/TextBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+using namespace quorix;
+
+namespace {
+
+QString u16(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+const QByteArray initialFile = QByteArray::fromHex("223CB7A2D1D4C3FBB5A53E0D0A220D0A"
+                                                   "223CBBE1D2E9BCC7C2BC3E0D0A220D0A");
+const QString closingQuestion = QStringLiteral("会议记录已经更改。是否保存？");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Permissions bind the test even when it runs as root: while one lives, the
+// thread gives up its power to override file permissions.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+#ifdef Q_OS_LINUX
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+#endif
+    }
+    ~WithoutPermissionOverride()
+    {
+#ifdef Q_OS_LINUX
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+#endif
+    }
+
+private:
+#ifdef Q_OS_LINUX
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+#endif
+    bool m_dropped = false;
+};
+
+} // namespace
+
+class TestForm1Files : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startUpConfiguresTheDialogs();
+    void saveWritesTheFile_data();
+    void saveWritesTheFile();
+    void saveOverALongerFileLeavesOnlyTheNewContent();
+    void saveAndLoadRoundTrip_data();
+    void saveAndLoadRoundTrip();
+    void loadingTheFileJustSavedChangesNothing();
+    void loadReplacesTheTextsAndMarksTheChange();
+    void loadsFilesOtherEditorsWrote_data();
+    void loadsFilesOtherEditorsWrote();
+    void cancelledDialogsDoNothing();
+    void emptyPathDoesNothing();
+    void shortcutsReachTheCommands();
+    void loadFailures_data();
+    void loadFailures();
+    void saveFailures_data();
+    void saveFailures();
+
+    void closing_data();
+    void closing();
+    void cancelledClosingAsksAgain();
+    void failedSaveOnClosingKeepsTheWindowOpen();
+    void closeDuringTheQuestionIsRefused();
+    void everyWayOfClosingAsks_data();
+    void everyWayOfClosingAsks();
+
+    void lineBreaksReachTheFileAsCrLf_data();
+    void lineBreaksReachTheFileAsCrLf();
+    void undoInTheInputBoxAfterASubmit();
+
+private:
+    TextBox *box(const char *name) const { return m_form->findChild<TextBox *>(QLatin1String(name)); }
+    QString list() const { return box("Text1")->text(); }
+    QString record() const { return box("Text4")->text(); }
+    void setTexts(const QString &speakers, const QString &meeting)
+    {
+        box("Text1")->setText(speakers);
+        box("Text4")->setText(meeting);
+    }
+    void trigger(const char *name)
+    {
+        QAction *item = m_form->findChild<QAction *>(QLatin1String(name));
+        QVERIFY(item && item->isEnabled());
+        item->trigger();
+    }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void showForm()
+    {
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeServices> m_fake;
+    std::unique_ptr<Form1> m_form;
+};
+
+void TestForm1Files::init()
+{
+    QVERIFY(cp936::available());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_fake = std::make_unique<FakeServices>();
+    m_form = std::make_unique<Form1>(m_fake->services());
+}
+
+void TestForm1Files::cleanup()
+{
+    m_form.reset();
+    m_fake.reset();
+    m_dir.reset();
+}
+
+void TestForm1Files::startUpConfiguresTheDialogs()
+{
+    m_fake->fileDialogs.cancel();
+    trigger("fileSaveAs");
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 1);
+    const FileDialogRequest &request = m_fake->fileDialogs.requests.at(0);
+    const QChar nul(0);
+    QCOMPARE(request.filter,
+        QStringLiteral("文本文件（*.txt）") + nul + QStringLiteral("*.txt") + nul + QStringLiteral("所有文件（*.*）") +
+            nul + QStringLiteral("*.*") + nul + nul);
+    QCOMPARE(request.defaultExtension, QStringLiteral("txt"));
+    QCOMPARE(request.title, QStringLiteral("保存文件"));
+    QCOMPARE(request.initialDirectory, QCoreApplication::applicationFilePath());
+    QCOMPARE(request.initialFileName, QString());
+}
+
+void TestForm1Files::saveWritesTheFile_data()
+{
+    QTest::addColumn<bool>("clearBoth");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("the texts at start-up") << false << initialFile;
+    QTest::newRow("two empty texts") << true << QByteArray::fromHex("22220D0A22220D0A");
+}
+
+void TestForm1Files::saveWritesTheFile()
+{
+    QFETCH(bool, clearBoth);
+    QFETCH(QByteArray, bytes);
+
+    if (clearBoth) {
+        trigger("editCleanNameList");
+        trigger("editCleanRecord");
+    } else {
+        box("Text4")->setText(QStringLiteral("x"));
+        box("Text4")->setText(u16(u"<会议记录>\r\n"));
+    }
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+
+    // Typed without its extension; the module adds it.
+    m_fake->fileDialogs.choose(path(QStringLiteral("记录")));
+    trigger("fileSaveAs");
+    QCOMPARE(readAll(path(QStringLiteral("记录.txt"))), bytes);
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+    QVERIFY(m_fake->messages.shown.isEmpty());
+    // Nothing else is left in the folder: no temporary file.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("记录.txt")});
+}
+
+void TestForm1Files::saveOverALongerFileLeavesOnlyTheNewContent()
+{
+    const QString file = path(QStringLiteral("old.txt"));
+    QVERIFY(writeAll(file, QByteArray(100'000, 'x')));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileSaveAs");
+    QCOMPARE(readAll(file), initialFile);
+}
+
+void TestForm1Files::saveAndLoadRoundTrip_data()
+{
+    QTest::addColumn<QString>("speakers");
+    QTest::addColumn<QString>("meeting");
+
+    QTest::newRow("many lines and commas") << u16(u"中国\r\n法国,\r\n") << u16(u"a,b\r\n\r\n  c  ");
+    QTest::newRow("blanks at both ends") << QStringLiteral("   ") << QStringLiteral("  x  ");
+    QTest::newRow("characters code page 936 lacks") << u16(u"😀 \u1E3F") << u16(u"\u20AC\u00DF\uE7C7");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("double quotes") << QStringLiteral("\"France\"") << u16(u"他说：\"同意\"。\r\n\"");
+}
+
+void TestForm1Files::saveAndLoadRoundTrip()
+{
+    QFETCH(QString, speakers);
+    QFETCH(QString, meeting);
+
+    const QString file = path(QStringLiteral("r.txt"));
+    setTexts(speakers, meeting);
+    m_fake->fileDialogs.choose(file);
+    trigger("fileSaveAs");
+
+    setTexts(QStringLiteral("other"), QStringLiteral("other"));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(list(), speakers);
+    QCOMPARE(record(), meeting);
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Files::loadingTheFileJustSavedChangesNothing()
+{
+    const QString file = path(QStringLiteral("r.txt"));
+    setTexts(u16(u"甲\r\n乙"), u16(u"丙"));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileSaveAs");
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+
+    // The open dialog starts without a name; the save dialog offers the file.
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(m_fake->fileDialogs.requests.last().initialFileName, QString());
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+    QCOMPARE(list(), u16(u"甲\r\n乙"));
+
+    m_fake->fileDialogs.cancel();
+    trigger("fileSaveAs");
+    QCOMPARE(m_fake->fileDialogs.requests.last().initialFileName, file);
+}
+
+void TestForm1Files::loadReplacesTheTextsAndMarksTheChange()
+{
+    const QString file = path(QStringLiteral("r.txt"));
+    QVERIFY(writeAll(file, initialFile));
+    box("Text1")->setText(QStringLiteral("changed"));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileSaveAs"); // clears the mark, writes "changed"
+    QVERIFY(writeAll(file, QByteArray("\"a\"\r\n\"") + cp936::encode(u16(u"记录")) + "\"\r\n"));
+
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(list(), QStringLiteral("a"));
+    QCOMPARE(record(), u16(u"记录"));
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+}
+
+void TestForm1Files::loadsFilesOtherEditorsWrote_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("speakers");
+    QTest::addColumn<QString>("meeting");
+
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\"\xE4\xB8\xAD\"\r\n\"\xE6\x96\x87\"\r\n") << u16(u"中") << u16(u"文");
+    QTest::newRow("UTF-8 without one") << QByteArray("\"\xE4\xB8\xAD\xE5\x9B\xBD\"\n\"\xE6\x96\x87 \"\n")
+                                       << u16(u"中国") << u16(u"文 ");
+    QTest::newRow("lone LF line breaks come back as CR LF")
+        << QByteArray("\"a\nb\"\n\"c\n\"\n") << QStringLiteral("a\r\nb") << QStringLiteral("c\r\n");
+}
+
+void TestForm1Files::loadsFilesOtherEditorsWrote()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, speakers);
+    QFETCH(QString, meeting);
+
+    const QString file = path(QStringLiteral("edited.txt"));
+    QVERIFY(writeAll(file, bytes));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(list(), speakers);
+    QCOMPARE(record(), meeting);
+
+    // Saved again, it is a code page 936 record file.
+    m_fake->fileDialogs.choose(file);
+    trigger("fileSaveAs");
+    QCOMPARE(
+        readAll(file), QByteArray("\"") + cp936::encode(speakers) + "\"\r\n\"" + cp936::encode(meeting) + "\"\r\n");
+}
+
+void TestForm1Files::cancelledDialogsDoNothing()
+{
+    const QString file = path(QStringLiteral("r.txt"));
+    box("Text4")->setText(QStringLiteral("x"));
+    m_fake->fileDialogs.cancel();
+    trigger("fileSaveAs");
+    m_fake->fileDialogs.cancel();
+    trigger("fileOpen");
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 2);
+    QCOMPARE(record(), QStringLiteral("x"));
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Files::emptyPathDoesNothing()
+{
+    box("Text4")->setText(QStringLiteral("x"));
+    // A save dialog confirmed with no name: nothing is written, the mark stays.
+    m_fake->fileDialogs.choose(QString());
+    trigger("fileSaveAs");
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+    QVERIFY(m_fake->messages.shown.isEmpty());
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void TestForm1Files::shortcutsReachTheCommands()
+{
+    showForm();
+    auto *input = m_form->findChild<QPlainTextEdit *>(QStringLiteral("Text5"));
+    input->setFocus();
+    m_fake->fileDialogs.cancel();
+    QTest::keyClick(input, Qt::Key_S, Qt::ControlModifier);
+    m_fake->fileDialogs.cancel();
+    QTest::keyClick(input, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 2);
+    QCOMPARE(m_fake->fileDialogs.requests.at(0).kind, FileDialogRequest::Kind::Save);
+    QCOMPARE(m_fake->fileDialogs.requests.at(1).kind, FileDialogRequest::Kind::Open);
+}
+
+void TestForm1Files::loadFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file that does not exist") << QStringLiteral("missing") << QStringLiteral("文件不存在");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("文件夹");
+    QTest::newRow("an empty file") << QStringLiteral("empty") << QStringLiteral("文件是空的");
+    QTest::newRow("only one field") << QStringLiteral("one field") << QStringLiteral("没有会议记录");
+    QTest::newRow("no permission to read") << QStringLiteral("unreadable") << QStringLiteral("没有读取权限");
+#ifdef Q_OS_LINUX
+    QTest::newRow("a pipe, which would never end") << QStringLiteral("pipe") << QStringLiteral("不是普通的文件");
+    QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("不是普通的文件");
+#endif
+}
+
+void TestForm1Files::loadFailures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QString file = path(QStringLiteral("r.txt"));
+    if (kind == QStringLiteral("folder")) {
+        file = path(QStringLiteral("folder.txt"));
+        QVERIFY(QDir().mkdir(file));
+    } else if (kind == QStringLiteral("empty")) {
+        QVERIFY(writeAll(file, QByteArray()));
+    } else if (kind == QStringLiteral("one field")) {
+        QVERIFY(writeAll(file, QByteArray("\"only the speakers\"\r\n")));
+    } else if (kind == QStringLiteral("unreadable")) {
+        QVERIFY(writeAll(file, initialFile));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    } else if (kind == QStringLiteral("pipe")) {
+#ifdef Q_OS_LINUX
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+    } else if (kind == QStringLiteral("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    }
+    setTexts(QStringLiteral("list"), QStringLiteral("record"));
+    m_form->recordChanged = 0;
+
+    WithoutPermissionOverride asAnOperator;
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage &message = m_fake->messages.shown.at(0);
+    QCOMPARE(message.title, QStringLiteral("错误！"));
+    QCOMPARE(message.style, 48);
+    QVERIFY2(message.text.contains(QDir::toNativeSeparators(file)), qPrintable(message.text));
+    QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+    // Neither text was touched, not even the speakers list of a file that
+    // ends after its first field.
+    QCOMPARE(list(), QStringLiteral("list"));
+    QCOMPARE(record(), QStringLiteral("record"));
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+}
+
+void TestForm1Files::saveFailures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("文件夹，不是文件");
+    QTest::newRow("a folder that does not exist") << QStringLiteral("no folder") << QStringLiteral("文件夹不存在");
+    QTest::newRow("a read-only folder") << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
+    QTest::newRow("a read-only file") << QStringLiteral("read-only file") << QStringLiteral("只读");
+#ifdef Q_OS_LINUX
+    QTest::newRow("a pipe, which would block") << QStringLiteral("pipe") << QStringLiteral("不是普通的文件");
+#endif
+}
+
+void TestForm1Files::saveFailures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QString file = path(QStringLiteral("r.txt"));
+    const QByteArray old("\"old\"\r\n\"file\"\r\n");
+    if (kind == QStringLiteral("folder")) {
+        file = path(QStringLiteral("folder.txt"));
+        QVERIFY(QDir().mkdir(file));
+    } else if (kind == QStringLiteral("no folder")) {
+        file = path(QStringLiteral("gone/r.txt"));
+    } else if (kind == QStringLiteral("read-only folder")) {
+        const QString folder = path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        file = folder + QStringLiteral("/r.txt");
+        QVERIFY(writeAll(file, old));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (kind == QStringLiteral("read-only file")) {
+        QVERIFY(writeAll(file, old));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    } else if (kind == QStringLiteral("pipe")) {
+#ifdef Q_OS_LINUX
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+#endif
+    }
+    box("Text4")->setText(QStringLiteral("unsaved"));
+
+    {
+        WithoutPermissionOverride asAnOperator;
+        m_fake->fileDialogs.choose(file);
+        trigger("fileSaveAs");
+    }
+
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage &message = m_fake->messages.shown.at(0);
+    QCOMPARE(message.title, QStringLiteral("错误！"));
+    QCOMPARE(message.style, 48);
+    QVERIFY2(message.text.contains(QDir::toNativeSeparators(file)), qPrintable(message.text));
+    QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+    if (kind.startsWith(QStringLiteral("read-only"))) {
+        QCOMPARE(readAll(file), old);
+        QFile::setPermissions(
+            QFileInfo(file).absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // No temporary file was left beside it.
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("r.txt")});
+    }
+}
+
+// answers: the message box answer, then "file" (a file chosen in the save
+// dialog) or "cancel" (the dialog cancelled), if the dialog comes.
+void TestForm1Files::closing_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("written");
+
+    const int none = 0;
+    QTest::newRow("nothing changed: no question") << false << none << QString() << false << true << false;
+    QTest::newRow("Cancel (also Esc and the close box)")
+        << true << MessageAnswer::Cancel << QString() << true << false << false;
+    QTest::newRow("No: ends without writing") << true << MessageAnswer::No << QString() << true << true << false;
+    QTest::newRow("Yes, file chosen: writes and ends")
+        << true << MessageAnswer::Yes << QStringLiteral("file") << true << true << true;
+    QTest::newRow("Yes, dialog cancelled: stays open")
+        << true << MessageAnswer::Yes << QStringLiteral("cancel") << true << false << false;
+    QTest::newRow("any other answer counts as Yes")
+        << true << MessageAnswer::Ok << QStringLiteral("file") << true << true << true;
+}
+
+void TestForm1Files::closing()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(QString, dialog);
+    QFETCH(bool, asked);
+    QFETCH(bool, ends);
+    QFETCH(bool, written);
+
+    const QString file = path(QStringLiteral("closing.txt"));
+    showForm();
+    if (changed)
+        box("Text1")->setText(QStringLiteral("changed"));
+    m_fake->messages.answers = {answer};
+    if (dialog == QStringLiteral("file"))
+        m_fake->fileDialogs.choose(file);
+    else if (dialog == QStringLiteral("cancel"))
+        m_fake->fileDialogs.cancel();
+
+    m_form->close();
+
+    QCOMPARE(m_fake->messages.shown.size(), asked ? 1 : 0);
+    if (asked) {
+        const ShownMessage &question = m_fake->messages.shown.at(0);
+        QCOMPARE(question.text, closingQuestion);
+        QCOMPARE(question.title, QString()); // shows "Quorix"
+        QCOMPARE(question.style, 67);
+    }
+    QCOMPARE(m_fake->fileDialogs.requests.size(), dialog.isEmpty() ? 0 : 1);
+    if (!dialog.isEmpty())
+        QCOMPARE(m_fake->fileDialogs.requests.at(0).kind, FileDialogRequest::Kind::Save);
+    QCOMPARE(m_fake->program.ended, ends ? 1 : 0);
+    QCOMPARE(m_form->isVisible(), !ends);
+    QCOMPARE(QFile::exists(file), written);
+    if (written) {
+        QCOMPARE(readAll(file), QByteArray("\"changed\"\r\n\"") + cp936::encode(u16(u"<会议记录>\r\n")) + "\"\r\n");
+        QCOMPARE(m_form->recordChanged, std::int16_t(0));
+    } else {
+        QCOMPARE(m_form->recordChanged, std::int16_t(changed ? -1 : 0));
+    }
+}
+
+void TestForm1Files::cancelledClosingAsksAgain()
+{
+    showForm();
+    box("Text4")->setText(QStringLiteral("x"));
+    m_fake->messages.answers = {MessageAnswer::Yes, MessageAnswer::Cancel, MessageAnswer::No};
+    m_fake->fileDialogs.cancel();
+    m_form->close();
+    m_form->close();
+    QCOMPARE(m_fake->program.ended, 0);
+    m_form->close();
+    QCOMPARE(m_fake->messages.shown.size(), 3);
+    QCOMPARE(m_fake->program.ended, 1);
+
+    // After a save, closing asks nothing until the next change.
+    m_fake = std::make_unique<FakeServices>();
+    m_form = std::make_unique<Form1>(m_fake->services());
+    showForm();
+    box("Text4")->setText(QStringLiteral("x"));
+    m_fake->fileDialogs.choose(path(QStringLiteral("saved.txt")));
+    trigger("fileSaveAs");
+    m_form->close();
+    QVERIFY(m_fake->messages.shown.isEmpty());
+    QCOMPARE(m_fake->program.ended, 1);
+}
+
+void TestForm1Files::failedSaveOnClosingKeepsTheWindowOpen()
+{
+    showForm();
+    box("Text4")->setText(QStringLiteral("precious"));
+    const QString folder = path(QStringLiteral("a folder.txt"));
+    QVERIFY(QDir().mkdir(folder));
+    m_fake->messages.answers = {MessageAnswer::Yes};
+    m_fake->fileDialogs.choose(folder);
+    m_form->close();
+
+    QCOMPARE(m_fake->messages.shown.size(), 2);
+    QCOMPARE(m_fake->messages.shown.at(1).title, QStringLiteral("错误！"));
+    QCOMPARE(m_fake->program.ended, 0);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(record(), QStringLiteral("precious"));
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+}
+
+// The tray menu's exit, say, while the closing question is still open.
+void TestForm1Files::closeDuringTheQuestionIsRefused()
+{
+    class ClosingAgain final : public MessageBoxes {
+    public:
+        int show(QWidget *, const QString &text, const QString &, int) override
+        {
+            texts.append(text);
+            if (texts.size() == 1)
+                form->close();
+            return MessageAnswer::No;
+        }
+        Form1 *form = nullptr;
+        QStringList texts;
+    } boxes;
+
+    Services services = m_fake->services();
+    services.messages = &boxes;
+    m_form = std::make_unique<Form1>(services);
+    boxes.form = m_form.get();
+    showForm();
+    box("Text4")->setText(QStringLiteral("x"));
+    m_form->close();
+    QCOMPARE(boxes.texts, QStringList{closingQuestion});
+    QCOMPARE(m_fake->program.ended, 1);
+    m_form.reset();
+}
+
+void TestForm1Files::everyWayOfClosingAsks_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("退出程序 (Ctrl+X) from the input box") << QStringLiteral("ctrl+x");
+    QTest::newRow("the window system's close") << QStringLiteral("window");
+    QTest::newRow("close() while hidden in the tray") << QStringLiteral("hidden");
+}
+
+void TestForm1Files::everyWayOfClosingAsks()
+{
+    QFETCH(QString, way);
+
+    showForm();
+    box("Text4")->setText(QStringLiteral("x"));
+    m_fake->messages.answers = {MessageAnswer::Cancel, MessageAnswer::No};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (way == QStringLiteral("ctrl+x")) {
+            auto *input = m_form->findChild<QPlainTextEdit *>(QStringLiteral("Text5"));
+            input->setFocus();
+            QTest::keyClick(input, Qt::Key_X, Qt::ControlModifier);
+        } else if (way == QStringLiteral("window")) {
+            QVERIFY(m_form->windowHandle());
+            m_form->windowHandle()->close();
+        } else {
+            m_form->hide();
+            m_form->close();
+        }
+        QCOMPARE(m_fake->messages.shown.size(), attempt + 1);
+        QCOMPARE(m_fake->messages.shown.at(attempt).text, closingQuestion);
+        QCOMPARE(m_fake->program.ended, attempt);
+    }
+}
+
+void TestForm1Files::lineBreaksReachTheFileAsCrLf_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<int>("modifiers");
+
+    for (const char *name : {"Text1", "Text4"}) {
+        const QString boxName = QLatin1String(name);
+        QTest::newRow(qPrintable(boxName + QStringLiteral(" Enter"))) << boxName << int(Qt::NoModifier);
+        QTest::newRow(qPrintable(boxName + QStringLiteral(" Shift+Enter"))) << boxName << int(Qt::ShiftModifier);
+        QTest::newRow(qPrintable(boxName + QStringLiteral(" Ctrl+Enter"))) << boxName << int(Qt::ControlModifier);
+        QTest::newRow(qPrintable(boxName + QStringLiteral(" keypad Enter")))
+            << boxName << int(Qt::KeypadModifier | Qt::ShiftModifier);
+    }
+}
+
+void TestForm1Files::lineBreaksReachTheFileAsCrLf()
+{
+    QFETCH(QString, boxName);
+    QFETCH(int, modifiers);
+
+    showForm();
+    auto *edit = m_form->findChild<QPlainTextEdit *>(boxName);
+    TextBox *text = box(qPrintable(boxName));
+    text->setText(QString());
+    edit->setFocus();
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QTest::keyClick(edit, keypad ? Qt::Key_Enter : Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(edit, QStringLiteral("cd"));
+    QCOMPARE(text->text(), QStringLiteral("ab\r\ncd"));
+
+    m_fake->fileDialogs.choose(path(QStringLiteral("r.txt")));
+    trigger("fileSaveAs");
+    QVERIFY(readAll(path(QStringLiteral("r.txt"))).contains("\"ab\r\ncd\"\r\n"));
+}
+
+void TestForm1Files::undoInTheInputBoxAfterASubmit()
+{
+    showForm();
+    auto *input = m_form->findChild<QPlainTextEdit *>(QStringLiteral("Text5"));
+    input->setFocus();
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+
+    QTest::keyClicks(input, QStringLiteral("first"));
+    QTest::keyClick(input, Qt::Key_Return);
+    const QString afterSubmit = record();
+    QVERIFY(afterSubmit.endsWith(QStringLiteral("first")));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box("Text5")->text(), QString());
+    QCOMPARE(record(), afterSubmit);
+
+    // Ctrl+Enter in the emptied box, then undo: still nothing, still quiet.
+    QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box("Text5")->text(), QString());
+
+    // Undo still works for what is being typed.
+    QTest::keyClicks(input, QStringLiteral("second"));
+    QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(input, QStringLiteral("line"));
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(box("Text5")->text() != QStringLiteral("second\r\nline"));
+    QVERIFY(box("Text5")->text().startsWith(QStringLiteral("second")));
+    QCOMPARE(record(), afterSubmit);
+}
+
+QTEST_MAIN(TestForm1Files)
+#include "tst_form1files.moc"

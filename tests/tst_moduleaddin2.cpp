@@ -1,0 +1,401 @@
+#include "FakeServices.h"
+
+#include "platform/ModuleAddIn2.h"
+#include "platform/QtFileDialogs.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quorix;
+
+namespace {
+
+const QString configuredFilter = QStringLiteral("文本文件（*.txt）|*.txt|所有文件（*.*）|*.*");
+const QString programPath = QStringLiteral("/opt/quorix/bin/quorix");
+
+QString nul()
+{
+    return QString(QChar(0));
+}
+
+} // namespace
+
+class TestModuleAddIn2 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void readingDoesNotInitialise();
+    void firstWriteInitialisesOnce();
+    void firstDialogInitialises();
+    void prepareFilter_data();
+    void prepareFilter();
+    void requests_data();
+    void requests();
+    void stateAcrossDialogs_data();
+    void stateAcrossDialogs();
+    void defaultExtension_data();
+    void defaultExtension();
+    void emptyPathFromTheDialog();
+    void quickDialogIsShownOnceMore_data();
+    void quickDialogIsShownOnceMore();
+    void longRememberedPathIsStillOffered();
+
+    void fileTypes_data();
+    void fileTypes();
+    void startFolder_data();
+    void startFolder();
+    void qtDialogShowsTheTypesExactly();
+    void qtDialogOffersTheInitialName();
+
+private:
+    std::unique_ptr<FakeServices> m_fake;
+    std::unique_ptr<ModuleAddIn2> m_module;
+};
+
+void TestModuleAddIn2::init()
+{
+    m_fake = std::make_unique<FakeServices>();
+    m_module = std::make_unique<ModuleAddIn2>(&m_fake->fileDialogs, &m_fake->tickCount, programPath);
+}
+
+void TestModuleAddIn2::readingDoesNotInitialise()
+{
+    QCOMPARE(m_module->dialogFileName(), QString());
+    QCOMPARE(m_module->dialogFilter(), QString());
+    QCOMPARE(m_module->dialogInitialDir(), QString());
+    QVERIFY(!m_module->initialised());
+}
+
+void TestModuleAddIn2::firstWriteInitialisesOnce()
+{
+    m_module->setDialogDefaultExt(QStringLiteral("txt"));
+    QVERIFY(m_module->initialised());
+    QCOMPARE(m_module->dialogInitialDir(), programPath);
+    // A later write must not run the initialisation again, which would
+    // clear the extension just set.
+    m_module->setDialogFilter(configuredFilter);
+    m_module->setDialogFileName(QStringLiteral("/x/a.txt"));
+    QCOMPARE(m_module->dialogFilter(), configuredFilter);
+    QCOMPARE(m_module->dialogFileName(), QStringLiteral("/x/a.txt"));
+    m_fake->fileDialogs.cancel();
+    m_module->showSaveDialog(nullptr);
+    QCOMPARE(m_fake->fileDialogs.requests.at(0).defaultExtension, QStringLiteral("txt"));
+}
+
+void TestModuleAddIn2::firstDialogInitialises()
+{
+    m_fake->fileDialogs.cancel();
+    QCOMPARE(m_module->showOpenDialog(nullptr), std::int16_t(0));
+    QVERIFY(m_module->initialised());
+    QCOMPARE(m_module->dialogInitialDir(), programPath);
+    const FileDialogRequest &request = m_fake->fileDialogs.requests.at(0);
+    QCOMPARE(request.initialDirectory, programPath);
+    QCOMPARE(request.defaultExtension, QString());
+    QCOMPARE(request.filter, QStringLiteral("所有文件(*.*)") + nul() + QStringLiteral("*.*") + nul() + nul());
+
+    // The real program's path, when none is handed in.
+    ModuleAddIn2 real(&m_fake->fileDialogs, &m_fake->tickCount);
+    real.setDialogFilter(configuredFilter);
+    QCOMPARE(real.dialogInitialDir(), QCoreApplication::applicationFilePath());
+}
+
+void TestModuleAddIn2::prepareFilter_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("prepared");
+
+    QTest::newRow("the program's two types") << configuredFilter
+                                             << QStringLiteral("文本文件（*.txt）") + nul() + QStringLiteral("*.txt") +
+            nul() + QStringLiteral("所有文件（*.*）") + nul() + QStringLiteral("*.*") + nul() + nul();
+    QTest::newRow("empty offers all files, with plain parentheses")
+        << QString() << QStringLiteral("所有文件(*.*)") + nul() + QStringLiteral("*.*") + nul() + nul();
+    QTest::newRow("a trailing bar") << QStringLiteral("a|*.a|")
+                                    << QStringLiteral("a") + nul() + QStringLiteral("*.a") + nul() + nul() + nul();
+}
+
+void TestModuleAddIn2::prepareFilter()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, prepared);
+    QCOMPARE(ModuleAddIn2::prepareFilter(filter), prepared);
+}
+
+void TestModuleAddIn2::requests_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("initialFileName");
+
+    QTest::newRow("open: no initial name") << false << QStringLiteral("打开文件") << QString();
+    QTest::newRow("save: the remembered path") << true << QStringLiteral("保存文件") << QStringLiteral("/r/a.txt");
+}
+
+void TestModuleAddIn2::requests()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, title);
+    QFETCH(QString, initialFileName);
+
+    m_module->setDialogFilter(configuredFilter);
+    m_module->setDialogDefaultExt(QStringLiteral("txt"));
+    m_module->setDialogFileName(QStringLiteral("/r/a.txt"));
+    m_fake->fileDialogs.cancel();
+    save ? m_module->showSaveDialog(nullptr) : m_module->showOpenDialog(nullptr);
+
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 1);
+    const FileDialogRequest &request = m_fake->fileDialogs.requests.at(0);
+    QCOMPARE(request.kind, save ? FileDialogRequest::Kind::Save : FileDialogRequest::Kind::Open);
+    QCOMPARE(request.title, title);
+    QCOMPARE(request.filter, ModuleAddIn2::prepareFilter(configuredFilter));
+    QCOMPARE(request.filterIndex, 0);
+    QCOMPARE(request.defaultExtension, QStringLiteral("txt"));
+    QCOMPARE(request.initialFileName, initialFileName);
+    QCOMPARE(request.initialDirectory, programPath);
+}
+
+// Each step: "open:<path>", "save:<path>", "open:" or "save:" (cancelled).
+// After the steps, a save dialog shows what it would offer.
+void TestModuleAddIn2::stateAcrossDialogs_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("offered");
+
+    QTest::newRow("before any file") << QStringList() << QString() << QString();
+    QTest::newRow("after an open") << QStringList{QStringLiteral("open:/a/x.txt")} << QStringLiteral("/a/x.txt")
+                                   << QStringLiteral("/a/x.txt");
+    QTest::newRow("after a save") << QStringList{QStringLiteral("save:/b/y.txt")} << QStringLiteral("/b/y.txt")
+                                  << QStringLiteral("/b/y.txt");
+    QTest::newRow("the last of several") << QStringList{QStringLiteral("save:/b/y.txt"),
+                                                QStringLiteral("open:/a/x.txt")}
+                                         << QStringLiteral("/a/x.txt") << QStringLiteral("/a/x.txt");
+    QTest::newRow("after a cancelled open")
+        << QStringList{QStringLiteral("save:/b/y.txt"), QStringLiteral("open:")} << QString() << QString();
+    QTest::newRow("after a cancelled save")
+        << QStringList{QStringLiteral("open:/a/x.txt"), QStringLiteral("save:")} << QString() << QString();
+}
+
+void TestModuleAddIn2::stateAcrossDialogs()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, fileName);
+    QFETCH(QString, offered);
+
+    m_module->setDialogFilter(configuredFilter);
+    m_module->setDialogDefaultExt(QStringLiteral("txt"));
+    for (const QString &step : std::as_const(steps)) {
+        const QString path = step.section(QLatin1Char(':'), 1);
+        path.isEmpty() ? m_fake->fileDialogs.cancel() : m_fake->fileDialogs.choose(path);
+        const std::int16_t chosen = step.startsWith(QStringLiteral("open")) ? m_module->showOpenDialog(nullptr)
+                                                                            : m_module->showSaveDialog(nullptr);
+        QCOMPARE(chosen, std::int16_t(path.isEmpty() ? 0 : -1));
+    }
+    QCOMPARE(m_module->dialogFileName(), fileName);
+
+    m_fake->fileDialogs.cancel();
+    m_module->showSaveDialog(nullptr);
+    QCOMPARE(m_fake->fileDialogs.requests.last().initialFileName, offered);
+}
+
+void TestModuleAddIn2::defaultExtension_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+
+    QTest::newRow("added") << QStringLiteral("txt") << QStringLiteral("/r/notes") << QStringLiteral("/r/notes.txt");
+    QTest::newRow("kept when there is one")
+        << QStringLiteral("txt") << QStringLiteral("/r/notes.md") << QStringLiteral("/r/notes.md");
+    QTest::newRow("a dot in the folder is no extension")
+        << QStringLiteral("txt") << QStringLiteral("/r/v1.2/notes") << QStringLiteral("/r/v1.2/notes.txt");
+    QTest::newRow("Windows separators") << QStringLiteral("txt") << QStringLiteral("C:\\r.d\\notes")
+                                        << QStringLiteral("C:\\r.d\\notes.txt");
+    QTest::newRow("none configured") << QString() << QStringLiteral("/r/notes") << QStringLiteral("/r/notes");
+}
+
+void TestModuleAddIn2::defaultExtension()
+{
+    QFETCH(QString, extension);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+
+    m_module->setDialogDefaultExt(extension);
+    for (const bool save : {false, true}) {
+        m_fake->fileDialogs.choose(typed);
+        QVERIFY(save ? m_module->showSaveDialog(nullptr) : m_module->showOpenDialog(nullptr));
+        QCOMPARE(m_module->dialogFileName(), chosen);
+    }
+}
+
+void TestModuleAddIn2::emptyPathFromTheDialog()
+{
+    m_module->setDialogFileName(QStringLiteral("/a/x.txt"));
+    m_fake->fileDialogs.choose(QString());
+    QCOMPARE(m_module->showOpenDialog(nullptr), std::int16_t(0));
+    QCOMPARE(m_module->dialogFileName(), QString());
+
+    m_module->setDialogFileName(QStringLiteral("/a/x.txt"));
+    m_fake->fileDialogs.choose(QString());
+    QCOMPARE(m_module->showSaveDialog(nullptr), std::int16_t(-1));
+    QCOMPARE(m_module->dialogFileName(), QString());
+}
+
+void TestModuleAddIn2::quickDialogIsShownOnceMore_data()
+{
+    QTest::addColumn<quint32>("start");
+    QTest::addColumn<quint32>("firstTook");
+    QTest::addColumn<quint32>("secondTook");
+    QTest::addColumn<int>("calls");
+
+    QTest::newRow("took 5 ms: shown again") << 1000u << 5u << 3000u << 2;
+    QTest::newRow("took 19 ms: shown again") << 1000u << 19u << 3000u << 2;
+    QTest::newRow("took 20 ms: once") << 1000u << 20u << 0u << 1;
+    QTest::newRow("both quick: no third attempt") << 1000u << 0u << 0u << 2;
+    QTest::newRow("tick count wraps, 10 ms: shown again") << 0xFFFFFFFBu << 10u << 3000u << 2;
+    QTest::newRow("tick count wraps, 40 ms: once") << 0xFFFFFFFBu << 40u << 0u << 1;
+}
+
+void TestModuleAddIn2::quickDialogIsShownOnceMore()
+{
+    QFETCH(quint32, start);
+    QFETCH(quint32, firstTook);
+    QFETCH(quint32, secondTook);
+    QFETCH(int, calls);
+
+    m_fake->tickCount.now = start;
+    m_module->setDialogFileName(QStringLiteral("/r/bad?name.txt"));
+    m_fake->fileDialogs.answers = {
+        {1, QStringLiteral("/r/first.txt"), firstTook}, {1, QStringLiteral("/r/second.txt"), secondTook}};
+    QVERIFY(m_module->showSaveDialog(nullptr));
+
+    const auto &requests = m_fake->fileDialogs.requests;
+    QCOMPARE(requests.size(), calls);
+    QCOMPARE(requests.at(0).initialFileName, QStringLiteral("/r/bad?name.txt"));
+    if (calls == 2) {
+        // Only the initial name is cleared; the rest of the request stays.
+        QCOMPARE(requests.at(1).initialFileName, QString());
+        QCOMPARE(requests.at(1).title, requests.at(0).title);
+        QCOMPARE(requests.at(1).filter, requests.at(0).filter);
+        QCOMPARE(m_module->dialogFileName(), QStringLiteral("/r/second.txt"));
+    } else {
+        QCOMPARE(m_module->dialogFileName(), QStringLiteral("/r/first.txt"));
+    }
+}
+
+void TestModuleAddIn2::longRememberedPathIsStillOffered()
+{
+    const QString longPath = QStringLiteral("/r/") + QString(300, QLatin1Char('a')) + QStringLiteral(".txt");
+    m_module->setDialogFileName(longPath);
+    m_fake->fileDialogs.choose(longPath);
+    QCOMPARE(m_module->showSaveDialog(nullptr), std::int16_t(-1));
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 1);
+    QCOMPARE(m_fake->fileDialogs.requests.at(0).initialFileName, longPath);
+    QCOMPARE(m_module->dialogFileName(), longPath);
+}
+
+void TestModuleAddIn2::fileTypes_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("types");
+
+    QTest::newRow("the program's two types")
+        << configuredFilter
+        << QStringList{QStringLiteral("文本文件（*.txt）"), QStringLiteral("*.txt"), QStringLiteral("所有文件（*.*）"),
+               QStringLiteral("*.*")};
+    QTest::newRow("a description without a pattern is left out")
+        << QStringLiteral("a|*.a|b") << QStringList{QStringLiteral("a"), QStringLiteral("*.a")};
+    QTest::newRow("empty") << QStringLiteral("|") << QStringList();
+}
+
+void TestModuleAddIn2::fileTypes()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, types);
+
+    QStringList flat;
+    for (const auto &[description, pattern] : quorix::fileTypes(ModuleAddIn2::prepareFilter(filter)))
+        flat << description << pattern;
+    QCOMPARE(flat, types);
+}
+
+void TestModuleAddIn2::startFolder_data()
+{
+    QTest::addColumn<QString>("initialFileName");
+    QTest::addColumn<bool>("inItsFolder");
+
+    QTest::newRow("no initial name: documents") << QString() << false;
+    QTest::newRow("initial name: its folder") << QStringLiteral("a.txt") << true;
+    QTest::newRow("initial name in a folder that is gone: documents") << QStringLiteral("gone/a.txt") << false;
+}
+
+void TestModuleAddIn2::startFolder()
+{
+    QFETCH(QString, initialFileName);
+    QFETCH(bool, inItsFolder);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileDialogRequest request;
+    request.initialDirectory = programPath;
+    if (!initialFileName.isEmpty())
+        request.initialFileName = dir.filePath(initialFileName);
+    const QString documents = QStringLiteral("/home/chair/Documents");
+    QCOMPARE(dialogStartFolder(request, documents), inItsFolder ? QFileInfo(dir.path()).absoluteFilePath() : documents);
+}
+
+void TestModuleAddIn2::qtDialogShowsTheTypesExactly()
+{
+    for (const auto kind : {FileDialogRequest::Kind::Open, FileDialogRequest::Kind::Save}) {
+        FileDialogRequest request;
+        request.kind = kind;
+        request.title = kind == FileDialogRequest::Kind::Open ? ModuleAddIn2::openTitle : ModuleAddIn2::saveTitle;
+        request.filter = ModuleAddIn2::prepareFilter(configuredFilter);
+        request.defaultExtension = QStringLiteral("txt");
+        request.initialDirectory = programPath;
+
+        QTemporaryDir documents;
+        QFileDialog dialog;
+        configureFileDialog(dialog, request, documents.path());
+
+        auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->count(), 2);
+        QCOMPARE(types->itemText(0), QStringLiteral("文本文件（*.txt）"));
+        QCOMPARE(types->itemText(1), QStringLiteral("所有文件（*.*）"));
+        QCOMPARE(types->currentIndex(), 0);
+        QVERIFY(dialog.selectedNameFilter().startsWith(QStringLiteral("文本文件（*.txt）")));
+
+        QCOMPARE(dialog.windowTitle(), request.title);
+        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("txt"));
+        QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+        QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog.acceptMode(),
+            kind == FileDialogRequest::Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        QCOMPARE(QFileInfo(dialog.directory().absolutePath()), QFileInfo(documents.path()));
+    }
+}
+
+void TestModuleAddIn2::qtDialogOffersTheInitialName()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Save;
+    request.filter = ModuleAddIn2::prepareFilter(configuredFilter);
+    request.initialFileName = folder.filePath(QStringLiteral("第一次会议.txt"));
+
+    QFileDialog dialog;
+    configureFileDialog(dialog, request, QStringLiteral("/nonexistent"));
+    QCOMPARE(QFileInfo(dialog.directory().absolutePath()), QFileInfo(folder.path()));
+    QCOMPARE(dialog.selectedFiles().value(0), request.initialFileName);
+}
+
+QTEST_MAIN(TestModuleAddIn2)
+#include "tst_moduleaddin2.moc"

@@ -1,0 +1,342 @@
+#include "common/CodePage936.h"
+#include "record/RecordFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace quorix;
+using namespace quorix::record;
+
+Q_DECLARE_METATYPE(quorix::record::FileEncoding)
+
+namespace {
+
+QString u16(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+// The example file: the two texts the window starts with.
+const QByteArray initialFile = QByteArray::fromHex("223CB7A2D1D4C3FBB5A53E0D0A220D0A"
+                                                   "223CBBE1D2E9BCC7C2BC3E0D0A220D0A");
+
+// A device that takes `room` bytes and then fails, as a full disk does.
+class FailingDevice final : public QIODevice {
+public:
+    explicit FailingDevice(qint64 room)
+        : m_room(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray written;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 took = std::min(size, m_room - qint64(written.size()));
+        if (took <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        written.append(data, took);
+        return took;
+    }
+
+private:
+    qint64 m_room;
+};
+
+} // namespace
+
+class TestRecordFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writesExactBytes_data();
+    void writesExactBytes();
+    void reads_data();
+    void reads();
+    void roundTrips_data();
+    void roundTrips();
+    void quotesInsideTheTexts_data();
+    void quotesInsideTheTexts();
+    void deviceThatFailsPartWay_data();
+    void deviceThatFailsPartWay();
+    void bigRecordRoundTrips();
+    void fuzzCorpusReadsAndRoundTrips();
+};
+
+void TestRecordFile::initTestCase()
+{
+    QVERIFY(cp936::available());
+}
+
+void TestRecordFile::writesExactBytes_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("the texts at start-up") << u16(u"<发言名单>\r\n") << u16(u"<会议记录>\r\n") << initialFile;
+    QTest::newRow("two empty texts") << QString() << QString() << QByteArray::fromHex("22220D0A22220D0A");
+    QTest::newRow("commas, tabs and blanks stand as they are")
+        << QStringLiteral(" a,\tb ") << QStringLiteral(",") << QByteArray("\" a,\tb \"\r\n\",\"\r\n");
+    QTest::newRow("a double quote is not escaped")
+        << QStringLiteral("say \"hi\"") << QString() << QByteArray("\"say \"hi\"\"\r\n\"\"\r\n");
+    QTest::newRow("a character code page 936 lacks as GB18030") << u16(u"\u20AC\U0001F600") << QString()
+                                                                << QByteArray::fromHex("2280"
+                                                                                       "9439FC36"
+                                                                                       "220D0A22220D0A");
+}
+
+void TestRecordFile::writesExactBytes()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, record);
+    QFETCH(QByteArray, bytes);
+
+    QCOMPARE(recordFileBytes(list, record), bytes);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(writeRecordFile(buffer, list, record));
+    QCOMPARE(buffer.data(), bytes);
+}
+
+void TestRecordFile::reads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<FileEncoding>("encoding");
+
+    const auto cp = FileEncoding::CodePage936;
+    const auto utf8 = FileEncoding::Utf8;
+
+    QTest::newRow("the example file") << initialFile << 2 << u16(u"<发言名单>\r\n") << u16(u"<会议记录>\r\n") << cp;
+    QTest::newRow("two empty texts") << QByteArray::fromHex("22220D0A22220D0A") << 2 << QString() << QString() << cp;
+    QTest::newRow("many lines and commas in a quoted field")
+        << QByteArray("\"a,b\r\nc\r\n\r\n\"\r\n\"x\r\n,y\"\r\n") << 2 << QStringLiteral("a,b\r\nc\r\n\r\n")
+        << QStringLiteral("x\r\n,y") << cp;
+    QTest::newRow("blanks inside quotes stay, blanks before them go")
+        << QByteArray("   \"  a  \"\r\n \" b \"\r\n") << 2 << QStringLiteral("  a  ") << QStringLiteral(" b ") << cp;
+    QTest::newRow("comma as the delimiter")
+        << QByteArray("\"a\",\"b\"") << 2 << QStringLiteral("a") << QStringLiteral("b") << cp;
+    QTest::newRow("lone LF as the delimiter")
+        << QByteArray("\"a\"\n\"b\"\n") << 2 << QStringLiteral("a") << QStringLiteral("b") << cp;
+    QTest::newRow("lone CR as the delimiter")
+        << QByteArray("\"a\"\r\"b\"\r") << 2 << QStringLiteral("a") << QStringLiteral("b") << cp;
+    QTest::newRow("end of file after the second quote")
+        << QByteArray("\"a\"\r\n\"b\"") << 2 << QStringLiteral("a") << QStringLiteral("b") << cp;
+    QTest::newRow("bytes after a closing quote are ignored")
+        << QByteArray("\"a\"junk \"x\r\n\"b\"more") << 2 << QStringLiteral("a") << QStringLiteral("b") << cp;
+    QTest::newRow("unclosed quote runs to the end")
+        << QByteArray("\"a\"\r\n\"b\r\nc,d\r\n") << 2 << QStringLiteral("a") << QStringLiteral("b\r\nc,d\r\n") << cp;
+    QTest::newRow("unquoted fields end at a comma, CR or LF, without their blanks")
+        << QByteArray("  a b  , c \r\n") << 2 << QStringLiteral("a b") << QStringLiteral("c") << cp;
+    QTest::newRow("unquoted field ended by a lone LF")
+        << QByteArray("a\nb") << 2 << QStringLiteral("a") << QStringLiteral("b") << cp;
+    QTest::newRow("empty unquoted fields") << QByteArray(",\r\n") << 2 << QString() << QString() << cp;
+    QTest::newRow("anything after the second field is left")
+        << QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n") << 2 << QStringLiteral("a") << QStringLiteral("b") << cp;
+    QTest::newRow("one field only") << QByteArray("\"a\"\r\n") << 1 << QStringLiteral("a") << QString() << cp;
+    QTest::newRow("one field, then blanks")
+        << QByteArray("\"a\"\r\n   ") << 1 << QStringLiteral("a") << QString() << cp;
+    QTest::newRow("an empty file") << QByteArray() << 0 << QString() << QString() << cp;
+    QTest::newRow("only blanks") << QByteArray("    ") << 0 << QString() << QString() << cp;
+    QTest::newRow("GB18030 four-byte sequences") << QByteArray::fromHex("22"
+                                                                        "9439FC36"
+                                                                        "81308938"
+                                                                        "220D0A22"
+                                                                        "8135F437"
+                                                                        "220D0A")
+                                                 << 2 << u16(u"\U0001F600\u00DF") << u16(u"\u1E3F") << cp;
+    QTest::newRow("invalid bytes become replacement characters")
+        << QByteArray::fromHex("2281220D0A22B7220D0A") << 2 << u16(u"\uFFFD") << u16(u"\uFFFD") << cp;
+    QTest::newRow("a lead byte before a quote does not swallow it")
+        << QByteArray::fromHex("22C4220D0A22220D0A") << 2 << u16(u"\uFFFD") << QString() << cp;
+
+    QTest::newRow("UTF-8 with its byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\"\xE4\xB8\xAD\"\r\n\"\xE6\x96\x87\"\r\n") << 2 << u16(u"中") << u16(u"文") << utf8;
+    QTest::newRow("UTF-8 with its byte-order mark, ASCII only")
+        << QByteArray("\xEF\xBB\xBF\"a\"\r\n\"b\"\r\n") << 2 << QStringLiteral("a") << QStringLiteral("b") << utf8;
+    QTest::newRow("UTF-8 that is not code page 936 text")
+        << QByteArray("\"\xE4\xB8\xAD, ok\"\r\n\"\xE8\xAE\xB0\xE5\xBD\x95\"\r\n") << 2 << u16(u"中, ok") << u16(u"记录")
+        << utf8;
+    QTest::newRow("UTF-8 with four-byte characters") << QByteArray("\"\xF0\x9F\x98\x80\xE4\xB8\xAD a\"\r\n\"\"\r\n")
+                                                     << 2 << u16(u"\U0001F600中 a") << QString() << utf8;
+    QTest::newRow("bytes that are UTF-8 and code page 936 alike read as code page 936")
+        << QByteArray("\"\xC2\xA1\"\r\n\"\"\r\n") << 2 << cp936::decode("\xC2\xA1") << QString() << cp;
+    QTest::newRow("a UTF-8 encoded surrogate is not UTF-8")
+        << QByteArray("\"\xED\xA0\x80\xE4\xB8\xAD\"\r\n\"\"\r\n") << 2 << cp936::decode("\xED\xA0\x80\xE4\xB8\xAD")
+        << QString() << cp;
+    QTest::newRow("a UTF-8 sequence cut short by the end is not UTF-8")
+        << QByteArray("\"\xE4\xB8\xAD\"\r\n\xE4\xB8") << 2 << cp936::decode("\xE4\xB8\xAD") << cp936::decode("\xE4\xB8")
+        << cp;
+    QTest::newRow("UTF-16 little-endian with its byte-order mark")
+        << QByteArray::fromHex("FFFE"
+                               "2200"
+                               "2D4E"
+                               "2200"
+                               "0D000A00"
+                               "2200"
+                               "8765"
+                               "2C00"
+                               "2200")
+        << 2 << u16(u"中") << u16(u"文,") << FileEncoding::Utf16LittleEndian;
+    QTest::newRow("UTF-16 big-endian with its byte-order mark")
+        << QByteArray::fromHex("FEFF"
+                               "0022"
+                               "0061"
+                               "0022"
+                               "000D000A"
+                               "0022"
+                               "D83DDE00"
+                               "0022")
+        << 2 << QStringLiteral("a") << u16(u"\U0001F600") << FileEncoding::Utf16BigEndian;
+}
+
+void TestRecordFile::reads()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fields);
+    QFETCH(QString, list);
+    QFETCH(QString, record);
+    QFETCH(FileEncoding, encoding);
+
+    const RecordFileContent content = readRecordFile(bytes);
+    QCOMPARE(content.fieldsRead, fields);
+    QCOMPARE(content.complete(), fields == 2);
+    QCOMPARE(content.speakersList, list);
+    QCOMPARE(content.record, record);
+    QCOMPARE(content.encoding, encoding);
+}
+
+void TestRecordFile::roundTrips_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+
+    QTest::newRow("start-up texts") << u16(u"<发言名单>\r\n") << u16(u"<会议记录>\r\n");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("many lines, commas, blanks at both ends")
+        << u16(u"  中国,\r\n法国\t\r\n\r\n") << u16(u"\r\n\r\n03-05-2014  14:03:07\r\n主席：好，  ");
+    QTest::newRow("only blanks") << QStringLiteral("   ") << QStringLiteral(" ");
+    QTest::newRow("characters code page 936 lacks") << u16(u"\U0001F600👍\u00DF") << u16(u"\u1E3F\uE7C7\u20AC");
+    QTest::newRow("no-break space, NUL and form feed") << u16(u"a\u00A0b") << QString(QChar(0)) + QStringLiteral("\f");
+    // Code page 936 text whose bytes happen to be valid UTF-8 as well.
+    QTest::newRow("code page 936 bytes that are UTF-8 too") << cp936::decode("\xC2\xA1\xD0\x80") << QString();
+}
+
+void TestRecordFile::roundTrips()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, record);
+
+    const RecordFileContent content = readRecordFile(recordFileBytes(list, record));
+    QVERIFY(content.complete());
+    QCOMPARE(content.speakersList, list);
+    QCOMPARE(content.record, record);
+    QCOMPARE(content.encoding, FileEncoding::CodePage936);
+}
+
+// Nothing is escaped, so a quote closes its field early by the field rules;
+// the form the file was written in gives the texts back, unless it is
+// ambiguous.
+void TestRecordFile::quotesInsideTheTexts_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("readList");
+    QTest::addColumn<QString>("readRecord");
+
+    QTest::newRow("a quoted name in the record")
+        << QStringLiteral("list") << u16(u"法国代表：\"我们反对\"，\r\n\"好\"") << QStringLiteral("list")
+        << u16(u"法国代表：\"我们反对\"，\r\n\"好\"");
+    QTest::newRow("quotes at the ends of both texts")
+        << QStringLiteral("\"a\"") << QStringLiteral("\"b\"") << QStringLiteral("\"a\"") << QStringLiteral("\"b\"");
+    QTest::newRow("a quote, CR LF and a quote inside a text is ambiguous")
+        << QStringLiteral("a\"\r\n\"b") << QStringLiteral("c") << QStringLiteral("a") << QStringLiteral("b");
+    QTest::newRow("a text that makes one at the boundary is ambiguous")
+        << QStringLiteral("a") << QStringLiteral("\r\n\"b") << QStringLiteral("a") << QStringLiteral("\r\n");
+}
+
+void TestRecordFile::quotesInsideTheTexts()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, record);
+    QFETCH(QString, readList);
+    QFETCH(QString, readRecord);
+
+    const RecordFileContent content = readRecordFile(recordFileBytes(list, record));
+    QVERIFY(content.complete());
+    QCOMPARE(content.speakersList, readList);
+    QCOMPARE(content.record, readRecord);
+}
+
+void TestRecordFile::deviceThatFailsPartWay_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("nothing fits") << qint64(0);
+    QTest::newRow("fails inside the first field") << qint64(5);
+    QTest::newRow("fails one byte before the end") << qint64(initialFile.size() - 1);
+}
+
+void TestRecordFile::deviceThatFailsPartWay()
+{
+    QFETCH(qint64, room);
+
+    FailingDevice device(room);
+    QVERIFY(!writeRecordFile(device, u16(u"<发言名单>\r\n"), u16(u"<会议记录>\r\n")));
+    QCOMPARE(device.errorString(), QStringLiteral("No space left on device"));
+    QCOMPARE(device.written, initialFile.left(room));
+
+    FailingDevice roomy(initialFile.size());
+    QVERIFY(writeRecordFile(roomy, u16(u"<发言名单>\r\n"), u16(u"<会议记录>\r\n")));
+    QCOMPARE(roomy.written, initialFile);
+}
+
+void TestRecordFile::bigRecordRoundTrips()
+{
+    QString record;
+    while (record.size() < 2'000'000)
+        record += u16(u"\r\n\r\n03-05-2014  14:03:07\r\n中国代表：支持决议草案第三段，, 😀\r\n");
+    const RecordFileContent content = readRecordFile(recordFileBytes(u16(u"<发言名单>\r\n"), record));
+    QVERIFY(content.complete());
+    QCOMPARE(content.record.size(), record.size());
+    QVERIFY(content.record == record);
+}
+
+// Every file the fuzzer kept, and every one it found trouble with, reads
+// without harm, and what it reads saves and reads back the same.
+void TestRecordFile::fuzzCorpusReadsAndRoundTrips()
+{
+    const QDir corpus(QStringLiteral(QUORIX_FUZZ_CORPUS));
+    const QStringList names = corpus.entryList(QDir::Files);
+    QVERIFY2(names.size() >= 5, qPrintable(corpus.path()));
+    for (const QString &name : names) {
+        QFile file(corpus.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const RecordFileContent content = readRecordFile(bytes);
+        QVERIFY(content.fieldsRead >= 0 && content.fieldsRead <= 2);
+        QVERIFY2(cp936::decode(bytes).size() <= bytes.size(), qPrintable(name));
+        if (!content.complete())
+            continue;
+        const QByteArray saved = recordFileBytes(content.speakersList, content.record);
+        const QByteArrayView inner = QByteArrayView(saved).sliced(1, saved.size() - 4);
+        const qsizetype at = inner.indexOf(QByteArrayView("\"\r\n\""));
+        if (at < 0 || inner.indexOf(QByteArrayView("\"\r\n\""), at + 1) >= 0)
+            continue; // the texts hold a quote, CR LF and a quote in a row
+        const RecordFileContent again = readRecordFile(saved);
+        QVERIFY2(again.complete(), qPrintable(name));
+        QVERIFY2(again.speakersList == content.speakersList && again.record == content.record, qPrintable(name));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRecordFile)
+#include "tst_recordfile.moc"
