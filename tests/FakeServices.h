@@ -99,6 +99,8 @@ public:
     int adds = 0;
     int removals = 0;
     quorix::TrayIconData record;
+};
+
 // Record files: a tick count the test sets, and file dialogs that answer as
 // scripted, each taking the time it is given on that tick count.
 class FakeTickCount final : public quorix::TickCount {

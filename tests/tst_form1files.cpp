@@ -566,7 +566,9 @@ void TestForm1Files::cancelledClosingAsksAgain()
     QCOMPARE(m_fake->messages.shown.size(), 3);
     QCOMPARE(m_fake->program.ended, 1);
 
-    // After a save, closing asks nothing until the next change.
+    // After a save, closing asks nothing until the next change. The window
+    // goes before the services it was given.
+    m_form.reset();
     m_fake = std::make_unique<FakeServices>();
     m_form = std::make_unique<Form1>(m_fake->services());
     showForm();

@@ -238,6 +238,7 @@ private:
 
     TrayIconData trayIconData;
     bool m_trayIconShown = false;
+
     // Record files: the two commands, the file itself and the save offered
     // on closing (Form1Files.cpp).
     void connectFileCommands();
