@@ -1,17 +1,24 @@
-// Draws Quorix's two built-in pictures: the window icon (quorix.ico) and the
-// emblem (emblem.jpg).
+// Draws Quorix's pictures: the window icon (quorix.ico) and the emblem
+// (emblem.jpg), which are compiled into the program, and the desktop icon in
+// the hicolor theme's sizes and as a scalable SVG.
 //
-// The generated files are committed next to this source. To regenerate them
+// The ICO and the JPEG are committed next to this source. To regenerate them
 // after changing the drawing:
 //
 //     cmake --build build --target quorix_resources
 //
 // or run the tool by hand: quorix_draw_resources <output-folder>
+//
+// The desktop icons are drawn at build time (see packaging/CMakeLists.txt):
+//
+//     quorix_draw_resources --hicolor <theme-folder> <icon-name>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QLineF>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTextStream>
 #include <QtCore/QtMath>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -21,6 +28,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -324,14 +333,275 @@ QImage drawEmblem()
     return img;
 }
 
+// The desktop icon: the window icon's ruled sheet and tick, drawn as shapes
+// on a 32-unit grid so that the same drawing makes every PNG size and the SVG.
+// The ICO above stays pixel-drawn in 16 colours; this one is smooth.
+constexpr qreal kIconUnits = 32.0;
+
+struct Stroke {
+    QColor colour;
+    qreal width;
+    Qt::PenCapStyle cap;
+};
+
+struct Shape {
+    QPainterPath path;
+    std::optional<QColor> fill;
+    std::optional<Stroke> stroke;
+};
+
+QPainterPath polyline(std::initializer_list<QPointF> points, bool closed)
+{
+    QPainterPath path;
+    auto it = points.begin();
+    path.moveTo(*it);
+    for (++it; it != points.end(); ++it)
+        path.lineTo(*it);
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+// The desktop icon's colours: the window icon's, softened.
+namespace colour {
+const QColor paper(0xff, 0xe5, 0x5c);
+const QColor shade(0xd4, 0xb2, 0x3a);
+const QColor fold(0xc9, 0xa5, 0x36);
+const QColor outline(0x33, 0x30, 0x2a);
+const QColor rule(0x2e, 0x62, 0xd9);
+const QColor tick(0xe8, 0x28, 0x2b);
+const QColor tickShadow(0x8c, 0x14, 0x18);
+} // namespace colour
+
+// Where the drawing's lines lie. A stroke of one unit would be a blurred half
+// pixel below 24 pixels, so the small sizes lay the same sheet out on a
+// 16-pixel grid: whole-pixel strokes and three rules instead of five.
+struct IconLayout {
+    qreal line; // outline, shade and rule width
+    QPointF sheet[5]; // outline, clockwise from the top left
+    QPointF fold[3];
+    QLineF shadeBottom, shadeRight;
+    qreal ruleLeft, ruleRight, firstRule, ruleStep;
+    int rules;
+    QPointF tick[3];
+    qreal tickWidth, tickShadowOffset;
+};
+
+// Strokes of width 1 lie on half units, so at 32 pixels they cover whole
+// pixels, as in the window icon. The tick overhangs the sheet's top edge but,
+// unlike the window icon's, stays inside the canvas, which large sizes would
+// otherwise cut.
+const IconLayout kLargeLayout = {
+    .line = 1.0,
+    .sheet = {{5.5, 4.5}, {21.5, 4.5}, {26.5, 9.5}, {26.5, 30.5}, {5.5, 30.5}},
+    .fold = {{21.5, 4.5}, {21.5, 9.5}, {26.5, 9.5}},
+    .shadeBottom = QLineF(6, 29.5, 26, 29.5),
+    .shadeRight = QLineF(25.5, 10, 25.5, 29),
+    .ruleLeft = 8,
+    .ruleRight = 24,
+    .firstRule = 14.5,
+    .ruleStep = 3,
+    .rules = 5,
+    .tick = {{8.5, 6.5}, {13.5, 11.5}, {25.0, 2.6}},
+    .tickWidth = 3.0,
+    .tickShadowOffset = 1.0,
+};
+
+// In units of half a pixel at 16 pixels.
+const IconLayout kSmallLayout = {
+    .line = 2.0,
+    .sheet = {{5, 5}, {21, 5}, {27, 11}, {27, 31}, {5, 31}},
+    .fold = {{21, 5}, {21, 11}, {27, 11}},
+    .shadeBottom = QLineF(6, 29, 26, 29),
+    .shadeRight = QLineF(25, 12, 25, 28),
+    .ruleLeft = 8,
+    .ruleRight = 24,
+    .firstRule = 17,
+    .ruleStep = 4,
+    .rules = 3,
+    .tick = {{8, 6}, {14, 12}, {24.6, 2.8}},
+    .tickWidth = 4.0,
+    .tickShadowOffset = 1.0,
+};
+
+std::vector<Shape> desktopIconShapes(int size = 256)
+{
+    const IconLayout &l = size < 24 ? kSmallLayout : kLargeLayout;
+    const Stroke thin{colour::outline, l.line, Qt::FlatCap};
+
+    std::vector<Shape> shapes;
+    shapes.push_back(
+        {polyline({l.sheet[0], l.sheet[1], l.sheet[2], l.sheet[3], l.sheet[4]}, true), colour::paper, thin});
+
+    QPainterPath shade = polyline({l.shadeBottom.p1(), l.shadeBottom.p2()}, false);
+    shade.addPath(polyline({l.shadeRight.p1(), l.shadeRight.p2()}, false));
+    shapes.push_back({shade, std::nullopt, Stroke{colour::shade, l.line, Qt::FlatCap}});
+
+    shapes.push_back({polyline({l.fold[0], l.fold[1], l.fold[2]}, true), colour::fold, thin});
+
+    QPainterPath rules;
+    for (int i = 0; i < l.rules; ++i) {
+        const qreal y = l.firstRule + i * l.ruleStep;
+        rules.addPath(polyline({{l.ruleLeft, y}, {l.ruleRight, y}}, false));
+    }
+    shapes.push_back({rules, std::nullopt, Stroke{colour::rule, l.line, Qt::FlatCap}});
+
+    const QPointF offset(l.tickShadowOffset, l.tickShadowOffset);
+    shapes.push_back({polyline({l.tick[0] + offset, l.tick[1] + offset, l.tick[2] + offset}, false), std::nullopt,
+        Stroke{colour::tickShadow, l.tickWidth, Qt::SquareCap}});
+    shapes.push_back({polyline({l.tick[0], l.tick[1], l.tick[2]}, false), std::nullopt,
+        Stroke{colour::tick, l.tickWidth, Qt::SquareCap}});
+    return shapes;
+}
+
+// Both renderers use miter joins with a limit no corner of the drawing
+// reaches, so Qt and SVG viewers join every corner alike.
+constexpr qreal kMiterLimit = 4.0;
+
+QImage renderDesktopIcon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(3780);
+    img.setDotsPerMeterY(3780);
+    img.fill(Qt::transparent);
+
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / kIconUnits, size / kIconUnits);
+    for (const Shape &shape : desktopIconShapes(size)) {
+        if (shape.fill)
+            p.fillPath(shape.path, *shape.fill);
+        if (shape.stroke) {
+            QPen pen(shape.stroke->colour, shape.stroke->width, Qt::SolidLine, shape.stroke->cap, Qt::MiterJoin);
+            pen.setMiterLimit(kMiterLimit);
+            p.strokePath(shape.path, pen);
+        }
+    }
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+QString svgNumber(qreal v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+QString svgPathData(const QPainterPath &path)
+{
+    QString d;
+    QPointF subpathStart;
+    QPointF last;
+    int elementsInSubpath = 0;
+    const auto closeIfReturned = [&] {
+        // QPainterPath marks a closed subpath only by ending where it began;
+        // SVG needs the Z to join that corner instead of capping it.
+        if (elementsInSubpath > 2 && last == subpathStart)
+            d += QStringLiteral(" Z");
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QString point = svgNumber(e.x) + QLatin1Char(' ') + svgNumber(e.y);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            closeIfReturned();
+            if (!d.isEmpty())
+                d += QLatin1Char(' ');
+            d += QStringLiteral("M ") + point;
+            subpathStart = e;
+            elementsInSubpath = 1;
+            break;
+        case QPainterPath::LineToElement:
+            d += QStringLiteral(" L ") + point;
+            ++elementsInSubpath;
+            break;
+        case QPainterPath::CurveToElement:
+            d += QStringLiteral(" C ") + point;
+            ++elementsInSubpath;
+            break;
+        case QPainterPath::CurveToDataElement:
+            d += QLatin1Char(' ') + point;
+            break;
+        }
+        last = e;
+    }
+    closeIfReturned();
+    return d;
+}
+
+QString svgCap(Qt::PenCapStyle cap)
+{
+    switch (cap) {
+    case Qt::SquareCap:
+        return QStringLiteral("square");
+    case Qt::RoundCap:
+        return QStringLiteral("round");
+    default:
+        return QStringLiteral("butt");
+    }
+}
+
+QString desktopIconSvg()
+{
+    QString svg;
+    QTextStream out(&svg);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 "
+        << svgNumber(kIconUnits) << ' ' << svgNumber(kIconUnits) << "\">\n"
+        << "  <title>Quorix</title>\n";
+    for (const Shape &shape : desktopIconShapes()) {
+        out << "  <path d=\"" << svgPathData(shape.path) << "\" fill=\""
+            << (shape.fill ? shape.fill->name() : QStringLiteral("none")) << '"';
+        if (shape.stroke) {
+            out << " stroke=\"" << shape.stroke->colour.name() << "\" stroke-width=\"" << svgNumber(shape.stroke->width)
+                << "\" stroke-linecap=\"" << svgCap(shape.stroke->cap)
+                << "\" stroke-linejoin=\"miter\" stroke-miterlimit=\"" << svgNumber(kMiterLimit) << '"';
+        }
+        out << "/>\n";
+    }
+    out << "</svg>\n";
+    out.flush();
+    return svg;
+}
+
+constexpr std::array<int, 6> kDesktopIconSizes = {16, 32, 48, 64, 128, 256};
+
+// Writes <theme>/<n>x<n>/apps/<name>.png for each size and
+// <theme>/scalable/apps/<name>.svg, the hicolor theme's layout.
+bool writeDesktopIcons(const QDir &theme, const QString &name)
+{
+    for (int size : kDesktopIconSizes) {
+        const QString folder = theme.filePath(QStringLiteral("%1x%1/apps").arg(size));
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!QDir().mkpath(folder) || !renderDesktopIcon(size).save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("wrote %s\n", qPrintable(path));
+    }
+
+    const QString folder = theme.filePath(QStringLiteral("scalable/apps"));
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
+    QSaveFile file(path);
+    const QByteArray svg = desktopIconSvg().toUtf8();
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size() || !file.commit()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("wrote %s\n", qPrintable(path));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     // No QGuiApplication: only QImage and QPainter are used, so this also runs
     // on build machines with no display.
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output-folder>\n", argv[0]);
+    if (argc == 4 && QByteArray(argv[1]) == "--hicolor")
+        return writeDesktopIcons(QDir(QString::fromLocal8Bit(argv[2])), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    if (argc != 2) {
+        std::fprintf(
+            stderr, "usage: %s <output-folder>\n       %s --hicolor <theme-folder> <icon-name>\n", argv[0], argv[0]);
         return 2;
     }
     const QDir outDir(QString::fromLocal8Bit(argv[1]));

@@ -421,12 +421,28 @@ void TestForm1::tabWalksTheControlsInOrder()
         QStringLiteral("Text4"),
         QStringLiteral("Combo2"),
         QStringLiteral("Command5"),
+        // The roll call panel, shown in the maximised window.
+        QStringLiteral("PlusMinus1.Text"),
+        QStringLiteral("PlusMinus1.plus"),
+        QStringLiteral("PlusMinus1.minus"),
+        QStringLiteral("PlusMinus2.Text"),
+        QStringLiteral("PlusMinus2.plus"),
+        QStringLiteral("PlusMinus2.minus"),
+        QStringLiteral("Command6"),
+        QStringLiteral("Command9"),
         QStringLiteral("Text1"),
     };
-    QStringList visited{QApplication::focusWidget()->objectName()};
+    // A counter's own controls are named by the counter.
+    auto focusName = [] {
+        const QWidget *focus = QApplication::focusWidget();
+        if (qobject_cast<PlusMinus *>(focus->parentWidget()))
+            return focus->parentWidget()->objectName() + QLatin1Char('.') + focus->objectName();
+        return focus->objectName();
+    };
+    QStringList visited{focusName()};
     for (int i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
+        visited << focusName();
     }
     QCOMPARE(visited, expected);
 }

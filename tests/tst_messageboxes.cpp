@@ -21,6 +21,8 @@ private slots:
     void loneCarriageReturnBreaksTheLine();
     void emptyTitleShowsTheProgramTitle();
     void escapeAnswersCancel();
+    // Above the large time display, which stays on top of other windows.
+    void boxesStayOnTop();
 };
 
 void TestMessageBoxes::styleCodes_data()
@@ -133,6 +135,16 @@ void TestMessageBoxes::escapeAnswersCancel()
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     QTest::keyClick(box.get(), Qt::Key_Escape);
     QCOMPARE(messageAnswer(box->standardButton(box->clickedButton())), 2);
+}
+
+void TestMessageBoxes::boxesStayOnTop()
+{
+    QWidget owner;
+    std::unique_ptr<QMessageBox> box(
+        createMessageBox(&owner, QStringLiteral("时间到！"), QStringLiteral("警告！"), 48));
+    QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(box->parentWidget(), &owner);
+    box.reset();
 }
 
 QTEST_MAIN(TestMessageBoxes)

@@ -8,6 +8,8 @@ QUORIX_BUILD="${QUORIX_BUILD:-$QUORIX_ROOT/build}"
 QUORIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei)
 # What running it on a virtual display and the tests need besides.
 QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip trayer)
+# What making the Debian package and judging it and the desktop files need.
+QUORIX_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin libxml2-utils debootstrap mount)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -49,12 +51,14 @@ build_quorix() {
 }
 
 # Starts Xvfb with a window manager on a free display and exports DISPLAY.
+# An optional argument gives the screen size (default 1366x768).
 # The caller stops them with stop_virtual_display.
 start_virtual_display() {
+    local screen="${1:-1366x768}"
     local fifo
     fifo="$(mktemp -u)"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     QUORIX_XVFB_PID=$!
     local number
     read -r -t 20 number <"$fifo" || { rm -f "$fifo"; echo "quorix: Xvfb did not start" >&2; return 1; }

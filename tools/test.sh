@@ -3,6 +3,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing "${QUORIX_BUILD_PACKAGES[@]}" "${QUORIX_DISPLAY_PACKAGES[@]}"
+install_missing "${QUORIX_PACKAGING_PACKAGES[@]}"
 build_quorix
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8

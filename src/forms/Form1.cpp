@@ -143,6 +143,9 @@ Form1::Form1(const Services &services, QWidget *parent)
     createMenus();
     applyTabOrder();
     connectHandlers();
+    connectTray();
+    connectLayoutAndPanels();
+    connectTimer();
 
     // The normal (not maximised) window starts from the design client area.
     resize(toPixels(7890), toPixels(6210) + menuBar()->sizeHint().height());
@@ -534,7 +537,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 QString Form1::aboutText()
 {
     return QStringLiteral("Quorix 模拟联合国会议记录程序由 Quorix 开发团队编写，版权所有，保留一切权利。") +
-        QLatin1Char('\r') + QStringLiteral("详情请访问：https://quorix.example.org/");
+        QLatin1Char('\r') + QStringLiteral("详情请访问：" QUORIX_HOMEPAGE_URL);
 }
 
 void Form1::showAbout()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "layout/WindowLayout.h"
+#include "platform/Module1.h"
 #include "platform/Services.h"
+#include "procedure/Decisions.h"
 #include "record/RecordEntry.h"
 
 #include <QKeySequence>
@@ -23,6 +26,7 @@ namespace quorix {
 
 class PlusMinus;
 class TextBox;
+class Form1TimerPanel;
 
 // The main window: the title block, the speakers list, the meeting record
 // with its input box, the countdown and clock, and the side panels.
@@ -68,6 +72,33 @@ private slots:
     // Procedures that other parts of the window call by name.
     void appendToRecord(const QString &text);
     void restoreMainWindow();
+
+    // Window layout and side panels (Form1Layout.cpp); the roll call, vote
+    // and agenda panels (Form1Panels.cpp).
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void connectLayoutAndPanels();
+    void layoutWindow();
+    void updateMinimumSize();
+    void applyLayout();
+    void connectPanels();
+    void rollCallConfirmed();
+    void rollCallCleared();
+    void voteDecided(procedure::Majority majority);
+    void voteCleared();
+    void agendaDecided(procedure::Majority majority);
+    void agendaCleared();
+    // The places of the laid-out controls, in twips.
+    layout::WindowLayout m_layout = layout::WindowLayout::design();
+
+private:
+    // The countdown, the clock and the large time display (Form1Timer.cpp).
+    friend class Form1TimerPanel;
+    void connectTimer();
+    void timer1Tick();
+    Form1TimerPanel *m_timerPanel = nullptr;
 
 private:
     Services m_services;
@@ -188,6 +219,24 @@ private:
     QAction *showMainWindow = nullptr;
     QAction *l1 = nullptr;
     QAction *exit = nullptr;
+
+    // The tray icon (Form1Tray.cpp).
+public:
+    // Puts the icon in the notification area and hides the window; where
+    // no icon can show, the window stays minimised in the taskbar.
+    void hideToTray();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void connectTray();
+    void trayNotified(TrayNotification notification);
+    void showMainWindowClicked();
+    void watchNotificationArea();
+
+    TrayIconData trayIconData;
+    bool m_trayIconShown = false;
 };
 
 } // namespace quorix

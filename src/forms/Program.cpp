@@ -11,6 +11,8 @@ namespace quorix {
 int runProgram(const std::function<void(Form1 &)> &started)
 {
     QApplication::setApplicationName(programTitle);
+    // Lets Wayland desktops match the window to its desktop entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral(QUORIX_APP_ID));
     installChineseTranslations();
 
     QtServices system;

@@ -75,6 +75,9 @@ QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString
     auto *box = new QMessageBox(
         layout.icon, title.isEmpty() ? programTitle : title, messageBoxText(text), layout.buttons, owner);
     box->setTextFormat(Qt::PlainText);
+    // The large time display stays above every other window; a box under it
+    // would hide its button, and the modal box would block the program.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     // The captions a Chinese system gives its own message boxes.
     const QList<QPair<QMessageBox::StandardButton, QString>> captions = {
         {QMessageBox::Ok, QStringLiteral("确定")},

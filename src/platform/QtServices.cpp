@@ -34,7 +34,10 @@ void installChineseTranslations()
 
 Services QtServices::services()
 {
-    return Services{&m_messages, &m_clock, &m_beeper, &m_program};
+    Services services{&m_messages, &m_clock, &m_beeper, &m_program};
+    // The tray icon.
+    services.tray = &m_tray;
+    return services;
 }
 
 } // namespace quorix

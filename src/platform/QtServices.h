@@ -4,6 +4,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 
+// The tray icon.
+#include "platform/QtTrayIcon.h"
+
 namespace quorix {
 
 class QtBeeper final : public Beeper {
@@ -30,6 +33,9 @@ private:
     SystemClock m_clock;
     QtBeeper m_beeper;
     QtProgramControl m_program;
+
+    // The tray icon.
+    QtTrayIcon m_tray;
 };
 
 } // namespace quorix

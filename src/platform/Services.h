@@ -8,6 +8,9 @@ namespace quorix {
 
 class Clock;
 
+// The tray icon (Module1.h).
+class TrayIcon;
+
 // Message box style codes: an icon value plus a button value.
 namespace MessageStyle {
 inline constexpr int Ok = 0;
@@ -57,6 +60,9 @@ struct Services {
     Clock *clock = nullptr;
     Beeper *beeper = nullptr;
     ProgramControl *program = nullptr;
+
+    // The tray icon that stands in for the main window hidden in the tray.
+    TrayIcon *tray = nullptr;
 };
 
 inline const QString programTitle = QStringLiteral("Quorix");

@@ -34,8 +34,7 @@ xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail
 xdotool windowactivate --sync "$window"
 sleep 0.5
 
-# Window-relative pixel places: the controls sit at their design places
-# (15 twips a pixel) below the menu bar.
+# Window-relative pixel places (15 twips a pixel) below the menu bar.
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 read_selection() {
     xdotool key --clearmodifiers ctrl+a ctrl+c
@@ -44,9 +43,15 @@ read_selection() {
 }
 
 # The menu bar is some 25 pixels high; the clicks land well inside the
-# boxes for any height near that.
+# boxes for any height near that. The record keeps its top left corner; the
+# input box, 1572 twips high, ends 1500 twips above the window's outer
+# height (frame, caption and menu bar included), wherever the layout has
+# put it for the screen.
 menu_bar=25
-input_x=$(( 2760 / 15 + 40 )); input_y=$(( 3960 / 15 + 50 + menu_bar ))
+read -r _ _ frame_top frame_bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+eval "$(xdotool getwindowgeometry --shell "$window")"
+outer_height=$(( HEIGHT + frame_top + frame_bottom ))
+input_x=$(( 2740 / 15 + 40 )); input_y=$(( menu_bar + outer_height - 150 ))
 record_x=$(( (2640 + 120) / 15 + 40 )); record_y=$(( (120 + 240) / 15 + 60 + menu_bar ))
 
 # Typed with the keyboard: xdotool types ASCII reliably, while its remapping
@@ -62,6 +67,10 @@ click_at "$input_x" "$input_y"
 xdotool key --clearmodifiers ctrl+v
 xdotool key Return
 sleep 0.5
+
+# The window as a chair sees it with two entries in the record; the
+# metainfo's screenshot (tools/update_screenshot.sh copies it).
+import -window "$window" "$out/quorix-window.png"
 
 click_at "$record_x" "$record_y"
 record="$(read_selection)"

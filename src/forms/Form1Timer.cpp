@@ -1,0 +1,118 @@
+// The countdown, the wall clock and the large time display of the main window.
+
+#include "forms/Form1.h"
+
+#include "common/Clock.h"
+#include "common/Numbers.h"
+#include "forms/Form2.h"
+#include "forms/TextBox.h"
+#include "timer/Countdown.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace quorix {
+
+// Gives the countdown the window's fields, buttons and services, and owns
+// the large display, which is created on first use.
+class Form1TimerPanel final : public QObject, public timer::CountdownPanel {
+public:
+    explicit Form1TimerPanel(Form1 &form)
+        : QObject(&form)
+        , m_form(form)
+        , countdown(*this)
+    {
+    }
+
+    // The display is a window of its own, with its own taskbar button, so it
+    // has no parent; it goes with the main window.
+    ~Form1TimerPanel() override { delete m_display; }
+
+    // Created hidden, centred and topmost, with "00" and "00".
+    Form2 *display()
+    {
+        if (!m_display) {
+            m_display = new Form2;
+            connect(m_display, &Form2::closing, this, [this] { m_display = nullptr; });
+        }
+        return m_display;
+    }
+
+    QString minutesText() const override { return m_form.m_text2->text(); }
+    void setMinutesText(const QString &text) override { m_form.m_text2->setText(text); }
+    QString secondsText() const override { return m_form.m_text3->text(); }
+    void setSecondsText(const QString &text) override { m_form.m_text3->setText(text); }
+    std::int16_t timerRunning() const override { return m_form.timerRunning; }
+    void setTimerRunning(std::int16_t running) override { m_form.timerRunning = running; }
+    QString pauseCaption() const override { return m_form.Command2->text(); }
+    void setPauseCaption(const QString &caption) override
+    {
+        m_form.Command2->setText(caption);
+        m_form.Command2->setAccessibleName(caption);
+    }
+    void setButtons(const timer::Buttons &buttons) override
+    {
+        m_form.Command1->setEnabled(buttons.start);
+        m_form.Command2->setEnabled(buttons.pause);
+        m_form.Command3->setEnabled(buttons.stop);
+        m_form.Command4->setEnabled(buttons.reset);
+    }
+    void setDisplayVisible(bool visible) override { display()->setVisible(visible); }
+    void showMessage(const QString &text, const QString &title, int style) override
+    {
+        m_form.m_services.messages->show(messageOwner(), text, title, style);
+    }
+    void beep(unsigned type) override { m_form.m_services.beeper->messageBeep(type); }
+    void restoreMainWindow() override { m_form.restoreMainWindow(); }
+
+private:
+    // While the large display is shown a box belongs to it, so that it
+    // stands above the display where the chair is looking. A box for a main
+    // window that is minimised or in the tray would open with it, out of
+    // sight, so it then stands on its own.
+    QWidget *messageOwner() const
+    {
+        if (m_display && m_display->isVisible())
+            return m_display;
+        if (!m_form.isVisible() || m_form.isMinimized())
+            return nullptr;
+        return &m_form;
+    }
+
+    Form1 &m_form;
+    QPointer<Form2> m_display;
+
+public:
+    timer::Countdown countdown;
+};
+
+void Form1::connectTimer()
+{
+    m_timerPanel = new Form1TimerPanel(*this);
+    timer::Countdown &countdown = m_timerPanel->countdown;
+
+    connect(Timer1, &QTimer::timeout, this, &Form1::timer1Tick);
+    connect(Command1, &QPushButton::clicked, this, [&countdown] { countdown.startTimer(); });
+    connect(Command2, &QPushButton::clicked, this, [&countdown] { countdown.togglePause(); });
+    connect(Command3, &QPushButton::clicked, this, [&countdown] { countdown.stopTimer(); });
+    connect(Command4, &QPushButton::clicked, this, [&countdown] { countdown.reset(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { m_timerPanel->display()->show(); });
+
+    // The display copies every change of either field as it stands.
+    connect(m_text2, &TextBox::changed, this, [this] { m_timerPanel->display()->setMinutes(m_text2->text()); });
+    connect(m_text3, &TextBox::changed, this, [this] { m_timerPanel->display()->setSeconds(m_text3->text()); });
+}
+
+void Form1::timer1Tick()
+{
+    // One reading of the clock, so the date and the time always belong to
+    // the same moment, also at midnight.
+    const QDateTime now = m_services.clock->now();
+    Label6->setText(timeText(now));
+    Label7->setText(dateText(now));
+    m_timerPanel->countdown.tick();
+}
+
+} // namespace quorix

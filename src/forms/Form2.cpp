@@ -1,0 +1,150 @@
+#include "forms/Form2.h"
+
+#include "common/Numbers.h"
+#include "forms/Fonts.h"
+#include "forms/Twips.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace quorix {
+
+namespace {
+
+const QColor digitBlue(0, 0, 255);
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double points, QRect twips)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    // Centred up and down: the CJK fonts that stand in for SimSun have a
+    // taller ascent, which would cut the digits' feet at the label's edge.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setFont(songti(points, FontStyle::Bold));
+    label->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    // Transparent: the window's background shows through.
+    label->setAutoFillBackground(false);
+    // Qt hands a label's unused mouse events on to its parent; a press on a
+    // label must not start a drag of the window.
+    label->setAttribute(Qt::WA_NoMousePropagation);
+    return label;
+}
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// The pointer's place in client twips.
+QPointF twipsOf(const QMouseEvent *event)
+{
+    return event->position() * twipsPerPixel;
+}
+
+} // namespace
+
+Form2::Form2(QWidget *parent)
+    : QWidget(parent,
+          Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+              Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
+{
+    // The flags are set here, before the window is first shown: changing
+    // them later would hide it.
+    setObjectName(QStringLiteral("Form2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Showing it must not take the keyboard from the chair's record.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAccessibleName(QStringLiteral("时间"));
+    // Workaround: Qt puts the program's name in a title bar given no text;
+    // one blank shows as none.
+    setWindowTitle(QStringLiteral(" "));
+    setFixedSize(toPixels(10740), toPixels(1380));
+
+    // The inactive caption text colour has no role in Qt's palette; on the
+    // classic desktop it is the face colour of buttons.
+    QPalette background = palette();
+    background.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Button));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    Label4 = makeLabel(this, "Label4", QStringLiteral("时间"), 42, {480, 240, 1812, 852});
+    setTextColour(Label4, palette().color(QPalette::Active, QPalette::WindowText));
+    Label1 = makeLabel(this, "Label1", QStringLiteral("00"), 72, {2760, 0, 2292, 1332});
+    Label1->setAccessibleName(QStringLiteral("分钟"));
+    Label2 = makeLabel(this, "Label2", QStringLiteral(":"), 42, {5520, 360, 372, 732});
+    Label3 = makeLabel(this, "Label3", QStringLiteral("00"), 72, {7080, 0, 2772, 1332});
+    Label3->setAccessibleName(QStringLiteral("秒"));
+    for (QLabel *blue : {Label1, Label2, Label3})
+        setTextColour(blue, digitBlue);
+
+    centreOnScreen();
+}
+
+void Form2::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect place(QPoint(), size());
+    place.moveCenter(screen->geometry().center());
+    move(place.topLeft());
+}
+
+void Form2::setMinutes(const QString &text)
+{
+    Label1->setText(text);
+}
+
+void Form2::setSeconds(const QString &text)
+{
+    Label3->setText(text);
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closing();
+}
+
+void Form2::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPointF at = twipsOf(event);
+    // Inside the window, so always within 16 bits; out of range keeps the
+    // last place rather than wrapping.
+    const std::optional<std::int16_t> x = toInt16(at.x());
+    const std::optional<std::int16_t> y = toInt16(at.y());
+    if (x && y) {
+        pressX = *x;
+        pressY = *y;
+    }
+    event->accept();
+}
+
+void Form2::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const QPointF at = twipsOf(event);
+    // Compared in single precision, as the places were measured.
+    if (float(at.x()) != float(pressX) || float(at.y()) != float(pressY)) {
+        const double dx = at.x() - pressX;
+        const double dy = at.y() - pressY;
+        move(pos() + QPoint(qRound(dx / twipsPerPixel), qRound(dy / twipsPerPixel)));
+    }
+    event->accept();
+}
+
+} // namespace quorix

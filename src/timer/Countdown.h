@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace quorix::timer {
+
+// The texts of the countdown's message boxes, with their titles and styles.
+inline const QString notSetText = QStringLiteral("请先设置定时器！");
+inline const QString invalidText = QStringLiteral("请正确设置定时器！");
+inline const QString errorTitle = QStringLiteral("错误！");
+inline const QString timeUpText = QStringLiteral("时间到！");
+inline const QString timeUpTitle = QStringLiteral("警告！");
+inline constexpr int informationStyle = 64;
+inline constexpr int exclamationStyle = 48;
+// The system's asterisk sound, given at thirty seconds.
+inline constexpr unsigned asteriskBeep = 64;
+
+inline const QString pauseCaption = QStringLiteral("暂停");
+inline const QString resumeCaption = QStringLiteral("恢复");
+inline const QString zeroText = QStringLiteral("00");
+
+// The number's plain decimal text with zeros put in front up to width
+// characters; a longer text comes back unchanged (119 -> "119", -5 -> "-5").
+QString padNumber(std::int16_t number, int width);
+
+// The texts of the minutes and seconds fields after a step.
+struct Step {
+    // Rewritten only on a borrow, and then before the seconds.
+    std::optional<QString> minutes;
+    QString seconds;
+};
+
+// Adds step seconds to the fields, borrowing minutes while the seconds are
+// below 0, all in signed 16-bit values. No value when a value the step needs
+// lies beyond 16 bits; the fields must then stay as they are.
+std::optional<Step> stepCountdown(const QString &minutes, const QString &seconds, std::int16_t step);
+
+// The thirty-second mark: the texts themselves, not their values.
+bool isThirtySecondMark(const QString &minutes, const QString &seconds);
+bool isTimeUp(const QString &minutes, const QString &seconds);
+
+enum class StartCheck { Accepted, NotSet, Invalid };
+// Both values 0 is "not set"; a value below 0, or one too large for the
+// 16-bit step, is invalid.
+StartCheck checkStart(const QString &minutes, const QString &seconds);
+
+// Which of start, pause, stop and reset are enabled.
+struct Buttons {
+    bool start = true;
+    bool pause = false;
+    bool stop = false;
+    bool reset = true;
+    friend bool operator==(const Buttons &, const Buttons &) = default;
+};
+inline constexpr Buttons stoppedButtons{true, false, false, true};
+inline constexpr Buttons runningButtons{false, true, true, false};
+
+// What the countdown reads and changes in the window. The countdown keeps no
+// state of its own beyond what the window shows: the two fields, the flag,
+// the pause button's caption.
+class CountdownPanel {
+public:
+    virtual ~CountdownPanel() = default;
+    virtual QString minutesText() const = 0;
+    virtual void setMinutesText(const QString &text) = 0;
+    virtual QString secondsText() const = 0;
+    virtual void setSecondsText(const QString &text) = 0;
+    // 16-bit flag: true is -1.
+    virtual std::int16_t timerRunning() const = 0;
+    virtual void setTimerRunning(std::int16_t running) = 0;
+    virtual QString pauseCaption() const = 0;
+    virtual void setPauseCaption(const QString &caption) = 0;
+    virtual void setButtons(const Buttons &buttons) = 0;
+    virtual void setDisplayVisible(bool visible) = 0;
+    // Modal: returns when the operator has closed the box.
+    virtual void showMessage(const QString &text, const QString &title, int style) = 0;
+    virtual void beep(unsigned type) = 0;
+    virtual void restoreMainWindow() = 0;
+};
+
+// The speech countdown's state machine: Stopped, Running and Paused.
+class Countdown {
+public:
+    explicit Countdown(CountdownPanel &panel);
+
+    // The countdown's part of a tick: steps while the flag is exactly -1.
+    void tick();
+    void startTimer();
+    void togglePause();
+    void stopTimer();
+    void reset();
+
+private:
+    CountdownPanel &m_panel;
+    // A modal box lets the timer's ticks through while it is open; they must
+    // not step the countdown past the time that is up.
+    bool m_timeUpShowing = false;
+};
+
+} // namespace quorix::timer

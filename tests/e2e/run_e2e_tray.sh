@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# Starts the built program on a virtual display and uses its tray icon as a
+# chair would: minimising with no notification area leaves the window
+# minimised; with trayer as the notification area, minimising hides the
+# window behind an icon, a single click does nothing, a right click opens
+# the icon's menu, a double click or "显示主窗口" brings the window back
+# maximised, an open dialog keeps the window minimised with it, the window
+# comes back by itself when the notification area goes away, and "退出程序"
+# in the menu ends the program.
+set -euo pipefail
+
+program="$1"
+out="$2"
+mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
+
+# Pixel places, in screen coordinates of the 1366 x 768 virtual screen.
+# The notification area: trayer's panel at the bottom right of the screen.
+tray_width=120
+tray_height=32
+# A point on the maximised window's title bar (openbox draws it at the top of
+# the screen); a double click there takes the window out of maximised.
+title_bar_x=683
+title_bar_y=8
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
+    exit 1
+}
+
+cleanup() {
+    [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "${trayer_pid:-}" ] && kill "$trayer_pid" 2>/dev/null || true
+    stop_virtual_display
+}
+trap cleanup EXIT
+start_virtual_display
+
+# Waits up to about five seconds for a condition (a command) to hold.
+wait_for() {
+    local _
+    for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+map_state() { xwininfo -id "$window" | sed -n 's/^ *Map State: //p'; }
+is_viewable() { [ "$(map_state)" = IsViewable ]; }
+is_unmapped() { [ "$(map_state)" = IsUnMapped ]; }
+# Iconic: minimised, still known to the window manager and its task list.
+is_iconic() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+# Withdrawn: hidden, with no entry left in any task list.
+is_withdrawn() { ! xprop -id "$window" WM_STATE 2>/dev/null | grep -qE 'window state: (Normal|Iconic)'; }
+is_maximised() {
+    xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT &&
+        xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ
+}
+is_not_maximised() { ! xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED; }
+alive() { kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $*"; }
+
+start_trayer() {
+    trayer --edge bottom --align right --widthtype pixel --width "$tray_width" \
+        --heighttype pixel --height "$tray_height" --expand false >"$out/trayer.log" 2>&1 &
+    trayer_pid=$!
+    wait_for panel_window >/dev/null || fail "trayer's panel did not appear"
+}
+stop_trayer() {
+    kill "$trayer_pid"
+    wait "$trayer_pid" 2>/dev/null || true
+    trayer_pid=
+}
+panel_window() {
+    local id
+    for id in $(xdotool search --class trayer 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q '"panel"' && { echo "$id"; return 0; }
+    done
+    return 1
+}
+# The program's icon docked in trayer's panel.
+docked_icon() { xwininfo -tree -id "$(panel_window)" 2>/dev/null | awk '/"Quorix": \("quorix" "Quorix"\)/ { print $1; exit }' | grep .; }
+no_docked_icon() { ! docked_icon >/dev/null; }
+docked_icon_count() { xwininfo -tree -id "$(panel_window)" 2>/dev/null | grep -c '"Quorix": ("quorix" "Quorix")' || true; }
+icon_centre() {
+    local X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$(docked_icon)")"
+    echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+}
+# The program's pop-up menus on screen: its windows that the window manager
+# leaves alone, other than the docked icon (typed KDE override) and the icon's
+# tip (typed tooltip). Qt gives the menu no window type of its own here.
+popup_count() {
+    local id count=0
+    for id in $(xdotool search --onlyvisible --class quorix 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -qE '_TOOLTIP|_KDE_NET_WM_WINDOW_TYPE_OVERRIDE' && continue
+        count=$((count + 1))
+    done
+    echo "$count"
+}
+menu_open() { [ "$(popup_count)" -ge 1 ]; }
+menu_closed() { [ "$(popup_count)" -eq 0 ]; }
+
+minimise_to_tray() {
+    xdotool windowminimize "$window"
+    wait_for is_unmapped || fail "$1: minimising did not hide the window"
+    wait_for is_withdrawn || fail "$1: the hidden window is still in the task list (minimised, not withdrawn)"
+    wait_for docked_icon >/dev/null || fail "$1: no icon in the notification area"
+    sleep 0.3
+    [ "$(docked_icon_count)" -eq 1 ] || fail "$1: $(docked_icon_count) icons in the notification area, not one"
+    alive "$1"
+}
+expect_back_maximised() {
+    wait_for is_viewable || fail "$1: the window did not come back"
+    wait_for is_maximised || fail "$1: the window came back but not maximised"
+    wait_for no_docked_icon || fail "$1: the icon stayed in the notification area"
+}
+
+QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
+program_pid=$!
+
+window="$(timeout 30 xdotool search --sync --name '^Quorix Quorix1\.20$' | head -n 1)" || fail "no window captioned 'Quorix Quorix1.20'"
+[ -n "$window" ] || fail "no window captioned 'Quorix Quorix1.20'"
+wait_for is_maximised || fail "window is not maximised at start"
+
+# With no notification area the window stays minimised, never lost.
+xdotool windowminimize "$window"
+wait_for is_iconic || fail "no notification area: the window was not minimised"
+sleep 0.5
+is_iconic || fail "no notification area: the minimised window was hidden"
+alive "minimised with no notification area"
+xdotool windowactivate "$window"
+wait_for is_viewable || fail "the minimised window did not come back from the task list"
+echo "no notification area: the window stayed minimised and came back"
+
+start_trayer
+wait_for is_maximised || fail "window is not maximised after coming back"
+
+# With the About box open, whose dialog would block the icon, the window
+# stays minimised with its box, and both come back together.
+xdotool windowactivate --sync "$window"
+xdotool key F1
+about="$(timeout 10 xdotool search --sync --onlyvisible --name '^关于$' | head -n 1)" || fail "F1 showed no About box"
+xdotool windowminimize "$window"
+wait_for is_iconic || fail "with a dialog open: the window was not minimised"
+sleep 0.5
+is_iconic || fail "with a dialog open: the window was hidden"
+no_docked_icon || fail "with a dialog open: an icon went to the notification area"
+xdotool windowactivate "$window"
+wait_for is_viewable || fail "with a dialog open: the minimised window did not come back"
+xdotool windowactivate --sync "$about"
+xdotool key Return
+wait_for bash -c "! xdotool search --onlyvisible --name '^关于\$' >/dev/null" || fail "the About box did not close"
+echo "dialog open: the window stayed minimised and came back with it"
+wait_for is_maximised || fail "window is not maximised after coming back with its dialog"
+
+# Minimised: hidden, and an icon stands in for it.
+minimise_to_tray "first minimise"
+wait_for is_withdrawn
+import -window root "$out/tray-docked.png"
+echo "screenshot: $out/tray-docked.png"
+read -r icon_x icon_y <<<"$(icon_centre)"
+
+# Resting on the icon shows its tip.
+xdotool mousemove "$icon_x" "$icon_y"
+sleep 1.5
+import -window root "$out/tray-tip.png"
+echo "screenshot: $out/tray-tip.png"
+
+# A single click does nothing; wait past the double-click time to be sure.
+xdotool click 1
+sleep 1
+is_unmapped || fail "a single click on the icon brought the window back"
+docked_icon >/dev/null || fail "a single click on the icon removed it"
+
+# A right click opens the icon's menu; Escape closes it and changes nothing.
+xdotool mousemove "$icon_x" "$icon_y" click 3
+wait_for menu_open || fail "a right click on the icon opened no menu"
+sleep 0.3
+import -window root "$out/tray-menu.png"
+echo "screenshot: $out/tray-menu.png"
+xdotool key Escape
+wait_for menu_closed || fail "Escape did not close the icon's menu"
+sleep 0.3
+alive "closing the icon's menu"
+is_unmapped || fail "closing the icon's menu brought the window back"
+docked_icon >/dev/null || fail "closing the icon's menu removed the icon"
+
+# A double click brings the window back maximised and removes the icon.
+xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
+expect_back_maximised "double click"
+import -window root "$out/tray-restored.png"
+echo "screenshot: $out/tray-restored.png"
+
+# From a window that is not maximised, "显示主窗口" brings it back maximised.
+xdotool windowactivate --sync "$window"
+xdotool mousemove "$title_bar_x" "$title_bar_y" click --repeat 2 --delay 80 1
+wait_for is_not_maximised || fail "the title bar's double click did not take the window out of maximised"
+minimise_to_tray "second minimise"
+read -r icon_x icon_y <<<"$(icon_centre)"
+xdotool mousemove "$icon_x" "$icon_y" click 3
+wait_for menu_open || fail "a right click on the icon opened no menu"
+xdotool key Down Return
+expect_back_maximised "显示主窗口"
+
+# When the notification area goes away, the window comes back by itself.
+minimise_to_tray "third minimise"
+stop_trayer
+wait_for is_viewable || fail "the window stayed hidden after the notification area went away"
+wait_for is_maximised || fail "the window came back from a lost notification area but not maximised"
+
+# A new notification area takes the icon again; "退出程序" in its menu ends
+# the program, as closing the window does.
+start_trayer
+sleep 0.5
+minimise_to_tray "fourth minimise"
+read -r icon_x icon_y <<<"$(icon_centre)"
+xdotool mousemove "$icon_x" "$icon_y" click 3
+wait_for menu_open || fail "a right click on the icon opened no menu"
+xdotool key Up Return
+for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then fail "退出程序 in the icon's menu did not end the program"; fi
+wait "$program_pid" || fail "program exited with status $?"
+program_pid=
+wait_for no_docked_icon || fail "the icon stayed after the program ended"
+echo "e2e tray: passed"

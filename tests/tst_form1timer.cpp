@@ -1,0 +1,675 @@
+// The countdown and the clock as the main window binds them, and the large
+// time display window.
+
+#include "FakeServices.h"
+
+#include "forms/Fonts.h"
+#include "forms/Form1.h"
+#include "forms/Form2.h"
+#include "forms/TextBox.h"
+#include "forms/Twips.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace quorix;
+
+namespace {
+
+const QString notSet = QStringLiteral("请先设置定时器！");
+const QString invalid = QStringLiteral("请正确设置定时器！");
+const QString timeUp = QStringLiteral("时间到！");
+
+// The enabled states of 开始, 暂停, 停止 and 重置.
+using Enabled = QList<bool>;
+const Enabled stopped = {true, false, false, true};
+const Enabled running = {false, true, true, false};
+
+Form2 *findDisplay()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *display = qobject_cast<Form2 *>(window))
+            return display;
+    }
+    return nullptr;
+}
+
+// Records, at the main window's first state change (the restore), what the
+// countdown looked like.
+class RestoreWatcher : public QObject {
+public:
+    std::function<void()> atRestore;
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const bool restoring = event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show;
+        if (restoring && !seen && atRestore) {
+            seen = true;
+            atRestore();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestForm1Timer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void clockShowsPlaceholdersUntilTheFirstTick();
+    void clockReadsTheClockOnceATick();
+    void startRefusals_data();
+    void startRefusals();
+    void buttonsThroughRunPauseResumeStop();
+    void thirtySecondBeepGoesThroughTheBeeper();
+    void timeUpStopsThenRestores_data();
+    void timeUpStopsThenRestores();
+    void ticksWhileTimeUpIsOpenUpdateOnlyTheClock();
+    void resetButton();
+    void messagesBelongToTheDisplayWhileItIsShown();
+
+    void firstKeystrokeCreatesTheDisplayHidden();
+    void displayCopiesEachFieldAsTyped();
+    void displayFollowsTheCountdown();
+    void closeBoxDestroysTheDisplay();
+    void largeDisplayButtonShowsItInEveryState();
+    void displayWindow();
+    void displayLabels_data();
+    void displayLabels();
+    void displayGoesWithTheMainWindow();
+    void drag_data();
+    void drag();
+
+private:
+    template <typename T> T *child(const char *name) const
+    {
+        T *found = m_form->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    QString minutes() const { return m_form->findChild<TextBox *>(QStringLiteral("Text2"))->text(); }
+    QString seconds() const { return m_form->findChild<TextBox *>(QStringLiteral("Text3"))->text(); }
+    void type(const char *box, const QString &text);
+    void click(const char *name);
+    void tick();
+    Enabled enabled() const;
+    QString shownOn(Form2 *display, const char *label) const;
+
+    std::unique_ptr<FakeServices> m_fake;
+    std::unique_ptr<Form1> m_form;
+};
+
+void TestForm1Timer::init()
+{
+    m_fake = std::make_unique<FakeServices>();
+    m_form = std::make_unique<Form1>(m_fake->services());
+    // The test gives the ticks itself.
+    child<QTimer>("Timer1")->stop();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestForm1Timer::cleanup()
+{
+    m_form.reset();
+    m_fake.reset();
+    QTRY_VERIFY(!findDisplay());
+}
+
+// Replaces the box's text by typing, as the operator does.
+void TestForm1Timer::type(const char *box, const QString &text)
+{
+    auto *edit = child<QLineEdit>(box);
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+    QCOMPARE(edit->text(), text);
+}
+
+void TestForm1Timer::click(const char *name)
+{
+    QPushButton *target = button(name);
+    QVERIFY2(target->isEnabled(), name);
+    QTest::mouseClick(target, Qt::LeftButton);
+}
+
+void TestForm1Timer::tick()
+{
+    // Through the timer's own signal, so the connection is tested too.
+    QVERIFY(QMetaObject::invokeMethod(child<QTimer>("Timer1"), "timeout"));
+}
+
+Enabled TestForm1Timer::enabled() const
+{
+    return {button("Command1")->isEnabled(), button("Command2")->isEnabled(), button("Command3")->isEnabled(),
+        button("Command4")->isEnabled()};
+}
+
+QString TestForm1Timer::shownOn(Form2 *display, const char *label) const
+{
+    auto *found = display->findChild<QLabel *>(QLatin1String(label));
+    if (!found)
+        qFatal("no label %s", label);
+    return found->text();
+}
+
+void TestForm1Timer::clockShowsPlaceholdersUntilTheFirstTick()
+{
+    QCOMPARE(child<QLabel>("Label6")->text(), QStringLiteral("--:--:--"));
+    QCOMPARE(child<QLabel>("Label7")->text(), QStringLiteral("----------"));
+    QVERIFY(child<QTimer>("Timer1")->isSingleShot() == false);
+    QCOMPARE(child<QTimer>("Timer1")->timerType(), Qt::PreciseTimer);
+}
+
+void TestForm1Timer::clockReadsTheClockOnceATick()
+{
+    m_fake->clock.readings = 0;
+    // Midnight between two readings must not mix the old date with the new
+    // day's time.
+    m_fake->clock.upcoming = {
+        QDateTime(QDate(2014, 3, 5), QTime(23, 59, 59, 999)), QDateTime(QDate(2014, 3, 6), QTime(0, 0, 0))};
+    tick();
+    QCOMPARE(child<QLabel>("Label6")->text(), QStringLiteral("23:59:59"));
+    QCOMPARE(child<QLabel>("Label7")->text(), QStringLiteral("03-05-2014"));
+    QCOMPARE(m_fake->clock.readings, 1);
+    tick();
+    QCOMPARE(child<QLabel>("Label6")->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(child<QLabel>("Label7")->text(), QStringLiteral("03-06-2014"));
+    // Stopped: the clock only.
+    QCOMPARE(minutes(), QStringLiteral("00"));
+    QCOMPARE(seconds(), QStringLiteral("00"));
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Timer::startRefusals_data()
+{
+    QTest::addColumn<QString>("minutesTyped");
+    QTest::addColumn<QString>("secondsTyped");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("both zero") << QStringLiteral("00") << QStringLiteral("00") << notSet;
+    QTest::newRow("empty") << QString() << QString() << notSet;
+    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("abc") << notSet;
+    QTest::newRow("negative minutes") << QStringLiteral("-1") << QStringLiteral("00") << invalid;
+    QTest::newRow("negative seconds") << QStringLiteral("0") << QStringLiteral("-5") << invalid;
+    QTest::newRow("beyond 16 bits") << QStringLiteral("00") << QStringLiteral("40000") << invalid;
+}
+
+void TestForm1Timer::startRefusals()
+{
+    QFETCH(QString, minutesTyped);
+    QFETCH(QString, secondsTyped);
+    QFETCH(QString, message);
+
+    type("Text2", minutesTyped);
+    type("Text3", secondsTyped);
+    click("Command1");
+
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(m_fake->messages.shown.at(0).text, message);
+    QCOMPARE(m_fake->messages.shown.at(0).title, QStringLiteral("错误！"));
+    QCOMPARE(m_fake->messages.shown.at(0).style, 64);
+    QCOMPARE(m_form->timerRunning, std::int16_t(0));
+    QCOMPARE(enabled(), stopped);
+    QCOMPARE(minutes(), minutesTyped);
+    QCOMPARE(seconds(), secondsTyped);
+    // The display the keystrokes created stays hidden.
+    QVERIFY(findDisplay());
+    QVERIFY(!findDisplay()->isVisible());
+}
+
+void TestForm1Timer::buttonsThroughRunPauseResumeStop()
+{
+    type("Text2", QStringLiteral("5"));
+    type("Text3", QStringLiteral("00"));
+    click("Command1");
+    QCOMPARE(m_form->timerRunning, std::int16_t(-1));
+    QCOMPARE(enabled(), running);
+    QVERIFY(findDisplay()->isVisible());
+    QCOMPARE(minutes(), QStringLiteral("5"));
+
+    tick();
+    QCOMPARE(minutes(), QStringLiteral("04"));
+    QCOMPARE(seconds(), QStringLiteral("59"));
+
+    click("Command2");
+    QCOMPARE(button("Command2")->text(), QStringLiteral("恢复"));
+    QCOMPARE(m_form->timerRunning, std::int16_t(0));
+    m_fake->clock.moment = m_fake->clock.moment.addSecs(1);
+    tick();
+    QCOMPARE(seconds(), QStringLiteral("59"));
+    QCOMPARE(child<QLabel>("Label6")->text(), QStringLiteral("14:03:08"));
+    QCOMPARE(enabled(), running);
+    QVERIFY(findDisplay()->isVisible());
+
+    click("Command2");
+    QCOMPARE(button("Command2")->text(), QStringLiteral("暂停"));
+    tick();
+    QCOMPARE(seconds(), QStringLiteral("58"));
+
+    // Stopped while paused: the disabled button keeps "恢复", and after a
+    // new start its first click only puts "暂停" back.
+    click("Command2");
+    click("Command3");
+    QCOMPARE(m_form->timerRunning, std::int16_t(0));
+    QCOMPARE(enabled(), stopped);
+    QCOMPARE(button("Command2")->text(), QStringLiteral("恢复"));
+    QVERIFY(!findDisplay()->isVisible());
+    QCOMPARE(minutes(), QStringLiteral("04"));
+    QCOMPARE(seconds(), QStringLiteral("58"));
+
+    click("Command1");
+    QCOMPARE(button("Command2")->text(), QStringLiteral("恢复"));
+    click("Command2");
+    QCOMPARE(button("Command2")->text(), QStringLiteral("暂停"));
+    QCOMPARE(m_form->timerRunning, std::int16_t(-1));
+    tick();
+    QCOMPARE(seconds(), QStringLiteral("57"));
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Timer::thirtySecondBeepGoesThroughTheBeeper()
+{
+    type("Text3", QStringLiteral("32"));
+    click("Command1");
+    tick();
+    QVERIFY(m_fake->beeper.beeps.isEmpty());
+    tick();
+    QCOMPARE(m_fake->beeper.beeps, QList<unsigned>{64});
+    tick();
+    QCOMPARE(m_fake->beeper.beeps, QList<unsigned>{64});
+    QCOMPARE(seconds(), QStringLiteral("29"));
+}
+
+void TestForm1Timer::timeUpStopsThenRestores_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("minimised") << QStringLiteral("minimised");
+    QTest::newRow("hidden as in the tray") << QStringLiteral("hidden");
+    QTest::newRow("normal") << QStringLiteral("normal");
+}
+
+void TestForm1Timer::timeUpStopsThenRestores()
+{
+    QFETCH(QString, window);
+
+    type("Text2", QStringLiteral("00"));
+    type("Text3", QStringLiteral("01"));
+    click("Command1");
+    if (window == QStringLiteral("minimised"))
+        m_form->setWindowState(Qt::WindowMinimized);
+    else if (window == QStringLiteral("hidden"))
+        m_form->hide();
+    else
+        m_form->setWindowState(Qt::WindowNoState);
+
+    // While the message is open the countdown still runs and nothing has
+    // been restored yet.
+    bool checkedWhileOpen = false;
+    m_fake->messages.whileOpen = [&](const ShownMessage &) {
+        checkedWhileOpen = true;
+        QCOMPARE(m_form->timerRunning, std::int16_t(-1));
+        QCOMPARE(enabled(), running);
+        QVERIFY(findDisplay()->isVisible());
+        // Minimised, or hidden behind the tray icon where there is one.
+        const bool outOfSight = !m_form->isVisible() || m_form->isMinimized();
+        QCOMPARE(outOfSight, window != QStringLiteral("normal"));
+    };
+    // When the restore begins the countdown has already stopped.
+    RestoreWatcher watcher;
+    bool stoppedAtRestore = false;
+    watcher.atRestore = [&] {
+        stoppedAtRestore = m_form->timerRunning == 0 && enabled() == stopped && !findDisplay()->isVisible();
+    };
+    m_form->installEventFilter(&watcher);
+
+    tick();
+    m_form->removeEventFilter(&watcher);
+
+    QVERIFY(checkedWhileOpen);
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(m_fake->messages.shown.at(0).text, timeUp);
+    QCOMPARE(m_fake->messages.shown.at(0).title, QStringLiteral("警告！"));
+    QCOMPARE(m_fake->messages.shown.at(0).style, 48);
+    QVERIFY(watcher.seen);
+    QVERIFY(stoppedAtRestore);
+    QCOMPARE(minutes(), QStringLiteral("00"));
+    QCOMPARE(seconds(), QStringLiteral("00"));
+    QCOMPARE(enabled(), stopped);
+    QVERIFY(!findDisplay()->isVisible());
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!m_form->isMinimized());
+    QVERIFY(m_form->windowState().testFlag(Qt::WindowMaximized));
+}
+
+void TestForm1Timer::ticksWhileTimeUpIsOpenUpdateOnlyTheClock()
+{
+    type("Text3", QStringLiteral("01"));
+    click("Command1");
+    int nestedTicks = 0;
+    m_fake->messages.whileOpen = [&](const ShownMessage &) {
+        for (; nestedTicks < 2; ++nestedTicks) {
+            m_fake->clock.moment = m_fake->clock.moment.addSecs(1);
+            tick();
+        }
+    };
+    tick();
+    QCOMPARE(nestedTicks, 2);
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(minutes(), QStringLiteral("00"));
+    QCOMPARE(seconds(), QStringLiteral("00"));
+    QCOMPARE(child<QLabel>("Label6")->text(), QStringLiteral("14:03:09"));
+    QCOMPARE(m_form->timerRunning, std::int16_t(0));
+}
+
+void TestForm1Timer::resetButton()
+{
+    type("Text2", QStringLiteral("12"));
+    type("Text3", QStringLiteral("34"));
+    click("Command4");
+    QCOMPARE(minutes(), QStringLiteral("00"));
+    QCOMPARE(seconds(), QStringLiteral("00"));
+    QCOMPARE(shownOn(findDisplay(), "Label1"), QStringLiteral("00"));
+    QCOMPARE(shownOn(findDisplay(), "Label3"), QStringLiteral("00"));
+    // Disabled while the countdown runs.
+    type("Text3", QStringLiteral("34"));
+    click("Command1");
+    QVERIFY(!button("Command4")->isEnabled());
+}
+
+// A box owned by the main window would open under the display that stays
+// on top of it, or not at all while the main window is minimised.
+void TestForm1Timer::messagesBelongToTheDisplayWhileItIsShown()
+{
+    click("Command1");
+    QCOMPARE(m_fake->messages.shown.at(0).text, notSet);
+    QCOMPARE(m_fake->messages.shown.at(0).owner, m_form.get());
+
+    click("Command5");
+    click("Command1");
+    QCOMPARE(m_fake->messages.shown.at(1).text, notSet);
+    QCOMPARE(m_fake->messages.shown.at(1).owner, findDisplay());
+
+    type("Text3", QStringLiteral("01"));
+    click("Command1");
+    m_form->setWindowState(Qt::WindowMinimized);
+    tick();
+    QCOMPARE(m_fake->messages.shown.at(2).text, timeUp);
+    QCOMPARE(m_fake->messages.shown.at(2).owner, findDisplay());
+
+    // The display closed by its close box, the main window out of sight.
+    const QList<QString> windows = {QStringLiteral("minimised"), QStringLiteral("hidden")};
+    for (const QString &window : windows) {
+        type("Text3", QStringLiteral("01"));
+        click("Command1");
+        QPointer<Form2> display = findDisplay();
+        display->close();
+        QTRY_VERIFY(display.isNull());
+        if (window == QStringLiteral("minimised"))
+            m_form->setWindowState(Qt::WindowMinimized);
+        else
+            m_form->hide();
+        m_fake->messages.shown.clear();
+        tick();
+        QCOMPARE(m_fake->messages.shown.size(), 1);
+        QCOMPARE(m_fake->messages.shown.at(0).text, timeUp);
+        QVERIFY2(!m_fake->messages.shown.at(0).owner, qPrintable(window));
+        QVERIFY(m_form->isVisible());
+        QVERIFY(!m_form->isMinimized());
+    }
+}
+
+void TestForm1Timer::firstKeystrokeCreatesTheDisplayHidden()
+{
+    QVERIFY(!findDisplay());
+    auto *box = child<QLineEdit>("Text2");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_5);
+    Form2 *display = findDisplay();
+    QVERIFY(display);
+    QVERIFY(!display->isVisible());
+    QCOMPARE(shownOn(display, "Label1"), QStringLiteral("005"));
+    QCOMPARE(shownOn(display, "Label3"), QStringLiteral("00"));
+}
+
+void TestForm1Timer::displayCopiesEachFieldAsTyped()
+{
+    type("Text2", QStringLiteral("5"));
+    type("Text3", QStringLiteral("abc"));
+    Form2 *display = findDisplay();
+    QCOMPARE(shownOn(display, "Label1"), QStringLiteral("5"));
+    QCOMPARE(shownOn(display, "Label3"), QStringLiteral("abc"));
+    type("Text3", QString());
+    QCOMPARE(shownOn(display, "Label3"), QString());
+}
+
+void TestForm1Timer::displayFollowsTheCountdown()
+{
+    type("Text2", QStringLiteral("5"));
+    type("Text3", QStringLiteral("00"));
+    click("Command1");
+    Form2 *display = findDisplay();
+    QCOMPARE(shownOn(display, "Label1"), QStringLiteral("5"));
+    tick();
+    QCOMPARE(shownOn(display, "Label1"), QStringLiteral("04"));
+    QCOMPARE(shownOn(display, "Label3"), QStringLiteral("59"));
+    tick();
+    QCOMPARE(shownOn(display, "Label3"), QStringLiteral("58"));
+}
+
+void TestForm1Timer::closeBoxDestroysTheDisplay()
+{
+    type("Text2", QStringLiteral("02"));
+    type("Text3", QStringLiteral("00"));
+    click("Command1");
+    QPointer<Form2> first = findDisplay();
+    QVERIFY(first->isVisible());
+    QVERIFY(first->close());
+    QTRY_VERIFY(first.isNull());
+
+    // The countdown goes on, and the window does not come back by itself.
+    tick();
+    QCOMPARE(minutes(), QStringLiteral("01"));
+    QCOMPARE(seconds(), QStringLiteral("59"));
+    Form2 *second = findDisplay();
+    QVERIFY(second);
+    QVERIFY(!second->isVisible());
+    // Created afresh by the copy of the minutes, then the seconds.
+    QCOMPARE(shownOn(second, "Label1"), QStringLiteral("01"));
+    QCOMPARE(shownOn(second, "Label3"), QStringLiteral("59"));
+
+    // Closed again: a change of the seconds alone leaves the minutes at "00"
+    // until the next borrow.
+    QPointer<Form2> doomed = second;
+    second->close();
+    QTRY_VERIFY(doomed.isNull());
+    tick();
+    Form2 *third = findDisplay();
+    QCOMPARE(shownOn(third, "Label1"), QStringLiteral("00"));
+    QCOMPARE(shownOn(third, "Label3"), QStringLiteral("58"));
+    click("Command5");
+    QVERIFY(third->isVisible());
+
+    // The next hide also creates it when it is gone.
+    QPointer<Form2> last = third;
+    third->close();
+    QTRY_VERIFY(last.isNull());
+    click("Command3");
+    QVERIFY(findDisplay());
+    QVERIFY(!findDisplay()->isVisible());
+}
+
+void TestForm1Timer::largeDisplayButtonShowsItInEveryState()
+{
+    click("Command5");
+    Form2 *display = findDisplay();
+    QVERIFY(display->isVisible());
+    QCOMPARE(enabled(), stopped);
+    QCOMPARE(shownOn(display, "Label1"), QStringLiteral("00"));
+
+    type("Text3", QStringLiteral("10"));
+    click("Command1");
+    click("Command2");
+    display->hide();
+    click("Command5");
+    QVERIFY(display->isVisible());
+    QCOMPARE(m_form->timerRunning, std::int16_t(0));
+    QCOMPARE(button("Command2")->text(), QStringLiteral("恢复"));
+    QCOMPARE(findDisplay(), display);
+}
+
+void TestForm1Timer::displayWindow()
+{
+    click("Command5");
+    Form2 *display = findDisplay();
+    QVERIFY(display->isWindow());
+    QVERIFY(!display->parentWidget());
+    const Qt::WindowFlags flags = display->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(display->windowType(), Qt::Window);
+    QVERIFY(display->windowTitle().trimmed().isEmpty());
+    QCOMPARE(display->size(), QSize(toPixels(10740), toPixels(1380)));
+    QCOMPARE(display->minimumSize(), display->maximumSize());
+    // Centred as a window of its own size; a frame the system adds later
+    // (here its left and top margin) comes on top of that.
+    const QPoint frameOffset = display->geometry().topLeft() - display->frameGeometry().topLeft();
+    QCOMPARE(display->geometry().center() - frameOffset, QGuiApplication::primaryScreen()->geometry().center());
+    QCOMPARE(display->palette().color(QPalette::Window), m_form->palette().color(QPalette::Button));
+    QVERIFY(display->autoFillBackground());
+    QCOMPARE(display->pressX, std::int16_t(0));
+    QCOMPARE(display->pressY, std::int16_t(0));
+}
+
+void TestForm1Timer::displayLabels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<QColor>("colour");
+    const QColor blue(0, 0, 255);
+    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+    QTest::newRow("Label4") << QStringLiteral("Label4") << QStringLiteral("时间") << QRect(480, 240, 1812, 852) << 42.0
+                            << windowText;
+    QTest::newRow("Label1") << QStringLiteral("Label1") << QStringLiteral("00") << QRect(2760, 0, 2292, 1332) << 72.0
+                            << blue;
+    QTest::newRow("Label2") << QStringLiteral("Label2") << QStringLiteral(":") << QRect(5520, 360, 372, 732) << 42.0
+                            << blue;
+    QTest::newRow("Label3") << QStringLiteral("Label3") << QStringLiteral("00") << QRect(7080, 0, 2772, 1332) << 72.0
+                            << blue;
+}
+
+void TestForm1Timer::displayLabels()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, twips);
+    QFETCH(double, points);
+    QFETCH(QColor, colour);
+
+    click("Command5");
+    auto *label = findDisplay()->findChild<QLabel *>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->geometry(), twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(label->font().pointSizeF(), points);
+    QVERIFY(label->font().bold());
+    QCOMPARE(label->font().families(), songti(points, FontStyle::Bold).families());
+    QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+    QVERIFY(!label->autoFillBackground());
+    QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
+}
+
+void TestForm1Timer::displayGoesWithTheMainWindow()
+{
+    click("Command5");
+    QPointer<Form2> display = findDisplay();
+    QVERIFY(display);
+    m_form.reset();
+    QVERIFY(display.isNull());
+}
+
+// A drag in client twips: the left button pressed at one place and released
+// at another moves the window once, by the difference.
+void TestForm1Timer::drag_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QPoint>("moved");
+
+    const int left = Qt::LeftButton;
+    const QString background = QStringLiteral("Form2");
+    QTest::newRow("right and down") << QPoint(300, 210) << QPoint(1800, 900) << left << background << QPoint(1500, 690);
+    QTest::newRow("left and up") << QPoint(2400, 1200) << QPoint(600, 150) << left << background
+                                 << QPoint(-1800, -1050);
+    QTest::newRow("click without moving") << QPoint(300, 210) << QPoint(300, 210) << left << background << QPoint();
+    QTest::newRow("release beyond the edges")
+        << QPoint(300, 210) << QPoint(-3000, 4500) << left << background << QPoint(-3300, 4290);
+    QTest::newRow("right button") << QPoint(300, 210) << QPoint(1800, 900) << int(Qt::RightButton) << background
+                                  << QPoint();
+    QTest::newRow("middle button") << QPoint(300, 210) << QPoint(1800, 900) << int(Qt::MiddleButton) << background
+                                   << QPoint();
+    // Label places are inside the label.
+    QTest::newRow("press on the minutes")
+        << QPoint(150, 150) << QPoint(1650, 900) << left << QStringLiteral("Label1") << QPoint();
+    QTest::newRow("press on the heading")
+        << QPoint(150, 150) << QPoint(1650, 900) << left << QStringLiteral("Label4") << QPoint();
+}
+
+void TestForm1Timer::drag()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(int, button);
+    QFETCH(QString, on);
+    QFETCH(QPoint, moved);
+
+    click("Command5");
+    Form2 *display = findDisplay();
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    QWidget *target = on == QStringLiteral("Form2") ? display : display->findChild<QWidget *>(on);
+    QVERIFY(target);
+    const auto pixels = [](QPoint twips) { return QPoint(twips.x() / twipsPerPixel, twips.y() / twipsPerPixel); };
+    const auto mouse = Qt::MouseButton(button);
+    const QPoint before = display->pos();
+
+    // An earlier left press on the background, so a press that records
+    // nothing cannot pass for a click in place.
+    QTest::mousePress(display, Qt::LeftButton, {}, pixels(QPoint(1500, 1200)));
+    QTest::mouseRelease(display, Qt::LeftButton, {}, pixels(QPoint(1500, 1200)));
+    QCOMPARE(display->pos(), before);
+
+    QTest::mousePress(target, mouse, {}, pixels(press));
+    QTest::mouseRelease(target, mouse, {}, pixels(release));
+    QCOMPARE(display->pos() - before, pixels(moved));
+    QCOMPARE(display->size(), QSize(toPixels(10740), toPixels(1380)));
+}
+
+QTEST_MAIN(TestForm1Timer)
+#include "tst_form1timer.moc"
