@@ -1,8 +1,11 @@
-// Adding an entry to the meeting record and typing into it, timed with a
-// record of several megabytes against an almost empty one, both measured in
-// the same run. Prints ratios only; nothing here fails on time.
+// Adding an entry to the meeting record and typing, through the real main
+// window (offscreen), with records of 50 KB, 1 MB and 5 MB against an empty
+// one, all measured in the same run. Rebuilding the whole text is shown for
+// contrast: it is what appending must never become. Nothing fails on time.
 
 #include "../tests/FakeServices.h"
+#include "BenchReport.h"
+#include "RecordText.h"
 
 #include "forms/Form1.h"
 #include "forms/TextBox.h"
@@ -12,72 +15,72 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
+#include <memory>
 
 using namespace quorix;
 
 namespace {
 
-double medianMilliseconds(int repeats, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+// One main window holding a record of a given size.
+struct Window {
+    explicit Window(qsizetype recordBytes)
+    {
+        form = std::make_unique<Form1>(fake.services());
+        form->show();
+        QApplication::processEvents();
+        record = form->findChild<TextBox *>(QStringLiteral("Text4"));
+        input = form->findChild<TextBox *>(QStringLiteral("Text5"));
+        recordEdit = form->findChild<QPlainTextEdit *>(QStringLiteral("Text4"));
+        inputEdit = form->findChild<QPlainTextEdit *>(QStringLiteral("Text5"));
+        submitButton = form->findChild<QPushButton *>(QStringLiteral("Command7"));
+        if (recordBytes > 0)
+            record->setText(bench::recordText(recordBytes));
+        QApplication::processEvents();
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
-QString recordOfSize(qsizetype characters)
-{
-    const QString entry =
-        QStringLiteral("\r\n\r\n03-05-2014  14:03:07\r\n中国代表发言：我国支持该决议草案，但建议修正第三段执行条款。");
-    QString text = QStringLiteral("<会议记录>\r\n");
-    text.reserve(characters + entry.size());
-    while (text.size() < characters)
-        text += entry;
-    return text;
-}
+    double submit()
+    {
+        int i = 0;
+        return bench::medianMilliseconds(21, [&] {
+            input->setText(bench::entryText(i++));
+            submitButton->click();
+            QApplication::processEvents();
+        });
+    }
 
-struct Timings {
-    double submit = 0;
-    double keystroke = 0;
-};
+    // The same entry added by setting the whole text anew.
+    double rebuild()
+    {
+        int i = 0;
+        return bench::medianMilliseconds(5, [&] {
+            recordEdit->setPlainText(recordEdit->toPlainText() + bench::entryText(i++));
+            QApplication::processEvents();
+        });
+    }
 
-Timings measure(qsizetype recordCharacters)
-{
+    // Typed on a fresh line at the end, so that the record's size, not the
+    // length of its last entry, is what differs between the two windows.
+    double keystroke(QPlainTextEdit *edit)
+    {
+        if (edit == recordEdit)
+            record->append(QStringLiteral("\r\n"));
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        return bench::medianMilliseconds(41, [&] {
+            QTest::keyClick(edit, Qt::Key_A);
+            QApplication::processEvents();
+        });
+    }
+
     FakeServices fake;
-    Form1 form(fake.services());
-    form.show();
-    QApplication::processEvents();
-
-    auto *record = form.findChild<TextBox *>(QStringLiteral("Text4"));
-    auto *input = form.findChild<TextBox *>(QStringLiteral("Text5"));
-    auto *recordEdit = form.findChild<QPlainTextEdit *>(QStringLiteral("Text4"));
-    auto *submitButton = form.findChild<QPushButton *>(QStringLiteral("Command7"));
-    record->setText(recordOfSize(recordCharacters));
-    QApplication::processEvents();
-
-    Timings timings;
-    timings.submit = medianMilliseconds(21, [&] {
-        input->setText(QStringLiteral("法国代表提出动议：暂停会议五分钟。"));
-        submitButton->click();
-        QApplication::processEvents();
-    });
-    recordEdit->setFocus();
-    recordEdit->moveCursor(QTextCursor::End);
-    timings.keystroke = medianMilliseconds(41, [&] {
-        QTest::keyClick(recordEdit, Qt::Key_A);
-        QApplication::processEvents();
-    });
-    return timings;
-}
+    std::unique_ptr<Form1> form;
+    TextBox *record = nullptr;
+    TextBox *input = nullptr;
+    QPlainTextEdit *recordEdit = nullptr;
+    QPlainTextEdit *inputEdit = nullptr;
+    QPushButton *submitButton = nullptr;
+};
 
 } // namespace
 
@@ -86,12 +89,33 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    const Timings small = measure(100);
-    const Timings large = measure(2'500'000);
-    std::printf(
-        "record of 100 characters (baseline): submit %.2f ms, keystroke %.2f ms\n", small.submit, small.keystroke);
-    std::printf("record of 2.5 million characters (about 5 MB as a file):\n");
-    std::printf("  submit:    %.1fx the baseline (%.2f ms)\n", large.submit / small.submit, large.submit);
-    std::printf("  keystroke: %.1fx the baseline (%.2f ms)\n", large.keystroke / small.keystroke, large.keystroke);
+    Window empty(0);
+    const double emptySubmit = empty.submit();
+    const double emptyRecordKey = empty.keystroke(empty.recordEdit);
+    const double emptyInputKey = empty.keystroke(empty.inputEdit);
+    std::printf("empty record: submit %.3f ms, keystroke in the record %.3f ms, in the input box %.3f ms\n",
+                emptySubmit, emptyRecordKey, emptyInputKey);
+
+    for (const auto &[bytes, label] : {std::pair<qsizetype, const char *>{50'000, "50 KB"},
+                                       {1'000'000, "1 MB"}, {5'000'000, "5 MB"}}) {
+        Window window(bytes);
+        const double submit = window.submit();
+        std::printf("record of %s: submit %.3f ms (%.2fx empty)\n", label, submit, submit / emptySubmit);
+        const std::string name = std::string("submit into a record of ") + label;
+        if (bytes == 5'000'000) {
+            bench::result(name, submit, "ms", emptySubmit, 3.0);
+            const double rebuild = window.rebuild();
+            std::printf("record of %s: rebuilding the whole text %.3f ms\n", label, rebuild);
+            bench::contrast("rebuild the whole 5 MB text (setPlainText)", rebuild, "ms", emptySubmit);
+            const double recordKey = window.keystroke(window.recordEdit);
+            const double inputKey = window.keystroke(window.inputEdit);
+            std::printf("record of %s: keystroke in the record %.3f ms, in the input box %.3f ms\n", label,
+                        recordKey, inputKey);
+            bench::result("keystroke into a 5 MB record", recordKey, "ms", emptyRecordKey, 3.0);
+            bench::result("keystroke into the input box beside 5 MB", inputKey, "ms", emptyInputKey, 3.0);
+        } else {
+            bench::contrast(name, submit, "ms", emptySubmit);
+        }
+    }
     return 0;
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+// Shared by the benchmarks: medians of repeated runs, and the one machine
+// line per figure that bench/run gathers into its table:
+// RESULT <tab> figure <tab> value <tab> unit <tab> baseline <tab> ratio <tab> budget <tab> met|missed
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The median wall time of `repeats` runs of `work`, in milliseconds.
+inline double medianMilliseconds(int repeats, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    times.reserve(size_t(repeats));
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return median(std::move(times));
+}
+
+// A figure whose budget is a ratio to its baseline; `met` may add a further
+// condition (an absolute limit) described in `budget`.
+inline void result(const std::string &figure, double value, const std::string &unit, double baseline,
+                   const std::string &budget, bool met)
+{
+    const double ratio = baseline > 0 ? value / baseline : 0;
+    std::printf("RESULT\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\t%s\n", figure.c_str(), value, unit.c_str(), baseline, ratio,
+                budget.c_str(), met ? "met" : "missed");
+    std::fflush(stdout);
+}
+
+inline void result(const std::string &figure, double value, const std::string &unit, double baseline,
+                   double maxRatio)
+{
+    char budget[32];
+    std::snprintf(budget, sizeof budget, "<= %gx", maxRatio);
+    result(figure, value, unit, baseline, budget, baseline > 0 && value <= maxRatio * baseline);
+}
+
+// A figure shown for contrast only, with no budget of its own.
+inline void contrast(const std::string &figure, double value, const std::string &unit, double baseline)
+{
+    result(figure, value, unit, baseline, "contrast only", true);
+}
+
+} // namespace bench

@@ -1,0 +1,200 @@
+// Start-up to the first painted maximised main window, for the real program
+// and for a bare Qt program that shows one empty maximised QMainWindow,
+// each started as a fresh process on the same display and measured the same
+// way: from just before the process is spawned to the first paint event of
+// its maximised window. Also the peak memory of each once it is up.
+//
+// Needs a display (bench/run starts a virtual one with a window manager).
+// Prints medians and ratios; nothing here fails on time.
+
+#include "BenchReport.h"
+
+#include "forms/Form1.h"
+#include "forms/Program.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+long long nowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+// The process's peak resident set, in KiB, as the kernel counts it.
+long long peakResidentKiB()
+{
+    // /proc files report no size, so read them whole rather than by line.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Reports the first paint of `window` once it is shown maximised, then ends
+// the process at once: the figure is the time to the first picture, and
+// nothing of closing belongs in it.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget *window, long long spawnedAt) : m_window(window), m_spawnedAt(spawnedAt)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window && m_window->isVisible()
+            && m_window->isMaximized() && fillsScreen()) {
+            m_done = true;
+            const double milliseconds = double(nowNanoseconds() - m_spawnedAt) / 1e6;
+            // Let this paint finish, then report.
+            QTimer::singleShot(0, [milliseconds] {
+                std::printf("%.3f %lld\n", milliseconds, peakResidentKiB());
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    // The window manager may paint the window once at its first size before
+    // it applies the maximised state; only the full-size picture counts.
+    bool fillsScreen() const
+    {
+        const QRect screen = m_window->screen()->availableGeometry();
+        return m_window->width() * 10 >= screen.width() * 9 && m_window->height() * 10 >= screen.height() * 8;
+    }
+
+    QWidget *m_window;
+    long long m_spawnedAt;
+    bool m_done = false;
+};
+
+int runChild(const std::string &kind, long long spawnedAt)
+{
+    int argc = 1;
+    char name[] = "bench_startup";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    if (kind == "bare") {
+        QMainWindow window;
+        window.setWindowState(Qt::WindowMaximized);
+        window.show();
+        FirstPaintWatch watch(&window, spawnedAt);
+        return QApplication::exec();
+    }
+    std::optional<FirstPaintWatch> watch;
+    return quorix::runProgram([&](quorix::Form1 &window) { watch.emplace(&window, spawnedAt); });
+}
+
+struct Sample {
+    double milliseconds = 0;
+    long long peakKiB = 0;
+};
+
+std::optional<Sample> spawnChild(const char *self, const std::string &kind)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+
+    const std::string spawnedAt = std::to_string(nowNanoseconds());
+    std::vector<std::string> args = {self, "--child", kind, spawnedAt};
+    std::vector<char *> argv;
+    for (auto &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    std::string output;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            output.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    Sample sample;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
+        || std::sscanf(output.c_str(), "%lf %lld", &sample.milliseconds, &sample.peakKiB) != 2)
+        return std::nullopt;
+    return sample;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argv[2], std::atoll(argv[3]));
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "bench_startup: needs a display (bench/run starts a virtual one)\n");
+        return 1;
+    }
+    const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 11;
+
+    // Alternate the two so that a disturbance on the machine hits both alike.
+    std::vector<double> bareTimes, quorixTimes;
+    std::vector<double> barePeaks, quorixPeaks;
+    for (int i = 0; i < runs; ++i) {
+        for (const char *kind : {"bare", "quorix"}) {
+            const auto sample = spawnChild(argv[0], kind);
+            if (!sample) {
+                std::fprintf(stderr, "bench_startup: the %s program did not report its first paint\n", kind);
+                return 1;
+            }
+            const bool bare = std::strcmp(kind, "bare") == 0;
+            (bare ? bareTimes : quorixTimes).push_back(sample->milliseconds);
+            (bare ? barePeaks : quorixPeaks).push_back(double(sample->peakKiB));
+        }
+    }
+    const double bare = bench::median(bareTimes);
+    const double quorix = bench::median(quorixTimes);
+    std::printf("start-up to the first painted maximised window, median of %d starts:\n", runs);
+    std::printf("  bare Qt window %.1f ms, Quorix %.1f ms: %.2fx\n", bare, quorix, quorix / bare);
+    std::printf("  peak memory: bare %.0f KiB, Quorix %.0f KiB\n", bench::median(barePeaks),
+                bench::median(quorixPeaks));
+    bench::result("start-up to first painted maximised window", quorix, "ms", bare, 2.0);
+    return 0;
+}

@@ -1,0 +1,37 @@
+#include "forms/Program.h"
+
+#include "common/CodePage936.h"
+#include "forms/Form1.h"
+#include "platform/QtServices.h"
+
+#include <QApplication>
+
+namespace quorix {
+
+int runProgram(const std::function<void(Form1 &)> &started)
+{
+    QApplication::setApplicationName(programTitle);
+    // Lets Wayland desktops match the window to its desktop entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral(QUORIX_APP_ID));
+    installChineseTranslations();
+
+    QtServices system;
+    const Services services = system.services();
+
+    // Without these converters a record file could be garbled on saving.
+    if (!cp936::available()) {
+        services.messages->show(nullptr,
+            QStringLiteral("找不到代码页 936（GBK）与 GB18030 的编码转换器，"
+                           "程序无法安全地读写记录文件。\r请安装 ICU 后重新启动。"),
+            QStringLiteral("错误！"), MessageStyle::Critical);
+        return 1;
+    }
+
+    Form1 window(services);
+    window.show();
+    if (started)
+        started(window);
+    return QApplication::exec();
+}
+
+} // namespace quorix
