@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace quorix;
 
@@ -17,6 +18,7 @@ private slots:
     void changeRunsBeforeTheSetReturns();
     void appendAddsAtTheEnd();
     void appendOfNothingIsNoChange();
+    void longTextSetWhole();
     void userTypingIsAChange();
     void loneLineBreak_data();
     void loneLineBreak();
@@ -99,6 +101,43 @@ void TestTextBox::appendOfNothingIsNoChange()
     box.append(QString());
     QCOMPARE(changes.count(), 0);
     QCOMPARE(box.text(), QStringLiteral("x"));
+}
+
+// A loaded record of thousands of lines goes into the widget in fewer
+// blocks than lines; none of that may show in the text.
+void TestTextBox::longTextSetWhole()
+{
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += i % 7 == 0 ? QStringLiteral("\r\n") : QStringLiteral("第%1行, \"引文\"\r\n").arg(i);
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    box.setText(text);
+    QCOMPARE(box.text(), text);
+    QVERIFY(edit.blockCount() < 1000);
+
+    QSignalSpy changes(&box, &TextBox::changed);
+    box.setText(text);
+    QCOMPARE(changes.count(), 0);
+    // The same lines broken the other ways still read as the same text.
+    QString lonely = text;
+    lonely.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box.setText(lonely);
+    QCOMPARE(changes.count(), 0);
+
+    // Enter typed inside a line that shares its block with others.
+    const qsizetype line500 = text.indexOf(QStringLiteral("第500行"));
+    QTextCursor caret(edit.document());
+    caret.setPosition(int(TextBox::toWidgetText(text.left(line500 + 2)).size()));
+    edit.setTextCursor(caret);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QString typed = text;
+    typed.insert(line500 + 2, QStringLiteral("\r\n"));
+    QCOMPARE(box.text(), typed);
+    QCOMPARE(changes.count(), 1);
+
+    box.append(QStringLiteral("末尾"));
+    QCOMPARE(box.text(), typed + QStringLiteral("末尾"));
 }
 
 void TestTextBox::userTypingIsAChange()

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 
 #include <limits>
+#include <utility>
 
 namespace quorix {
 
@@ -21,6 +22,26 @@ const QChar lineSeparator(QChar::LineSeparator);
 bool isLineBreak(QChar c)
 {
     return c == paragraphSeparator || c == lineSeparator;
+}
+
+// Qt's text document spends a few microseconds on every block it makes,
+// which is a third of a second for a loaded record of 200,000 lines. A long
+// text set whole therefore goes in with its lines in blocks of up to 32,
+// joined inside a block by line separators, which show and read back as the
+// line breaks they are. Typing and appending still make a block a line, and
+// short texts are left as they are.
+QString inFewerBlocks(QString shown)
+{
+    constexpr qsizetype linesPerBlock = 32;
+    constexpr qsizetype fewestLines = 256;
+    if (shown.count(QLatin1Char('\n')) < fewestLines)
+        return shown;
+    qsizetype line = 0;
+    for (QChar &c : shown) {
+        if (c == QLatin1Char('\n') && ++line % linesPerBlock != 0)
+            c = lineSeparator;
+    }
+    return shown;
 }
 
 // Compares the document's raw text, whose blocks end in paragraph
@@ -68,12 +89,28 @@ QWidget *TextBox::widget() const
 QString TextBox::toWidgetText(const QString &text)
 {
     // QTextCursor::insertText starts a new block at CR and at LF alike, so a
-    // CR LF pair must reach it as one LF.
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    shown.replace(lineSeparator, QLatin1Char('\n'));
-    shown.replace(paragraphSeparator, QLatin1Char('\n'));
+    // CR LF pair must reach it as one LF. One pass: a record runs to
+    // megabytes.
+    const auto *at = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = at + text.size();
+    QString shown(text.size(), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(shown.data());
+    char16_t *out = begin;
+    for (; at != end; ++at) {
+        switch (*at) {
+        case u'\r':
+            if (at + 1 != end && at[1] == u'\n')
+                ++at;
+            [[fallthrough]];
+        case u'\u2028':
+        case u'\u2029':
+            *out++ = u'\n';
+            break;
+        default:
+            *out++ = *at;
+        }
+    }
+    shown.truncate(out - begin);
     return shown;
 }
 
@@ -136,7 +173,7 @@ void TextBox::setText(const QString &text)
             m_singleLine->setText(text);
         return;
     }
-    const QString shown = toWidgetText(text);
+    QString shown = toWidgetText(text);
     if (sameWidgetText(m_multiLine->document()->toRawText(), shown))
         return;
     // One undoable edit, so a chair who cleared the record by mistake can
@@ -147,7 +184,7 @@ void TextBox::setText(const QString &text)
     if (shown.isEmpty())
         cursor.removeSelectedText();
     else
-        cursor.insertText(shown);
+        cursor.insertText(inFewerBlocks(std::move(shown)));
     cursor.endEditBlock();
 }
 
