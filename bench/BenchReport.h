@@ -2,7 +2,7 @@
 
 // Shared by the benchmarks: medians of repeated runs, and the one machine
 // line per figure that bench/run gathers into its table:
-// RESULT <tab> figure <tab> value <tab> unit <tab> baseline <tab> ratio <tab> budget <tab> met|missed
+// RESULT <tab> figure <tab> value <tab> unit <tab> baseline <tab> ratio <tab> budget <tab> met|missed|-
 
 #include <algorithm>
 #include <chrono>
@@ -37,13 +37,19 @@ inline double medianMilliseconds(int repeats, const std::function<void()> &work)
 
 // A figure whose budget is a ratio to its baseline; `met` may add a further
 // condition (an absolute limit) described in `budget`.
-inline void result(const std::string &figure, double value, const std::string &unit, double baseline,
-                   const std::string &budget, bool met)
+inline void line(const std::string &figure, double value, const std::string &unit, double baseline,
+                 const std::string &budget, const char *verdict)
 {
     const double ratio = baseline > 0 ? value / baseline : 0;
     std::printf("RESULT\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\t%s\n", figure.c_str(), value, unit.c_str(), baseline, ratio,
-                budget.c_str(), met ? "met" : "missed");
+                budget.c_str(), verdict);
     std::fflush(stdout);
+}
+
+inline void result(const std::string &figure, double value, const std::string &unit, double baseline,
+                   const std::string &budget, bool met)
+{
+    line(figure, value, unit, baseline, budget, met ? "met" : "missed");
 }
 
 inline void result(const std::string &figure, double value, const std::string &unit, double baseline,
@@ -57,7 +63,7 @@ inline void result(const std::string &figure, double value, const std::string &u
 // A figure shown for contrast only, with no budget of its own.
 inline void contrast(const std::string &figure, double value, const std::string &unit, double baseline)
 {
-    result(figure, value, unit, baseline, "contrast only", true);
+    line(figure, value, unit, baseline, "contrast only", "-");
 }
 
 } // namespace bench

@@ -55,7 +55,7 @@ void result(const char *figure, double value, double baseline)
 {
     const double ratio = value / baseline;
     const bool met = ratio <= 10.0 && value < 200.0;
-    std::printf("RESULT\t%s\t%.1f\tms\t%.1f\t%.2f\t<= 10 x copy and < 200 ms\t%s\n", figure, value, baseline, ratio,
+    std::printf("RESULT\t%s\t%.1f\tms\t%.1f\t%.2f\t<= 10x copy, < 200 ms\t%s\n", figure, value, baseline, ratio,
         met ? "met" : "missed");
 }
 
@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
     std::printf("load through 加载记录: %.1f ms, %.2fx the copy\n", loadMs, loadMs / copyMs);
     std::printf("loaded texts equal the saved ones: %s; messages shown: %lld\n", loadedWhole ? "yes" : "NO",
         static_cast<long long>(fake.messages.shown.size()));
-    result("files_save_5mb", saveMs, copyMs);
-    result("files_load_5mb", loadMs, copyMs);
+    result("save of a 5 MB record (two texts)", saveMs, copyMs);
+    result("load of a 5 MB record (two texts)", loadMs, copyMs);
     return loadedWhole && fake.messages.shown.isEmpty() ? 0 : 2;
 }

@@ -8,9 +8,11 @@
 #include "RecordText.h"
 
 #include "forms/Form1.h"
+#include "forms/PlusMinus.h"
 #include "forms/TextBox.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +61,20 @@ struct Window {
         });
     }
 
+    // A vote decided by 1/2 majority, which writes its entry into the record.
+    double voteDecision()
+    {
+        form->findChild<QLineEdit *>(QStringLiteral("Text6"))->setText(QStringLiteral("关于暂停会议的动议"));
+        for (int i = 0; i < 3; ++i)
+            form->findChild<PlusMinus *>(QStringLiteral("PlusMinus3"))->plusButton()->click();
+        form->findChild<PlusMinus *>(QStringLiteral("PlusMinus4"))->plusButton()->click();
+        auto *majority = form->findChild<QPushButton *>(QStringLiteral("Command11"));
+        return bench::medianMilliseconds(21, [&] {
+            majority->click();
+            QApplication::processEvents();
+        });
+    }
+
     // Typed on a fresh line at the end, so that the record's size, not the
     // length of its last entry, is what differs between the two windows.
     double keystroke(QPlainTextEdit *edit)
@@ -93,6 +109,7 @@ int main(int argc, char *argv[])
     const double emptySubmit = empty.submit();
     const double emptyRecordKey = empty.keystroke(empty.recordEdit);
     const double emptyInputKey = empty.keystroke(empty.inputEdit);
+    const double emptyVote = empty.voteDecision();
     std::printf("empty record: submit %.3f ms, keystroke in the record %.3f ms, in the input box %.3f ms\n",
                 emptySubmit, emptyRecordKey, emptyInputKey);
 
@@ -113,6 +130,9 @@ int main(int argc, char *argv[])
                         recordKey, inputKey);
             bench::result("keystroke into a 5 MB record", recordKey, "ms", emptyRecordKey, 3.0);
             bench::result("keystroke into the input box beside 5 MB", inputKey, "ms", emptyInputKey, 3.0);
+            const double vote = window.voteDecision();
+            std::printf("record of %s: vote decision %.3f ms (empty record %.3f ms)\n", label, vote, emptyVote);
+            bench::result("vote decision written into a 5 MB record", vote, "ms", emptyVote, 3.0);
         } else {
             bench::contrast(name, submit, "ms", emptySubmit);
         }

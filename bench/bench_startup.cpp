@@ -9,11 +9,19 @@
 
 #include "BenchReport.h"
 
+#include "RecordText.h"
+
 #include "forms/Form1.h"
 #include "forms/Program.h"
+#include "platform/FileDialogs.h"
+#include "platform/QtServices.h"
+#include "record/RecordFile.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
@@ -29,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -98,7 +107,37 @@ private:
     bool m_done = false;
 };
 
-int runChild(const std::string &kind, long long spawnedAt)
+// The open dialog, answered with the file the benchmark wrote.
+class ChosenFile final : public quorix::FileDialogs {
+public:
+    explicit ChosenFile(QString path) : m_path(std::move(path)) {}
+    quorix::FileDialogResult show(QWidget *, const quorix::FileDialogRequest &) override { return {1, m_path}; }
+
+private:
+    QString m_path;
+};
+
+// The real program's window and services, but for the open dialog; loads the
+// record file through 加载记录 once the window is up, then reports the peak.
+int loadAndReport(const char *path)
+{
+    quorix::QtServices system;
+    quorix::Services services = system.services();
+    ChosenFile chosen(QString::fromLocal8Bit(path));
+    services.fileDialogs = &chosen;
+    quorix::Form1 window(services);
+    window.show();
+    QTimer::singleShot(0, [&window] {
+        window.findChild<QAction *>(QStringLiteral("fileOpen"))->trigger();
+        QApplication::processEvents();
+        std::printf("0 %lld\n", peakResidentKiB());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    return QApplication::exec();
+}
+
+int runChild(const std::string &kind, long long spawnedAt, const char *file)
 {
     int argc = 1;
     char name[] = "bench_startup";
@@ -111,6 +150,8 @@ int runChild(const std::string &kind, long long spawnedAt)
         FirstPaintWatch watch(&window, spawnedAt);
         return QApplication::exec();
     }
+    if (kind == "load")
+        return loadAndReport(file);
     std::optional<FirstPaintWatch> watch;
     return quorix::runProgram([&](quorix::Form1 &window) { watch.emplace(&window, spawnedAt); });
 }
@@ -120,7 +161,7 @@ struct Sample {
     long long peakKiB = 0;
 };
 
-std::optional<Sample> spawnChild(const char *self, const std::string &kind)
+std::optional<Sample> spawnChild(const char *self, const std::string &kind, const std::string &file = {})
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -131,7 +172,7 @@ std::optional<Sample> spawnChild(const char *self, const std::string &kind)
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
 
     const std::string spawnedAt = std::to_string(nowNanoseconds());
-    std::vector<std::string> args = {self, "--child", kind, spawnedAt};
+    std::vector<std::string> args = {self, "--child", kind, spawnedAt, file};
     std::vector<char *> argv;
     for (auto &arg : args)
         argv.push_back(arg.data());
@@ -166,8 +207,8 @@ std::optional<Sample> spawnChild(const char *self, const std::string &kind)
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
-        return runChild(argv[2], std::atoll(argv[3]));
+    if (argc >= 5 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argv[2], std::atoll(argv[3]), argv[4]);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "bench_startup: needs a display (bench/run starts a virtual one)\n");
         return 1;
@@ -196,5 +237,35 @@ int main(int argc, char *argv[])
     std::printf("  peak memory: bare %.0f KiB, Quorix %.0f KiB\n", bench::median(barePeaks),
                 bench::median(quorixPeaks));
     bench::result("start-up to first painted maximised window", quorix, "ms", bare, 2.0);
+
+    // Peak memory once a 5 MB record is loaded, against the bare program's
+    // peak plus the file's size.
+    const QString path = QDir::temp().filePath(QStringLiteral("quorix-bench-%1.txt").arg(getpid()));
+    {
+        QFile file(path);
+        const QByteArray bytes =
+            quorix::record::recordFileBytes(QStringLiteral("<发言名单>\r\n"), bench::recordText(5'000'000));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "bench_startup: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    const double fileKiB = double(QFileInfo(path).size()) / 1024;
+    std::vector<double> loadedPeaks;
+    for (int i = 0; i < std::min(runs, 5); ++i) {
+        const auto sample = spawnChild(argv[0], "load", path.toStdString());
+        if (!sample) {
+            std::fprintf(stderr, "bench_startup: the program did not load the record\n");
+            QFile::remove(path);
+            return 1;
+        }
+        loadedPeaks.push_back(double(sample->peakKiB));
+    }
+    QFile::remove(path);
+    const double loaded = bench::median(loadedPeaks);
+    const double allowance = bench::median(barePeaks) + fileKiB;
+    std::printf("  peak memory with a 5 MB record loaded: %.0f KiB; bare peak plus the file: %.0f KiB\n", loaded,
+                allowance);
+    bench::result("peak memory after loading a 5 MB record", loaded, "KiB", allowance, 2.5);
     return 0;
 }

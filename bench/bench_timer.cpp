@@ -160,13 +160,13 @@ int main(int argc, char *argv[])
     }
     describe("two cores busy", busy, ticks);
 
-    result("timer_idle_worst_lateness", idle.timer1.worst(), idle.plain.worst(), "every tick within 20 ms, idle",
+    result("Timer1 idle: worst lateness of a tick", idle.timer1.worst(), idle.plain.worst(), "worst <= 20 ms",
         idle.timer1.worst() <= budgetMs);
-    result("timer_idle_last_tick_lateness", std::abs(idle.timer1.last()), std::abs(idle.plain.last()),
-        "no drift: last tick within 20 ms, idle", std::abs(idle.timer1.last()) <= budgetMs);
-    result("timer_busy_worst_lateness", busy.timer1.worst(), busy.plain.worst(),
-        "every tick within 20 ms, two cores busy", busy.timer1.worst() <= budgetMs);
-    result("timer_busy_last_tick_lateness", std::abs(busy.timer1.last()), std::abs(busy.plain.last()),
-        "no growing drift: last tick within 20 ms, two cores busy", std::abs(busy.timer1.last()) <= budgetMs);
+    result("Timer1 idle: lateness of the last tick", std::abs(idle.timer1.last()), std::abs(idle.plain.last()),
+        "last <= 20 ms (no drift)", std::abs(idle.timer1.last()) <= budgetMs);
+    result("Timer1, two cores busy: worst lateness", busy.timer1.worst(), busy.plain.worst(),
+        "worst <= 20 ms", busy.timer1.worst() <= budgetMs);
+    result("Timer1, two cores busy: last tick lateness", std::abs(busy.timer1.last()), std::abs(busy.plain.last()),
+        "last <= 20 ms (no drift)", std::abs(busy.timer1.last()) <= budgetMs);
     return 0;
 }
