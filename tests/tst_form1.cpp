@@ -1,4 +1,4 @@
-#include "FakeServices.h"
+#include "Form1Fixture.h"
 
 #include "forms/Form1.h"
 #include "forms/PlusMinus.h"
@@ -18,8 +18,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
-
 using namespace quorix;
 
 namespace {
@@ -30,7 +28,7 @@ const QString initialList = QStringLiteral("<发言名单>\r\n");
 
 } // namespace
 
-class TestForm1 : public QObject {
+class TestForm1 : public QObject, private Form1Fixture {
     Q_OBJECT
 
 private slots:
@@ -79,50 +77,19 @@ private slots:
     void restoreMainWindow();
 
 private:
-    template <typename T> T *child(const char *name) const
-    {
-        T *found = m_form->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QAction *action(const char *name) const { return child<QAction>(name); }
-    QString record() const { return m_form->findChild<TextBox *>(QStringLiteral("Text4"))->text(); }
-    QString input() const { return m_form->findChild<TextBox *>(QStringLiteral("Text5"))->text(); }
-    QString list() const { return m_form->findChild<TextBox *>(QStringLiteral("Text1"))->text(); }
-    void setInput(const QString &text) { m_form->findChild<TextBox *>(QStringLiteral("Text5"))->setText(text); }
-    void showForm();
-    void trigger(const char *name);
+    QString input() const { return box("Text5")->text(); }
+    void setInput(const QString &text) { box("Text5")->setText(text); }
     void typeScript(QWidget *target, const QString &script);
-
-    std::unique_ptr<FakeServices> m_fake;
-    std::unique_ptr<Form1> m_form;
 };
 
 void TestForm1::init()
 {
-    m_fake = std::make_unique<FakeServices>();
-    m_form = std::make_unique<Form1>(m_fake->services());
+    makeForm();
 }
 
 void TestForm1::cleanup()
 {
-    m_form.reset();
-    m_fake.reset();
-}
-
-void TestForm1::showForm()
-{
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-}
-
-void TestForm1::trigger(const char *name)
-{
-    QAction *item = action(name);
-    QVERIFY(item->isEnabled());
-    item->trigger();
+    dropForm();
 }
 
 // Types a script into a widget: "{Enter}" and "{CtrlEnter}" press those keys,

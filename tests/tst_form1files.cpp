@@ -1,7 +1,7 @@
 // The record file commands of the main window, the save offered on closing,
 // and the line breaks that end up in the file.
 
-#include "FakeServices.h"
+#include "Form1Fixture.h"
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-class TestForm1Files : public QObject {
+class TestForm1Files : public QObject, private Form1Fixture {
     Q_OBJECT
 
 private slots:
@@ -122,31 +122,14 @@ private slots:
     void undoInTheInputBoxAfterASubmit();
 
 private:
-    TextBox *box(const char *name) const { return m_form->findChild<TextBox *>(QLatin1String(name)); }
-    QString list() const { return box("Text1")->text(); }
-    QString record() const { return box("Text4")->text(); }
     void setTexts(const QString &speakers, const QString &meeting)
     {
         box("Text1")->setText(speakers);
         box("Text4")->setText(meeting);
     }
-    void trigger(const char *name)
-    {
-        QAction *item = m_form->findChild<QAction *>(QLatin1String(name));
-        QVERIFY(item && item->isEnabled());
-        item->trigger();
-    }
     QString path(const QString &name) const { return m_dir->filePath(name); }
-    void showForm()
-    {
-        m_form->show();
-        m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FakeServices> m_fake;
-    std::unique_ptr<Form1> m_form;
 };
 
 void TestForm1Files::init()
@@ -154,14 +137,12 @@ void TestForm1Files::init()
     QVERIFY(cp936::available());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_fake = std::make_unique<FakeServices>();
-    m_form = std::make_unique<Form1>(m_fake->services());
+    makeForm();
 }
 
 void TestForm1Files::cleanup()
 {
-    m_form.reset();
-    m_fake.reset();
+    dropForm();
     m_dir.reset();
 }
 

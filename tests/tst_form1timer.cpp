@@ -1,7 +1,7 @@
 // The countdown and the clock as the main window binds them, and the large
 // time display window.
 
-#include "FakeServices.h"
+#include "Form1Fixture.h"
 
 #include "forms/Fonts.h"
 #include "forms/Form1.h"
@@ -17,8 +17,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
 
 using namespace quorix;
 
@@ -64,7 +62,7 @@ protected:
 
 } // namespace
 
-class TestForm1Timer : public QObject {
+class TestForm1Timer : public QObject, private Form1Fixture {
     Q_OBJECT
 
 private slots:
@@ -96,30 +94,18 @@ private slots:
     void drag();
 
 private:
-    template <typename T> T *child(const char *name) const
-    {
-        T *found = m_form->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
-    QString minutes() const { return m_form->findChild<TextBox *>(QStringLiteral("Text2"))->text(); }
-    QString seconds() const { return m_form->findChild<TextBox *>(QStringLiteral("Text3"))->text(); }
+    QString minutes() const { return box("Text2")->text(); }
+    QString seconds() const { return box("Text3")->text(); }
     void type(const char *box, const QString &text);
-    void click(const char *name);
     void tick();
     Enabled enabled() const;
     QString shownOn(Form2 *display, const char *label) const;
-
-    std::unique_ptr<FakeServices> m_fake;
-    std::unique_ptr<Form1> m_form;
 };
 
 void TestForm1Timer::init()
 {
-    m_fake = std::make_unique<FakeServices>();
-    m_form = std::make_unique<Form1>(m_fake->services());
+    makeForm();
     // The test gives the ticks itself.
     child<QTimer>("Timer1")->stop();
     m_form->show();
@@ -128,8 +114,7 @@ void TestForm1Timer::init()
 
 void TestForm1Timer::cleanup()
 {
-    m_form.reset();
-    m_fake.reset();
+    dropForm();
     QTRY_VERIFY(!findDisplay());
 }
 
@@ -144,13 +129,6 @@ void TestForm1Timer::type(const char *box, const QString &text)
     else
         QTest::keyClicks(edit, text);
     QCOMPARE(edit->text(), text);
-}
-
-void TestForm1Timer::click(const char *name)
-{
-    QPushButton *target = button(name);
-    QVERIFY2(target->isEnabled(), name);
-    QTest::mouseClick(target, Qt::LeftButton);
 }
 
 void TestForm1Timer::tick()

@@ -1,4 +1,4 @@
-#include "FakeServices.h"
+#include "Form1Fixture.h"
 
 #include "forms/Form1.h"
 
@@ -11,8 +11,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
 
 using namespace quorix;
 
@@ -31,7 +29,7 @@ enum class Step {
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(QList<Step>)
 
-class TestForm1Tray : public QObject {
+class TestForm1Tray : public QObject, private Form1Fixture {
     Q_OBJECT
 
 private slots:
@@ -50,41 +48,21 @@ private slots:
     void windowComesBackWhenTheNotificationAreaGoes();
 
 private:
-    QAction *action(const char *name) const
-    {
-        auto *found = m_form->findChild<QAction *>(QLatin1String(name));
-        if (!found)
-            qFatal("no menu item %s", name);
-        return found;
-    }
     QMenu *trayMenu() const { return m_form->findChild<QMenu *>(QStringLiteral("tray")); }
-    void showForm();
     void run(Step step);
     bool isMaximised() const { return m_form->windowState().testFlag(Qt::WindowMaximized) && !m_form->isMinimized(); }
-
-    std::unique_ptr<FakeServices> m_fake;
-    std::unique_ptr<Form1> m_form;
 };
 
 void TestForm1Tray::init()
 {
-    m_fake = std::make_unique<FakeServices>();
-    m_form = std::make_unique<Form1>(m_fake->services());
+    makeForm();
 }
 
 void TestForm1Tray::cleanup()
 {
     if (m_form)
         trayMenu()->hide();
-    m_form.reset();
-    m_fake.reset();
-}
-
-void TestForm1Tray::showForm()
-{
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    dropForm();
 }
 
 void TestForm1Tray::run(Step step)

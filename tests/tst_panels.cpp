@@ -1,4 +1,4 @@
-#include "FakeServices.h"
+#include "Form1Fixture.h"
 
 #include "forms/Form1.h"
 #include "forms/PlusMinus.h"
@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
-
 using namespace quorix;
 
 namespace {
@@ -27,7 +25,7 @@ const QString initialRecord = QStringLiteral("<会议记录>\r\n");
 
 // The main window's layout and its roll call, vote and agenda panels, driven
 // through the real menu items, buttons and window states.
-class TestPanels : public QObject {
+class TestPanels : public QObject, private Form1Fixture {
     Q_OBJECT
 
 private slots:
@@ -54,63 +52,25 @@ private slots:
     void agendaResetKeepsTheTopics();
 
 private:
-    template <typename T> T *child(const char *name) const
-    {
-        T *found = m_form->findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
     PlusMinus *counter(int number) const
     {
         return child<PlusMinus>(QStringLiteral("PlusMinus%1").arg(number).toLatin1().constData());
     }
-    TextBox *box(const char *name) const { return m_form->findChild<TextBox *>(QLatin1String(name)); }
-    QString record() const { return box("Text4")->text(); }
-    void showForm();
-    void trigger(const char *name);
-    void click(const char *name);
     // Presses "+" or "-" of a counter once for each character of the script.
     void count(int number, const QString &presses);
     void waitForState(Qt::WindowState state);
     bool shown(const char *frame) const { return child<QGroupBox>(frame)->isVisible(); }
     QMap<QString, QRect> places() const;
-
-    std::unique_ptr<FakeServices> m_fake;
-    std::unique_ptr<Form1> m_form;
 };
 
 void TestPanels::init()
 {
-    m_fake = std::make_unique<FakeServices>();
-    m_form = std::make_unique<Form1>(m_fake->services());
+    makeForm();
 }
 
 void TestPanels::cleanup()
 {
-    m_form.reset();
-    m_fake.reset();
-}
-
-void TestPanels::showForm()
-{
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-}
-
-void TestPanels::trigger(const char *name)
-{
-    auto *item = child<QAction>(name);
-    QVERIFY(item->isEnabled());
-    item->trigger();
-}
-
-void TestPanels::click(const char *name)
-{
-    auto *button = child<QPushButton>(name);
-    QVERIFY2(button->isVisible() && button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
+    dropForm();
 }
 
 void TestPanels::count(int number, const QString &presses)
