@@ -24,6 +24,8 @@ private slots:
     void transitions();
     void resetRunsTheChangeRuleFirst();
     void leavingForAnotherWindowIsNotLeaving();
+    void focusLentAwayIsNotLeaving_data();
+    void focusLentAwayIsNotLeaving();
     void numberBoxFitsTheHostsHeight();
 
 private:
@@ -194,6 +196,27 @@ void TestPlusMinus::leavingForAnotherWindowIsNotLeaving()
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     QCOMPARE(m_counter->textBox()->text(), QStringLiteral(" 1"));
+}
+
+// The focus lent to a context menu or to the menu bar (Alt) comes back to
+// the box; an ordinary move of the focus is leaving it.
+void TestPlusMinus::focusLentAwayIsNotLeaving_data()
+{
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("context menu") << Qt::PopupFocusReason << QStringLiteral(" 1");
+    QTest::newRow("menu bar") << Qt::MenuBarFocusReason << QStringLiteral(" 1");
+    QTest::newRow("tab") << Qt::TabFocusReason << QStringLiteral("1");
+}
+
+void TestPlusMinus::focusLentAwayIsNotLeaving()
+{
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(QString, text);
+    run(QStringLiteral("+"));
+    QFocusEvent away(QEvent::FocusOut, reason);
+    QCoreApplication::sendEvent(m_counter->textBox(), &away);
+    QCOMPARE(m_counter->textBox()->text(), text);
 }
 
 // The panels give the counter 252 twips (17 pixels); the number box, 264

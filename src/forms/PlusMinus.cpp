@@ -96,11 +96,12 @@ void PlusMinus::resizeEvent(QResizeEvent *event)
 
 bool PlusMinus::eventFilter(QObject *watched, QEvent *event)
 {
-    // Switching to another window or opening the box's context menu is not
-    // leaving the box.
+    // Switching to another window, opening the box's context menu or Alt
+    // lending the focus to the menu bar is not leaving the box.
     if (watched == Text && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason)
             textLeft();
     }
     return QWidget::eventFilter(watched, event);
