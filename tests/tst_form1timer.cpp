@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -90,6 +91,7 @@ private slots:
     void displayLabels_data();
     void displayLabels();
     void displayGoesWithTheMainWindow();
+    void closingTheDisplayAloneEndsNothing();
     void drag_data();
     void drag();
 
@@ -580,6 +582,25 @@ void TestForm1Timer::displayLabels()
     QCOMPARE(label->palette().color(QPalette::WindowText), colour);
     QVERIFY(!label->autoFillBackground());
     QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
+}
+
+// The chair closes the large display while the main window hides in the
+// tray: the program, and the unsaved record, must go on.
+void TestForm1Timer::closingTheDisplayAloneEndsNothing()
+{
+    box("Text4")->setText(QStringLiteral("未保存的记录"));
+    click("Command5");
+    QPointer<Form2> display = findDisplay();
+    m_form->hideToTray();
+    QVERIFY(m_form->isHidden());
+    QVERIFY(display->isVisible());
+
+    QSignalSpy lastWindow(qApp, &QGuiApplication::lastWindowClosed);
+    QVERIFY(display->close());
+    QTRY_VERIFY(!display);
+    QCOMPARE(lastWindow.count(), 0);
+    QCOMPARE(m_fake->program.ended, 0);
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
 }
 
 void TestForm1Timer::displayGoesWithTheMainWindow()

@@ -58,6 +58,10 @@ Form2::Form2(QWidget *parent)
     // them later would hide it.
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Only the main window's closing, with its offer to save, ends the
+    // program: closing the display while the main window hides in the tray
+    // must not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     // Showing it must not take the keyboard from the chair's record.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAccessibleName(QStringLiteral("时间"));

@@ -11,6 +11,10 @@ namespace quorix {
 int runProgram(const std::function<void(Form1 &)> &started)
 {
     QApplication::setApplicationName(programTitle);
+    // The program ends when the main window has agreed to close, and only
+    // then: not when the last window shown goes (the large display or a
+    // message box closed while the main window hides in the tray).
+    QApplication::setQuitOnLastWindowClosed(false);
     // Lets Wayland desktops match the window to its desktop entry and icon.
     QApplication::setDesktopFileName(QStringLiteral(QUORIX_APP_ID));
     installChineseTranslations();
