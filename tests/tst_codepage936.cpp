@@ -387,7 +387,7 @@ void TestCodePage936::everyUnitInOneTextAsSystemDecoder()
             }
         }
     }
-    QVERIFY(units > 21000); // code page 936 has some 21,900
+    QVERIFY(units > 21000); // 21,886 characters, and ICU 72 maps the user-defined areas too
     QStringDecoder decoder("windows-936", QStringConverter::Flag::Stateless);
     const QString expected = decoder.decode(text);
     const QString read = cp936::decode(text);

@@ -455,21 +455,18 @@ public:
         char16_t *o = begin + start;
         qsizetype i = from;
         while (i < n) {
-            if (n - i >= 8) { // eight ASCII bytes at once
+            const uchar b = p[i];
+            if (b < 0x80) {
+                // Eight ASCII bytes at once while they last.
                 quint64 eight;
-                std::memcpy(&eight, p + i, 8);
-                if ((eight & 0x8080808080808080ull) == 0) {
+                while (n - i >= 8 && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
                     for (int k = 0; k < 8; ++k)
                         o[k] = p[i + k];
                     o += 8;
                     i += 8;
-                    continue;
                 }
-            }
-            const uchar b = p[i];
-            if (b < 0x80) {
-                *o++ = b;
-                ++i;
+                while (i < n && p[i] < 0x80)
+                    *o++ = p[i++];
                 continue;
             }
             char16_t unit;
