@@ -1,9 +1,11 @@
 // Encoding and decoding a large record with code page 936, timed against a
 // plain code page 936 record of the same size measured in the same run.
-// Prints ratios only as measured; nothing here fails on time.
+// Prints ratios only as measured; nothing here fails on time. Given a
+// record file's name, it also times decoding that file's bytes.
 
 #include "common/CodePage936.h"
 
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -96,9 +98,32 @@ void measure(Case *cases, int count)
     }
 }
 
+// The decode of a record file as it is on disk, against reading its bytes.
+bool decodeFile(const char *name)
+{
+    QFile file(QString::fromLocal8Bit(name));
+    QByteArray bytes;
+    double readMs = 1e300;
+    for (int round = 0; round < 9; ++round) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", name);
+            return false;
+        }
+        readMs = std::min(readMs, elapsedMs([&] { bytes = file.readAll(); }));
+        file.close();
+    }
+    QString text;
+    double decodeMs = 1e300;
+    for (int round = 0; round < 9; ++round)
+        decodeMs = std::min(decodeMs, elapsedMs([&] { text = cp936::decode(bytes); }));
+    std::printf("file %s: %lld bytes, %lld characters; read %.1f ms, decode %.1f ms (best of 9)\n", name,
+        (long long)bytes.size(), (long long)text.size(), readMs, decodeMs);
+    return true;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     if (!cp936::available()) {
         std::fprintf(stderr, "code page 936 converters missing\n");
@@ -126,5 +151,7 @@ int main()
 
     const bool ok = std::all_of(cases, cases + 4, [](const Case &c) { return c.roundTrips; });
     std::printf("round trips: %s\n", ok ? "all exact" : "MISMATCH");
+    if (argc > 1 && !decodeFile(argv[1]))
+        return 1;
     return ok ? 0 : 2;
 }

@@ -3,6 +3,8 @@
 #include <QStringConverter>
 #include <QTest>
 
+#include <random>
+
 using namespace quorix;
 
 namespace {
@@ -58,6 +60,32 @@ QByteArray expectedBytes(QStringView character)
     return (!error && four.size() == 4) ? four : QByteArray("?");
 }
 
+QByteArray bytesOf(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (const int b : values)
+        bytes += char(b);
+    return bytes;
+}
+
+// decode() against the reading without its table; a message with the
+// first input they differ on, or an empty one.
+QString differenceFromWithoutTable(const QByteArray &bytes)
+{
+    const QString fast = cp936::decode(bytes);
+    const QString slow = cp936::internal::decodeWithoutTable(bytes);
+    if (fast == slow && fast.isNull() == slow.isNull())
+        return QString();
+    auto units = [](const QString &text) {
+        QStringList hex;
+        for (const QChar c : text)
+            hex += QString::number(c.unicode(), 16);
+        return hex.join(u' ');
+    };
+    return QStringLiteral("%1 reads as [%2], without the table as [%3]")
+        .arg(QString::fromLatin1(bytes.toHex(' ')), units(fast), units(slow));
+}
+
 } // namespace
 
 class TestCodePage936 : public QObject {
@@ -73,6 +101,12 @@ private slots:
     void everyCharacterAsOnItsOwn();
     void longTextWithEmoji();
     void longTextWithPartners();
+    void tableReady();
+    void everyUnitAsWithoutTable_data();
+    void everyUnitAsWithoutTable();
+    void everyUnitInOneTextAsSystemDecoder();
+    void randomBytesAsWithoutTable_data();
+    void randomBytesAsWithoutTable();
 };
 
 void TestCodePage936::initTestCase()
@@ -288,6 +322,120 @@ void TestCodePage936::longTextWithPartners()
     QVERIFY(encoded.contains(QByteArray::fromHex("8135f437a8bc")));
     QVERIFY(encoded.contains(QByteArray::fromHex("a8bc8135f437")));
     QCOMPARE(cp936::decode(encoded), text);
+}
+
+// Without the table decode() is still right, but loads of records slow
+// down several times over: its checks against the decoder must pass here.
+void TestCodePage936::tableReady()
+{
+    QVERIFY(cp936::internal::tableReady());
+}
+
+void TestCodePage936::everyUnitAsWithoutTable_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("alone") << QByteArray() << QByteArray();
+    QTest::newRow("between ASCII") << QByteArray("a") << QByteArray("b");
+    QTest::newRow("after seven ASCII bytes, before eight") << QByteArray("abcdefg") << QByteArray("hijklmno");
+    QTest::newRow("after a two-byte unit, before a digit") << bytesOf({0xD6, 0xD0}) << QByteArray("1");
+    QTest::newRow("before a lead byte at the end") << QByteArray() << bytesOf({0xD6});
+    QTest::newRow("before a lead and a digit") << QByteArray("x") << bytesOf({0x81, 0x30});
+    QTest::newRow("before a four-byte sequence") << QByteArray() << bytesOf({0x94, 0x39, 0xFC, 0x36});
+    QTest::newRow("between four-byte sequences, a partner's second")
+        << bytesOf({0x94, 0x39, 0xFC, 0x36}) << bytesOf({0x81, 0x35, 0xF4, 0x37});
+}
+
+// Every lead byte with every byte after it, and every single byte, in each
+// surrounding: valid units, unassigned ones, digits, cut-off leads.
+void TestCodePage936::everyUnitAsWithoutTable()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    QStringList differences;
+    auto check = [&](const QByteArray &unit) {
+        const QString difference = differenceFromWithoutTable(before + unit + after);
+        if (!difference.isEmpty() && differences.size() < 10)
+            differences += difference;
+    };
+    for (int b = 0; b <= 0xFF; ++b)
+        check(bytesOf({b}));
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0; trail <= 0xFF; ++trail)
+            check(bytesOf({lead, trail}));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+}
+
+// All the units the system decoder reads on their own as one character, one
+// after another in a single text: read exactly as that decoder reads it.
+void TestCodePage936::everyUnitInOneTextAsSystemDecoder()
+{
+    QByteArray text;
+    int units = 0;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = -1; trail <= 0xFF; ++trail) {
+            // trail -1: the byte on its own
+            const QByteArray unit = trail < 0 ? bytesOf({lead}) : bytesOf({lead, trail});
+            QStringDecoder decoder("windows-936", QStringConverter::Flag::Stateless);
+            const QString read = decoder.decode(unit);
+            if (!decoder.hasError() && read.size() == 1 && read[0] != QChar(u'\uFFFD')) {
+                text += unit;
+                text += char(units % 0x80); // and ASCII between them
+                ++units;
+            }
+        }
+    }
+    QVERIFY(units > 21000); // 21,886 characters, and ICU 72 maps the user-defined areas too
+    QStringDecoder decoder("windows-936", QStringConverter::Flag::Stateless);
+    const QString expected = decoder.decode(text);
+    const QString read = cp936::decode(text);
+    QCOMPARE(read.size(), expected.size());
+    QVERIFY(read == expected);
+}
+
+void TestCodePage936::randomBytesAsWithoutTable_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+
+    QByteArrayList anyByte;
+    for (int b = 0; b <= 0xFF; ++b)
+        anyByte += bytesOf({b});
+    QTest::newRow("any bytes") << anyByte;
+
+    QByteArrayList leadsAndDigits;
+    for (const int b : {0x81, 0x84, 0x8F, 0x90, 0xE3, 0xE4, 0xFE, 0x30, 0x31, 0x35, 0x39, 0x41, 0x0A, 0x7F, 0x80, 0xFF})
+        leadsAndDigits += bytesOf({b});
+    QTest::newRow("leads, digits and stray bytes") << leadsAndDigits;
+
+    const QByteArray zhong = bytesOf({0xD6, 0xD0});
+    QTest::newRow("text with stray bytes")
+        << QByteArrayList{zhong, bytesOf({0xB9, 0xFA}), bytesOf({0xA8, 0xBC}), "a", "\r\n", "1", bytesOf({0x80}),
+               bytesOf({0xFF}), bytesOf({0xD6}), bytesOf({0x81, 0x7F}), bytesOf({0xA2, 0xA0}), bytesOf({0xFE, 0xFE})};
+    QTest::newRow("text with four-byte sequences")
+        << QByteArrayList{zhong, "a", "1", bytesOf({0x94, 0x39, 0xFC, 0x36}), bytesOf({0x81, 0x35, 0xF4, 0x37}),
+               bytesOf({0x81, 0x39, 0xEE, 0x39}), bytesOf({0xE4, 0x39, 0x81, 0x36}), bytesOf({0x84, 0x31, 0xA4, 0x37}),
+               bytesOf({0x84, 0x31, 0x95, 0x33}), bytesOf({0x94, 0x39, 0xFC}), bytesOf({0x81}), bytesOf({0x30})};
+    QTest::newRow("runs of ASCII") << QByteArrayList{"abcdefgh", "abc", "\r\n", zhong, bytesOf({0x80}), bytesOf({0xFF}),
+        bytesOf({0xD6}), bytesOf({0x94, 0x39, 0xFC, 0x36})};
+}
+
+// Random inputs (a fixed seed) put together from a row's pieces.
+void TestCodePage936::randomBytesAsWithoutTable()
+{
+    QFETCH(QByteArrayList, pieces);
+
+    std::mt19937 random(936);
+    std::uniform_int_distribution<int> pieceCount(0, 40);
+    std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        for (int count = pieceCount(random); count > 0; --count)
+            bytes += pieces[piece(random)];
+        const QString difference = differenceFromWithoutTable(bytes);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCodePage936)

@@ -4,7 +4,9 @@
 #include <QStringConverter>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
+#include <cstring>
 #include <vector>
 
 // How the system converters behave (ICU behind Qt's named codecs), and why
@@ -32,6 +34,11 @@
 //   four bytes can only mean the character. Which characters pair up is read
 //   off the converters, like the rest of the Repertoire. On ICU 72 every one
 //   of the 81 has a partner with a four-byte code; none is left as '?'.
+// - The windows-936 decoder reads each complete character on its own: what
+//   it gives for bytes cut at a character boundary is what it gives for the
+//   two parts one after the other. decode() relies on it to read two-byte
+//   units from a table (read off that decoder) and hand the decoder only
+//   the rest; the table is checked against one call on all its units.
 
 namespace quorix::cp936 {
 
@@ -358,6 +365,145 @@ void appendFourByteRun(QString &out, QStringDecoder &gb, QByteArrayView run)
     }
 }
 
+// What the code page 936 decoder reads each two-byte unit (lead 0x81-0xFE,
+// trail 0x40-0xFE) and the single bytes 0x80 and 0xFF as, where that is one
+// character other than U+FFFD; 0 where it is not. Bytes below 0x80 read as
+// themselves. Read off the decoder itself, so the two cannot disagree;
+// anything else in the input is left to the decoder.
+class UnitTable {
+public:
+    UnitTable()
+    {
+        QStringDecoder cp(kCodePage936, kStateless);
+        if (!cp.isValid() || !QStringDecoder(kGb18030, kStateless).isValid())
+            return;
+
+        // A line feed after each unit, so that one the decoder rejects
+        // cannot run into the next; one call for them all.
+        QByteArray units;
+        units.reserve(126 * 190 * 3 + 4);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                units += char(lead);
+                units += char(trail);
+                units += '\n';
+            }
+        }
+        units += "\x80\n\xFF\n";
+        const QString read = cp.decode(units);
+
+        qsizetype at = 0;
+        // The decoder's reading of the next unit, or 0 when it is not one
+        // character; false once the readings stop lining up with the units.
+        auto next = [&](char16_t *unit) {
+            const qsizetype end = read.indexOf(u'\n', at);
+            if (end < 0)
+                return false;
+            const QStringView one = QStringView(read).sliced(at, end - at);
+            at = end + 1;
+            const bool single = one.size() == 1 && one[0] != QChar(kReplacement) && !one[0].isSurrogate();
+            *unit = single ? one[0].unicode() : 0;
+            return true;
+        };
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail != 0x7F && !next(&m_pairs[index(uchar(lead), uchar(trail))]))
+                    return;
+            }
+        }
+        if (!next(&m_byte80) || !next(&m_byteFF) || at != read.size())
+            return;
+
+        // Every unit in the table, and the bytes below 0x80, in one call:
+        // the decoder must read them all as the table does.
+        QByteArray all;
+        QString expected;
+        for (int b = 0; b < 0x80; ++b) {
+            all += char(b);
+            expected += QChar(char16_t(b));
+        }
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (const char16_t unit = m_pairs[index(uchar(lead), uchar(trail))]) {
+                    all += char(lead);
+                    all += char(trail);
+                    expected += QChar(unit);
+                }
+            }
+        }
+        for (const auto &[byte, unit] : {std::pair{'\x80', m_byte80}, std::pair{'\xFF', m_byteFF}}) {
+            if (unit) {
+                all += byte;
+                expected += QChar(unit);
+            }
+        }
+        QStringDecoder check(kCodePage936, kStateless);
+        m_ready = QString(check.decode(all)) == expected && !check.hasError();
+    }
+
+    bool ready() const { return m_ready; }
+
+    // Appends the units from `from` on, up to the first byte the table does
+    // not cover (or the end); returns where it stopped.
+    qsizetype append(QString &out, const uchar *p, qsizetype from, qsizetype n) const
+    {
+        const qsizetype start = out.size();
+        out.resize(start + (n - from)); // no byte gives more than one unit
+        char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+        char16_t *o = begin + start;
+        qsizetype i = from;
+        while (i < n) {
+            const uchar b = p[i];
+            if (b < 0x80) {
+                // Eight ASCII bytes at once while they last.
+                quint64 eight;
+                while (n - i >= 8 && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+                    for (int k = 0; k < 8; ++k)
+                        o[k] = p[i + k];
+                    o += 8;
+                    i += 8;
+                }
+                while (i < n && p[i] < 0x80)
+                    *o++ = p[i++];
+                continue;
+            }
+            char16_t unit;
+            qsizetype length = 1;
+            if (isLead(b)) {
+                if (i + 1 == n)
+                    break;
+                unit = m_pairs[index(b, p[i + 1])];
+                length = 2;
+            } else {
+                unit = b == 0x80 ? m_byte80 : m_byteFF;
+            }
+            if (unit == 0)
+                break;
+            *o++ = unit;
+            i += length;
+        }
+        out.truncate(o - begin);
+        return i;
+    }
+
+private:
+    static std::size_t index(uchar lead, uchar trail) { return std::size_t(lead - 0x81) * 256 + trail; }
+
+    // Trails below 0x40, 0x7F and 0xFF stay 0: never a unit.
+    std::array<char16_t, 126 * 256> m_pairs{};
+    char16_t m_byte80 = 0;
+    char16_t m_byteFF = 0;
+    bool m_ready = false;
+};
+
+const UnitTable &unitTable()
+{
+    static const UnitTable table;
+    return table;
+}
+
 } // namespace
 
 bool available()
@@ -386,6 +532,64 @@ QByteArray encode(const QString &text)
 }
 
 QString decode(const QByteArray &bytes)
+{
+    const UnitTable &table = unitTable();
+    if (!table.ready() || bytes.isEmpty())
+        return internal::decodeWithoutTable(bytes);
+
+    // decodeWithoutTable() with its code page 936 stretches read from the
+    // table as far as it covers them: it steps over table units one by one
+    // without ever stopping a stretch, and the decoder reads a stretch as
+    // the table part followed by the rest.
+    QStringDecoder cp(kCodePage936, kStateless);
+    QStringDecoder gb(kGb18030, kStateless);
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    QString out;
+    out.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        i = table.append(out, p, i, n);
+        // The rest of the stretch, up to a four-byte sequence or a lead byte
+        // at the end, scanned as decodeWithoutTable() scans it.
+        const qsizetype runStart = i;
+        while (i < n) {
+            if (!isLead(p[i])) {
+                ++i;
+            } else if (i + 1 == n) {
+                break;
+            } else if (!isDigit(p[i + 1])) {
+                i += 2;
+            } else if (startsFourByteSequence(p + i, n - i)) {
+                break;
+            } else {
+                ++i;
+            }
+        }
+        if (i > runStart)
+            out += cp.decode(QByteArrayView(p + runStart, i - runStart));
+        if (i == n)
+            break;
+        if (i + 1 == n) { // a lead byte at the very end
+            out += QChar(kReplacement);
+            break;
+        }
+        qsizetype end = i + 4;
+        while (startsFourByteSequence(p + end, n - end))
+            end += 4;
+        appendFourByteRun(out, gb, QByteArrayView(p + i, end - i));
+        i = end; // a new stretch starts here
+    }
+    return out;
+}
+
+namespace internal {
+
+bool tableReady()
+{
+    return unitTable().ready();
+}
+
+QString decodeWithoutTable(const QByteArray &bytes)
 {
     QStringDecoder cp(kCodePage936, kStateless);
     QStringDecoder gb(kGb18030, kStateless);
@@ -443,4 +647,5 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
+} // namespace internal
 } // namespace quorix::cp936

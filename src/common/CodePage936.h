@@ -35,5 +35,17 @@ QByteArray encode(const QString &text);
 // false.
 QString decode(const QByteArray &bytes);
 
+// For tests, which hold decode() against these.
+namespace internal {
+
+// decode() without its table of two-byte units: every code page 936 stretch
+// goes through the system decoder. decode() must give exactly this.
+QString decodeWithoutTable(const QByteArray &bytes);
+
+// Whether the table could be read off the system decoder and agrees with
+// it; without the table decode() is decodeWithoutTable().
+bool tableReady();
+
+} // namespace internal
 } // namespace cp936
 } // namespace quorix
