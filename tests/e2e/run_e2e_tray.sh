@@ -205,6 +205,52 @@ wait_for menu_open || fail "a right click on the icon opened no menu"
 xdotool key Down Return
 expect_back_maximised "显示主窗口"
 
+# A countdown that runs out while the window hides in the tray brings the
+# window back maximised, and the icon stays. The focus is still in the
+# speakers list, where it starts: Tab Tab reaches the minutes, Tab the
+# seconds and Tab "开始".
+xdotool windowactivate --sync "$window"
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 80 "00"
+xdotool key Tab
+xdotool type --delay 80 "05"
+xdotool key --delay 100 Tab space
+large_display() { xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 | grep .; }
+wait_for large_display >/dev/null || fail "开始 showed no large display"
+minimise_to_tray "minimised with the countdown running"
+warning="$(timeout 15 xdotool search --sync --onlyvisible --name '^警告！$' | head -n 1)" || fail "no time-up message while in the tray"
+xdotool windowactivate --sync "$warning"
+xdotool key Return
+expect_shown_with_icon() {
+    wait_for is_viewable || fail "$1: the window did not come back"
+    wait_for is_maximised || fail "$1: the window came back but not maximised"
+    docked_icon >/dev/null || fail "$1: the icon went"
+    alive "$1"
+}
+expect_shown_with_icon "time up in the tray"
+echo "time up in the tray: the window came back maximised, the icon stayed"
+
+# The large display closed while the window hides in the tray ends nothing:
+# only the main window's closing, with its offer to save, ends the program.
+# "以大标题显示时间" stands in the timer frame, 2532 + 200 twips inside the
+# window's outer width, at 360 + 966, 120 + 3360 + 186 twips, below a menu
+# bar of some 25 pixels.
+width="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+xdotool mousemove --window "$window" $(( (width * 15 - 2732 + 1326) / 15 )) $(( 3666 / 15 + 25 )) click 1
+wait_for large_display >/dev/null || fail "以大标题显示时间 showed no large display"
+display="$(large_display)"
+minimise_to_tray "minimised with the large display shown"
+xdotool windowactivate --sync "$display"
+xdotool key alt+F4
+wait_for bash -c "! xdotool search --onlyvisible --name '^ \$' >/dev/null" || fail "Alt+F4 did not close the large display"
+sleep 1
+alive "the large display closed while the window was in the tray"
+is_unmapped || fail "closing the large display brought the window back"
+read -r icon_x icon_y <<<"$(icon_centre)"
+xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
+expect_back_maximised "double click after the large display closed"
+echo "large display closed in the tray: the program went on"
+
 # When the notification area goes away, the window comes back by itself.
 minimise_to_tray "third minimise"
 stop_trayer
