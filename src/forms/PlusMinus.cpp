@@ -100,8 +100,7 @@ bool PlusMinus::eventFilter(QObject *watched, QEvent *event)
     // lending the focus to the menu bar is not leaving the box.
     if (watched == Text && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            reason != Qt::MenuBarFocusReason)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason)
             textLeft();
     }
     return QWidget::eventFilter(watched, event);

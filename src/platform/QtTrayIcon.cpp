@@ -1,5 +1,7 @@
 #include "platform/QtTrayIcon.h"
 
+#include <QApplication>
+
 namespace quorix {
 
 QtTrayIcon::QtTrayIcon() = default;
@@ -31,6 +33,21 @@ TrayNotification QtTrayIcon::notification(QSystemTrayIcon::ActivationReason reas
     return TrayNotification::Other;
 }
 
+TrayNotification QtTrayIcon::pairClicks(
+    TrayNotification notification, qint64 now, qint64 &lastClick, int doubleClickInterval)
+{
+    if (notification != TrayNotification::Click) {
+        lastClick = -1;
+        return notification;
+    }
+    if (lastClick >= 0 && now - lastClick <= doubleClickInterval) {
+        lastClick = -1;
+        return TrayNotification::DoubleClick;
+    }
+    lastClick = now;
+    return TrayNotification::Click;
+}
+
 bool QtTrayIcon::add(const TrayIconData &data)
 {
     // Workaround: with no notification area QSystemTrayIcon::show() shows
@@ -38,13 +55,16 @@ bool QtTrayIcon::add(const TrayIconData &data)
     if (!available())
         return false;
     if (!m_icon) {
+        m_clock.start();
         m_icon = std::make_unique<QSystemTrayIcon>();
         QObject::connect(
             m_icon.get(), &QSystemTrayIcon::activated, m_icon.get(), [this](QSystemTrayIcon::ActivationReason reason) {
                 // A copy, as the receiver may hand in a new record meanwhile.
                 const auto notify = m_notify;
+                const TrayNotification paired = pairClicks(
+                    notification(reason), m_clock.elapsed(), m_lastClick, QApplication::doubleClickInterval());
                 if (notify)
-                    notify(notification(reason));
+                    notify(paired);
             });
     }
     m_notify = data.notify;

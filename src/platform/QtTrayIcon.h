@@ -2,6 +2,7 @@
 
 #include "platform/Module1.h"
 
+#include <QElapsedTimer>
 #include <QSystemTrayIcon>
 
 #include <memory>
@@ -23,9 +24,18 @@ public:
     // How Qt's activation reasons read as the icon's notifications.
     static TrayNotification notification(QSystemTrayIcon::ActivationReason reason);
 
+    // Notification areas that speak D-Bus report every left click as a
+    // click and never a double click: a click that follows another within
+    // the double-click time is one. `lastClick` is when the last unpaired
+    // click came (-1 for none), in milliseconds like `now`.
+    static TrayNotification pairClicks(
+        TrayNotification notification, qint64 now, qint64 &lastClick, int doubleClickInterval);
+
 private:
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::function<void(TrayNotification)> m_notify;
+    QElapsedTimer m_clock;
+    qint64 m_lastClick = -1;
 };
 
 } // namespace quorix
