@@ -6,6 +6,7 @@
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
 #include "forms/TextBox.h"
+#include "record/RecordFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_LINUX
@@ -98,6 +100,8 @@ private slots:
     void saveAndLoadRoundTrip_data();
     void saveAndLoadRoundTrip();
     void loadingTheFileJustSavedChangesNothing();
+    void quotesThatCutTheRecordAreReported_data();
+    void quotesThatCutTheRecordAreReported();
     void loadReplacesTheTextsAndMarksTheChange();
     void loadsFilesOtherEditorsWrote_data();
     void loadsFilesOtherEditorsWrote();
@@ -252,6 +256,48 @@ void TestForm1Files::loadingTheFileJustSavedChangesNothing()
     m_fake->fileDialogs.cancel();
     trigger("fileSaveAs");
     QCOMPARE(m_fake->fileDialogs.requests.last().initialFileName, file);
+}
+
+void TestForm1Files::quotesThatCutTheRecordAreReported_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("no quotes") << QStringLiteral("a") << QStringLiteral("b") << false;
+    QTest::newRow("quotes that read back whole")
+        << QStringLiteral("list") << u16(u"法国代表：\"我们反对\"，\r\n好") << false;
+    QTest::newRow("a quote ending one line and one starting the next")
+        << QStringLiteral("list") << u16(u"\"决议草案A\"\r\n\"决议草案B\"获得通过") << true;
+    QTest::newRow("a record that starts with a line break and a quote")
+        << QStringLiteral("a") << QStringLiteral("\r\n\"b") << true;
+}
+
+// A file escapes nothing, so some quoted texts cannot read back whole: the
+// save still writes them, and both the save and a later load say so rather
+// than let the chair overwrite the whole record with a cut one.
+void TestForm1Files::quotesThatCutTheRecordAreReported()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, record);
+    QFETCH(bool, cut);
+
+    const QString file = path(QStringLiteral("r.txt"));
+    setTexts(list, record);
+    m_fake->fileDialogs.choose(file);
+    trigger("fileSaveAs");
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+    QCOMPARE(readAll(file), record::recordFileBytes(list, record));
+    auto warnings = [this] {
+        return std::count_if(m_fake->messages.shown.cbegin(), m_fake->messages.shown.cend(),
+            [](const ShownMessage &shown) { return shown.title == QStringLiteral("警告！") && shown.style == 48; });
+    };
+    QCOMPARE(warnings(), cut ? 1 : 0);
+
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(warnings(), cut ? 2 : 0);
+    QCOMPARE(list == this->list() && record == this->record(), !cut);
 }
 
 void TestForm1Files::loadReplacesTheTextsAndMarksTheChange()

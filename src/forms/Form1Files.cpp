@@ -117,7 +117,28 @@ bool Form1::saveRecordFile(const QString &path)
         return false;
     }
     recordChanged = 0;
+    warnIfQuotesCutTheRecord(path);
     return true;
+}
+
+void Form1::warnIfQuotesCutTheRecord(const QString &path)
+{
+    // The file escapes nothing, so some texts with ASCII double quotes do
+    // not read back whole. The file is written as it must be; the chair is
+    // told while the texts are still on screen.
+    const QString list = m_text1->text();
+    const QString text = m_text4->text();
+    if (!list.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('"')))
+        return;
+    const record::RecordFileContent back = record::readRecordFile(record::recordFileBytes(list, text));
+    if (back.complete() && back.speakersList == list && back.record == text)
+        return;
+    m_services.messages->show(this,
+        QStringLiteral("会议记录已保存到：\r\n") + QDir::toNativeSeparators(path) +
+            QStringLiteral("\r\n\r\n发言名单或会议记录中有英文双引号（\"）。记录文件不转义双引号，"
+                           "再次加载这个文件时，双引号之后的内容不能完整读回。"
+                           "请把英文双引号改成中文引号（“”）后再保存一次。"),
+        QStringLiteral("警告！"), MessageStyle::Exclamation);
 }
 
 bool Form1::loadRecordFile(const QString &path)
@@ -173,6 +194,12 @@ bool Form1::loadRecordFile(const QString &path)
     // Each set marks the record changed only when it changes the text.
     m_text1->setText(content.speakersList);
     m_text4->setText(content.record);
+    if (content.bytesLeftUnread)
+        m_services.messages->show(this,
+            QStringLiteral("已加载文件：\r\n") + QDir::toNativeSeparators(path) +
+                QStringLiteral("\r\n\r\n文件中有未能读入的内容：英文双引号（\"）提前结束了一段文字，"
+                               "发言名单或会议记录可能不完整。请不要用它覆盖原来的文件。"),
+            QStringLiteral("警告！"), MessageStyle::Exclamation);
     return true;
 }
 

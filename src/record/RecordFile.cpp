@@ -104,8 +104,10 @@ public:
             m_at = end + 1;
             // Whatever stands between the closing quote and the delimiter is
             // not part of any field.
-            while (m_at < n && m_bytes[m_at] != comma && m_bytes[m_at] != cr && m_bytes[m_at] != lf)
+            while (m_at < n && m_bytes[m_at] != comma && m_bytes[m_at] != cr && m_bytes[m_at] != lf) {
+                m_skipped = m_skipped || m_bytes[m_at] != blank;
                 ++m_at;
+            }
             consumeDelimiter();
             return true;
         }
@@ -119,6 +121,18 @@ public:
         field = m_bytes.sliced(start, end - start);
         consumeDelimiter();
         return true;
+    }
+
+    // Whether anything but blanks and line breaks was passed over after a
+    // closing quote, or is left after the fields read.
+    bool leftBytesUnread() const
+    {
+        if (m_skipped)
+            return true;
+        for (qsizetype at = m_at; at < m_bytes.size(); ++at)
+            if (m_bytes[at] != blank && m_bytes[at] != cr && m_bytes[at] != lf)
+                return true;
+        return false;
     }
 
 private:
@@ -135,6 +149,7 @@ private:
 
     QByteArrayView m_bytes;
     qsizetype m_at = 0;
+    bool m_skipped = false;
 };
 
 QString decodeField(QByteArrayView field, FileEncoding encoding)
@@ -260,6 +275,8 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
     }
     if (!(found == 2 && isWrittenForm(fields, first, second)) && splitWrittenForm(fields, first, second))
         found = 2;
+    else if (found == 2)
+        content.bytesLeftUnread = reader.leftBytesUnread();
     if (found >= 1) {
         content.speakersList = decodeField(first, fieldEncoding);
         content.fieldsRead = 1;

@@ -35,6 +35,10 @@ struct RecordFileContent {
     QString speakersList;
     QString record;
     FileEncoding encoding = FileEncoding::CodePage936;
+    // Bytes other than blanks and line breaks belong to no field (after a
+    // closing quote, or after the record): a double quote inside a text
+    // ended a field early.
+    bool bytesLeftUnread = false;
 
     bool complete() const { return fieldsRead == 2; }
 };
