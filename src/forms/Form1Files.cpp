@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
+#include <QSessionManager>
 #include <QScopeGuard>
 
 namespace quorix {
@@ -37,7 +39,18 @@ void Form1::connectFileCommands()
 {
     connect(fileOpen, &QAction::triggered, this, &Form1::fileOpenClicked);
     connect(fileSaveAs, &QAction::triggered, this, &Form1::fileSaveAsClicked);
+    // Logging out or shutting down ends the program without closing its
+    // window, so the offer to save is made here too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!recordChanged || !manager.allowsInteraction())
+            return;
+        const bool keepRunning = saveOnClosingCancels();
+        manager.release();
+        if (keepRunning)
+            manager.cancel();
+    });
 }
+
 
 void Form1::configureFileDialogs()
 {
