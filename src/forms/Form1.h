@@ -251,7 +251,7 @@ private:
     // True when the window must stay open.
     bool saveOnClosingCancels();
     void reportFileFailure(const QString &what, const QString &path, const QString &reason);
-    void warnIfQuotesCutTheRecord(const QString &path);
+    void warnIfQuotesCutTheRecord(const QString &path, const QString &list, const QString &text);
 
     ModuleAddIn2 m_dialogModule{m_services};
     bool m_closingCheckRunning = false;

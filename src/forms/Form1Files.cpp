@@ -118,7 +118,9 @@ bool Form1::saveRecordFile(const QString &path)
                 unchanged);
         return false;
     }
-    if (!record::writeRecordFile(file, m_text1->text(), m_text4->text())) {
+    const QString list = m_text1->text();
+    const QString text = m_text4->text();
+    if (!record::writeRecordFile(file, list, text)) {
         const QString detail = file.errorString();
         file.cancelWriting();
         reportFileFailure(what, path, withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), detail) + unchanged);
@@ -130,17 +132,15 @@ bool Form1::saveRecordFile(const QString &path)
         return false;
     }
     recordChanged = 0;
-    warnIfQuotesCutTheRecord(path);
+    warnIfQuotesCutTheRecord(path, list, text);
     return true;
 }
 
-void Form1::warnIfQuotesCutTheRecord(const QString &path)
+void Form1::warnIfQuotesCutTheRecord(const QString &path, const QString &list, const QString &text)
 {
     // The file escapes nothing, so some texts with ASCII double quotes do
     // not read back whole. The file is written as it must be; the chair is
     // told while the texts are still on screen.
-    const QString list = m_text1->text();
-    const QString text = m_text4->text();
     if (!list.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('"')))
         return;
     const record::RecordFileContent back = record::readRecordFile(record::recordFileBytes(list, text));
