@@ -39,6 +39,12 @@
 //   two parts one after the other. decode() relies on it to read two-byte
 //   units from a table (read off that decoder) and hand the decoder only
 //   the rest; the table is checked against one call on all its units.
+// - The windows-936 encoder, too, writes each character on its own: given a
+//   text cut between two characters, its bytes and its error are those of
+//   the two parts one after the other. encode() relies on it to write code
+//   page 936 characters from a table (read off that encoder, and checked
+//   against one call on all of them) up to the first character the table
+//   lacks, and to hand encodeWithoutTable() only the rest.
 
 namespace quorix::cp936 {
 
@@ -504,6 +510,132 @@ const UnitTable &unitTable()
     return table;
 }
 
+// The code page 936 bytes of every BMP character encodeWithoutTable()
+// writes as its own code page 936 bytes (Kind::CodePage936), as the
+// windows-936 encoder writes them: one byte, or a lead 0x81-0xFE and a
+// trail. Everything else -- surrogates, characters with a four-byte or no
+// form, those written as a partner's code, and any the encoder rejects or
+// drops -- is not in the table and goes the old way.
+class CharacterTable {
+public:
+    CharacterTable()
+    {
+        QStringEncoder cp(kCodePage936, kStateless);
+        if (!cp.isValid() || !QStringEncoder(kGb18030, kStateless).isValid())
+            return;
+        const Repertoire &rep = repertoire();
+
+        // A line feed after each character, so the encoder's output can be
+        // split up character by character; one call for them all. The line
+        // feed itself is ASCII, checked with the rest below.
+        QString characters;
+        characters.reserve(0x10000 * 2);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c != u'\n' && !QChar::isSurrogate(c) && rep.kindOf(c) == Kind::CodePage936) {
+                characters += QChar(char16_t(c));
+                characters += u'\n';
+            }
+        }
+        const QByteArray written = cp.encode(characters);
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < characters.size(); i += 2) {
+            const qsizetype end = written.indexOf('\n', at);
+            if (end < 0)
+                return;
+            const QByteArrayView bytes = QByteArrayView(written).sliced(at, end - at);
+            at = end + 1;
+            const char16_t c = characters[i].unicode();
+            // A rejected character shows as '?' or as nothing at all.
+            if (bytes.size() == 1 && (uchar(bytes[0]) != '?' || c == u'?'))
+                m_bytes[c] = char16_t(uchar(bytes[0]) << 8 | kSingle);
+            else if (bytes.size() == 2 && isLead(uchar(bytes[0])) && uchar(bytes[1]) >= 0x40 && uchar(bytes[1]) != 0xFF)
+                m_bytes[c] = char16_t(uchar(bytes[0]) << 8 | uchar(bytes[1]));
+        }
+        if (at != written.size())
+            return;
+        if (rep.kindOf(u'\n') == Kind::CodePage936)
+            m_bytes[u'\n'] = '\n' << 8 | kSingle;
+        // ASCII is copied as it is without a look at the table.
+        for (char16_t c = 0; c < 0x80; ++c) {
+            if (m_bytes[c] != (c << 8 | kSingle))
+                return;
+        }
+
+        // Every character in the table in one call: the encoder must write
+        // them all as the table does, with no error.
+        QString all;
+        QByteArray expected;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (const char16_t entry = m_bytes[c]) {
+                all += QChar(char16_t(c));
+                expected += char(entry >> 8);
+                if ((entry & 0xFF) != kSingle)
+                    expected += char(entry & 0xFF);
+            }
+        }
+        QStringEncoder check(kCodePage936, kStateless);
+        m_ready = QByteArray(check.encode(all)) == expected && !check.hasError();
+    }
+
+    bool ready() const { return m_ready; }
+
+    // Writes the bytes of `text` from its start up to the first character
+    // the table lacks (or the end) into `out`; returns where it stopped.
+    qsizetype append(QByteArray &out, const QString &text) const
+    {
+        const auto *s = reinterpret_cast<const char16_t *>(text.constData());
+        const qsizetype n = text.size();
+        out.resize(n * 2); // no character here writes past two bytes
+        char *const begin = out.data();
+        char *o = begin;
+        qsizetype i = 0;
+        while (i < n) {
+            // Four ASCII characters at once while they last.
+            quint64 four;
+            while (n - i >= 4 && (std::memcpy(&four, s + i, 8), (four & 0xFF80FF80FF80FF80ull) == 0)) {
+                for (int k = 0; k < 4; ++k)
+                    o[k] = char(s[i + k]);
+                o += 4;
+                i += 4;
+            }
+            if (i == n)
+                break;
+            const char16_t c = s[i];
+            if (c < 0x80) {
+                *o++ = char(c);
+                ++i;
+                continue;
+            }
+            const char16_t entry = m_bytes[c];
+            if (entry == 0)
+                break;
+            // Both bytes always, the second overwritten next when there is
+            // only one: no branch on the length.
+            o[0] = char(entry >> 8);
+            o[1] = char(entry & 0xFF);
+            o += (entry & 0xFF) == kSingle ? 1 : 2;
+            ++i;
+        }
+        out.truncate(o - begin);
+        return i;
+    }
+
+private:
+    // An entry is the first byte, then the second or, for a one-byte
+    // character, this mark: never a trail byte (0x40-0xFE).
+    static constexpr char16_t kSingle = 0x01;
+
+    // 0: not in the table (U+0000 is 0x0001).
+    std::array<char16_t, 0x10000> m_bytes{};
+    bool m_ready = false;
+};
+
+const CharacterTable &characterTable()
+{
+    static const CharacterTable table;
+    return table;
+}
+
 } // namespace
 
 bool available()
@@ -514,21 +646,20 @@ bool available()
 
 QByteArray encode(const QString &text)
 {
-    // Almost every record is plain code page 936: one call, and no error
-    // means every character got its own bytes.
-    QStringEncoder whole(kCodePage936, kStateless);
-    if (!whole.isValid())
-        return QByteArray();
-    QByteArray out = whole.encode(text);
-    if (!whole.hasError())
-        return out;
+    const CharacterTable &table = characterTable();
+    if (!table.ready() || text.isEmpty())
+        return internal::encodeWithoutTable(text);
 
-    if (!QStringEncoder(kGb18030).isValid())
-        return QByteArray();
-    out.clear();
-    if (encodeByRuns(text, out))
+    // encodeWithoutTable() gives a table character the table's bytes on
+    // every one of its paths, and what it writes for the rest of the text
+    // does not depend on the characters before: so table bytes up to the
+    // first character the table lacks, and the old way from there on.
+    QByteArray out;
+    const qsizetype done = table.append(out, text);
+    if (done == text.size())
         return out;
-    return encodeEachCharacter(text);
+    out += internal::encodeWithoutTable(text.sliced(done));
+    return out;
 }
 
 QString decode(const QByteArray &bytes)
@@ -587,6 +718,30 @@ namespace internal {
 bool tableReady()
 {
     return unitTable().ready();
+}
+
+bool encodeTableReady()
+{
+    return characterTable().ready();
+}
+
+QByteArray encodeWithoutTable(const QString &text)
+{
+    // Almost every record is plain code page 936: one call, and no error
+    // means every character got its own bytes.
+    QStringEncoder whole(kCodePage936, kStateless);
+    if (!whole.isValid())
+        return QByteArray();
+    QByteArray out = whole.encode(text);
+    if (!whole.hasError())
+        return out;
+
+    if (!QStringEncoder(kGb18030).isValid())
+        return QByteArray();
+    out.clear();
+    if (encodeByRuns(text, out))
+        return out;
+    return encodeEachCharacter(text);
 }
 
 QString decodeWithoutTable(const QByteArray &bytes)
