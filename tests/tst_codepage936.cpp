@@ -477,6 +477,9 @@ void TestCodePage936::everyCharacterAsWithoutTable_data()
     QTest::newRow("between Chinese") << u16(u"主席") << u16(u"发言");
     QTest::newRow("before an emoji") << u16(u"中") << u16(u"😀");
     QTest::newRow("after an emoji") << u16(u"😀") << u16(u"a中");
+    QTest::newRow("between emoji") << u16(u"😀") << u16(u"😀");
+    QTest::newRow("between Chinese after and before emoji") << u16(u"😀中") << u16(u"国😀");
+    QTest::newRow("between paired characters") << u16(u"\u1E3F") << u16(u"\u01F9");
     QTest::newRow("before a four-byte character") << QString() << u16(u"\u00E2");
     QTest::newRow("after a paired character, before its partner") << u16(u"\u1E3F") << u16(u"\uE7C7");
     QTest::newRow("after a partner, before its paired character") << u16(u"\uE7C7") << u16(u"\u1E3F");

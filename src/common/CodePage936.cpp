@@ -43,8 +43,8 @@
 //   text cut between two characters, its bytes and its error are those of
 //   the two parts one after the other. encode() relies on it to write code
 //   page 936 characters from a table (read off that encoder, and checked
-//   against one call on all of them) up to the first character the table
-//   lacks, and to hand encodeWithoutTable() only the rest.
+//   against one call on all of them) and to hand the encoders only the
+//   stretches between them, one at a time.
 
 namespace quorix::cp936 {
 
@@ -304,13 +304,11 @@ QByteArray encodeEachCharacter(QStringView text)
 }
 
 // Text with characters code page 936 lacks: runs of one kind, each run in
-// one call. False if a converter did not do what the runs rely on.
-bool encodeByRuns(QStringView text, QByteArray &out)
+// one call, appended to `out`. False if a converter did not do what the runs
+// rely on; the converters' errors count, so they may come in with one.
+bool encodeByRuns(QStringView text, QByteArray &out, QStringEncoder &cp, QStringEncoder &gb)
 {
     const Repertoire &rep = repertoire();
-    QStringEncoder cp(kCodePage936, kStateless);
-    QStringEncoder gb(kGb18030, kStateless);
-    out.reserve(text.size() * 2 + 16);
 
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype runStart = i;
@@ -348,6 +346,14 @@ bool encodeByRuns(QStringView text, QByteArray &out)
     }
     // Errors accumulate over calls: one check covers every run.
     return !cp.hasError() && !gb.hasError();
+}
+
+bool encodeByRuns(QStringView text, QByteArray &out)
+{
+    QStringEncoder cp(kCodePage936, kStateless);
+    QStringEncoder gb(kGb18030, kStateless);
+    out.reserve(text.size() * 2 + 16);
+    return encodeByRuns(text, out, cp, gb);
 }
 
 // A run of four-byte sequences, with each partner read back as the
@@ -579,16 +585,25 @@ public:
 
     bool ready() const { return m_ready; }
 
-    // Writes the bytes of `text` from its start up to the first character
-    // the table lacks (or the end) into `out`; returns where it stopped.
-    qsizetype append(QByteArray &out, const QString &text) const
+    // Whether the character at `at` is in the table; not the second half of
+    // a surrogate pair, since no surrogate is.
+    bool has(QStringView text, qsizetype at) const
     {
-        const auto *s = reinterpret_cast<const char16_t *>(text.constData());
+        const char16_t c = text[at].unicode();
+        return c < 0x80 || m_bytes[c] != 0;
+    }
+
+    // Appends the bytes of `text` from `from` up to the first character the
+    // table lacks (or the end) to `out`; returns where it stopped.
+    qsizetype append(QByteArray &out, QStringView text, qsizetype from) const
+    {
+        const char16_t *s = text.utf16();
         const qsizetype n = text.size();
-        out.resize(n * 2); // no character here writes past two bytes
+        const qsizetype start = out.size();
+        out.resize(start + (n - from) * 2); // no character here writes past two bytes
         char *const begin = out.data();
-        char *o = begin;
-        qsizetype i = 0;
+        char *o = begin + start;
+        qsizetype i = from;
         while (i < n) {
             // Four ASCII characters at once while they last.
             quint64 four;
@@ -650,15 +665,39 @@ QByteArray encode(const QString &text)
     if (!table.ready() || text.isEmpty())
         return internal::encodeWithoutTable(text);
 
-    // encodeWithoutTable() gives a table character the table's bytes on
-    // every one of its paths, and what it writes for the rest of the text
-    // does not depend on the characters before: so table bytes up to the
-    // first character the table lacks, and the old way from there on.
+    // encodeWithoutTable() writes a table character as the table does on
+    // each of its three paths (whole text, runs, one by one), and the
+    // encoder writes each character on its own. So the stretches between
+    // table characters can be taken one at a time: the whole text has no
+    // encoder error when no stretch has one, and the run-wise path, whose
+    // runs never cross a table character but for runs of code page 936
+    // characters, writes each stretch as it would alone and fails when it
+    // fails on some stretch.
     QByteArray out;
-    const qsizetype done = table.append(out, text);
-    if (done == text.size())
+    out.reserve(text.size() * 2);
+    QStringEncoder cp(kCodePage936, kStateless);
+    for (qsizetype i = table.append(out, text, 0); i < text.size(); i = table.append(out, text, i)) {
+        const qsizetype start = i;
+        while (i < text.size() && !table.has(text, i))
+            ++i;
+        append(out, cp, QStringView(text).sliced(start, i - start));
+        if (cp.hasError())
+            break;
+    }
+    if (!cp.hasError())
         return out;
-    out += internal::encodeWithoutTable(text.sliced(done));
+
+    // Some stretch needs the run-wise path, so every stretch takes it.
+    out.clear();
+    QStringEncoder cpByRuns(kCodePage936, kStateless);
+    QStringEncoder gb(kGb18030, kStateless);
+    for (qsizetype i = table.append(out, text, 0); i < text.size(); i = table.append(out, text, i)) {
+        const qsizetype start = i;
+        while (i < text.size() && !table.has(text, i))
+            ++i;
+        if (!encodeByRuns(QStringView(text).sliced(start, i - start), out, cpByRuns, gb))
+            return internal::encodeWithoutTable(text); // each character on its own, as it would
+    }
     return out;
 }
 
