@@ -1,7 +1,8 @@
 // Encoding and decoding a large record with code page 936, timed against a
 // plain code page 936 record of the same size measured in the same run.
 // Prints ratios only as measured; nothing here fails on time. Given a
-// record file's name, it also times decoding that file's bytes.
+// record file's name, it also times decoding that file's bytes and
+// encoding its text, with the table and without.
 
 #include "common/CodePage936.h"
 
@@ -118,6 +119,20 @@ bool decodeFile(const char *name)
         decodeMs = std::min(decodeMs, elapsedMs([&] { text = cp936::decode(bytes); }));
     std::printf("file %s: %lld bytes, %lld characters; read %.1f ms, decode %.1f ms (best of 9)\n", name,
         (long long)bytes.size(), (long long)text.size(), readMs, decodeMs);
+
+    // Writing the text back, with the table and the old way.
+    QByteArray written;
+    QByteArray writtenWithoutTable;
+    double encodeMs = 1e300;
+    double withoutTableMs = 1e300;
+    for (int round = 0; round < 9; ++round) {
+        encodeMs = std::min(encodeMs, elapsedMs([&] { written = cp936::encode(text); }));
+        withoutTableMs = std::min(
+            withoutTableMs, elapsedMs([&] { writtenWithoutTable = cp936::internal::encodeWithoutTable(text); }));
+    }
+    std::printf("file %s: encode %.1f ms, without the table %.1f ms (best of 9); bytes %s, %s without the table\n",
+        name, encodeMs, withoutTableMs, written == bytes ? "as read" : "NOT as read",
+        written == writtenWithoutTable ? "same" : "NOT the same");
     return true;
 }
 

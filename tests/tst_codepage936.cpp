@@ -86,6 +86,21 @@ QString differenceFromWithoutTable(const QByteArray &bytes)
         .arg(QString::fromLatin1(bytes.toHex(' ')), units(fast), units(slow));
 }
 
+// encode() against the writing without its table; a message with the
+// text they differ on, or an empty one.
+QString differenceFromEncodeWithoutTable(const QString &text)
+{
+    const QByteArray fast = cp936::encode(text);
+    const QByteArray slow = cp936::internal::encodeWithoutTable(text);
+    if (fast == slow)
+        return QString();
+    QStringList units;
+    for (const QChar c : text)
+        units += QString::number(c.unicode(), 16);
+    return QStringLiteral("[%1] writes %2, without the table %3")
+        .arg(units.join(u' '), QString::fromLatin1(fast.toHex(' ')), QString::fromLatin1(slow.toHex(' ')));
+}
+
 } // namespace
 
 class TestCodePage936 : public QObject {
@@ -107,6 +122,11 @@ private slots:
     void everyUnitInOneTextAsSystemDecoder();
     void randomBytesAsWithoutTable_data();
     void randomBytesAsWithoutTable();
+    void encodeTableReady();
+    void everyCharacterAsWithoutTable_data();
+    void everyCharacterAsWithoutTable();
+    void randomTextsAsWithoutTable_data();
+    void randomTextsAsWithoutTable();
 };
 
 void TestCodePage936::initTestCase()
@@ -434,6 +454,104 @@ void TestCodePage936::randomBytesAsWithoutTable()
         for (int count = pieceCount(random); count > 0; --count)
             bytes += pieces[piece(random)];
         const QString difference = differenceFromWithoutTable(bytes);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+// Without its table encode() is still right, but saves of records slow
+// down several times over: its checks against the encoder must pass here.
+void TestCodePage936::encodeTableReady()
+{
+    QVERIFY(cp936::internal::encodeTableReady());
+}
+
+void TestCodePage936::everyCharacterAsWithoutTable_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("alone") << QString() << QString();
+    QTest::newRow("between ASCII") << u16(u"a") << u16(u"b");
+    QTest::newRow("after three ASCII, before four") << u16(u"abc") << u16(u"defg");
+    QTest::newRow("after four ASCII, before seven") << u16(u"abcd") << u16(u"efghijk");
+    QTest::newRow("between Chinese") << u16(u"主席") << u16(u"发言");
+    QTest::newRow("before an emoji") << u16(u"中") << u16(u"😀");
+    QTest::newRow("after an emoji") << u16(u"😀") << u16(u"a中");
+    QTest::newRow("between emoji") << u16(u"😀") << u16(u"😀");
+    QTest::newRow("between Chinese after and before emoji") << u16(u"😀中") << u16(u"国😀");
+    QTest::newRow("between paired characters") << u16(u"\u1E3F") << u16(u"\u01F9");
+    QTest::newRow("before a four-byte character") << QString() << u16(u"\u00E2");
+    QTest::newRow("after a paired character, before its partner") << u16(u"\u1E3F") << u16(u"\uE7C7");
+    QTest::newRow("after a partner, before its paired character") << u16(u"\uE7C7") << u16(u"\u1E3F");
+    QTest::newRow("between characters the encoder drops") << u16(u"\u200D") << u16(u"\uFE0F\uFEFF");
+    // A surrogate next to these makes a pair or stays unpaired.
+    QTest::newRow("after a high surrogate") << u16(u"a\xD83D") << u16(u"b");
+    QTest::newRow("before a low surrogate") << u16(u"a") << u16(u"\xDE00");
+    QTest::newRow("before a high surrogate at the end") << u16(u"中") << u16(u"\xD83D");
+}
+
+// Every BMP code unit -- characters, surrogates, those the encoder lacks --
+// in each surrounding.
+void TestCodePage936::everyCharacterAsWithoutTable()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    QStringList differences;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const QString difference = differenceFromEncodeWithoutTable(before + QChar(char16_t(c)) + after);
+        if (!difference.isEmpty() && differences.size() < 10)
+            differences += difference;
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+}
+
+void TestCodePage936::randomTextsAsWithoutTable_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<bool>("roundTrips");
+
+    QTest::newRow("Chinese and ASCII") << QStringList{u16(u"主席"), u16(u"："), u16(u"a"), u16(u"Motion 2"),
+                                              u16(u"\r\n"), u16(u"\""), u16(u"１２"), u16(u"……"), u16(u"€"),
+                                              u16(u"\uF8F5"), u16(u"\uE7C7")}
+                                       << true;
+    QTest::newRow("mixed alphabets") << QStringList{u16(u"Délégué"), u16(u"Россия"), u16(u"Ελλάδα"), u16(u"日本の代表"),
+                                            u16(u"대한민국"), u16(u"مصر"), u16(u"中国"), u16(u"ｆｕｌｌ"), u16(u"·"),
+                                            u16(u"😀"), u16(u"\U00020000"), u16(u"㐀"), u16(u" ")}
+                                     << true;
+    QTest::newRow("partners, emoji and dropped characters")
+        << QStringList{u16(u"\u1E3F"), u16(u"\uE7C7"), u16(u"\u01F9"), u16(u"\uE7C8"), u16(u"\u2E81"), u16(u"\uE815"),
+               u16(u"\u2764\uFE0F"), u16(u"\u200D"), u16(u"\uFEFF"), u16(u"👍"), u16(u"中"), u16(u"ab")}
+        << true;
+    QTest::newRow("unpaired surrogates") << QStringList{u16(u"\xD83D"), u16(u"\xDE00"), u16(u"😀"), u16(u"中"),
+                                                u16(u"a"), u16(u"\uE7C7")}
+                                         << false;
+}
+
+// Random texts (a fixed seed) put together from a row's pieces, and from
+// any code units at all.
+void TestCodePage936::randomTextsAsWithoutTable()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(bool, roundTrips);
+
+    std::mt19937 random(936);
+    std::uniform_int_distribution<int> pieceCount(0, 40);
+    std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> anyUnit(0, 0xFFFF);
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        for (int count = pieceCount(random); count > 0; --count)
+            text += pieces[piece(random)];
+        QString difference = differenceFromEncodeWithoutTable(text);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        if (roundTrips)
+            QCOMPARE(cp936::decode(cp936::encode(text)), text);
+
+        // The same text with a few code units of any kind put in.
+        for (int count = round % 4; count > 0; --count)
+            text.insert(text.isEmpty() ? 0 : random() % text.size(), QChar(char16_t(anyUnit(random))));
+        difference = differenceFromEncodeWithoutTable(text);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }

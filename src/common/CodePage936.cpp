@@ -39,6 +39,12 @@
 //   two parts one after the other. decode() relies on it to read two-byte
 //   units from a table (read off that decoder) and hand the decoder only
 //   the rest; the table is checked against one call on all its units.
+// - The windows-936 encoder, too, writes each character on its own: given a
+//   text cut between two characters, its bytes and its error are those of
+//   the two parts one after the other. encode() relies on it to write code
+//   page 936 characters from a table (read off that encoder, and checked
+//   against one call on all of them) and to hand the encoders only the
+//   stretches between them, one at a time.
 
 namespace quorix::cp936 {
 
@@ -298,13 +304,11 @@ QByteArray encodeEachCharacter(QStringView text)
 }
 
 // Text with characters code page 936 lacks: runs of one kind, each run in
-// one call. False if a converter did not do what the runs rely on.
-bool encodeByRuns(QStringView text, QByteArray &out)
+// one call, appended to `out`. False if a converter did not do what the runs
+// rely on; the converters' errors count, so they may come in with one.
+bool encodeByRuns(QStringView text, QByteArray &out, QStringEncoder &cp, QStringEncoder &gb)
 {
     const Repertoire &rep = repertoire();
-    QStringEncoder cp(kCodePage936, kStateless);
-    QStringEncoder gb(kGb18030, kStateless);
-    out.reserve(text.size() * 2 + 16);
 
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype runStart = i;
@@ -342,6 +346,14 @@ bool encodeByRuns(QStringView text, QByteArray &out)
     }
     // Errors accumulate over calls: one check covers every run.
     return !cp.hasError() && !gb.hasError();
+}
+
+bool encodeByRuns(QStringView text, QByteArray &out)
+{
+    QStringEncoder cp(kCodePage936, kStateless);
+    QStringEncoder gb(kGb18030, kStateless);
+    out.reserve(text.size() * 2 + 16);
+    return encodeByRuns(text, out, cp, gb);
 }
 
 // A run of four-byte sequences, with each partner read back as the
@@ -504,6 +516,141 @@ const UnitTable &unitTable()
     return table;
 }
 
+// The code page 936 bytes of every BMP character encodeWithoutTable()
+// writes as its own code page 936 bytes (Kind::CodePage936), as the
+// windows-936 encoder writes them: one byte, or a lead 0x81-0xFE and a
+// trail. Everything else -- surrogates, characters with a four-byte or no
+// form, those written as a partner's code, and any the encoder rejects or
+// drops -- is not in the table and goes the old way.
+class CharacterTable {
+public:
+    CharacterTable()
+    {
+        QStringEncoder cp(kCodePage936, kStateless);
+        if (!cp.isValid() || !QStringEncoder(kGb18030, kStateless).isValid())
+            return;
+        const Repertoire &rep = repertoire();
+
+        // A line feed after each character, so the encoder's output can be
+        // split up character by character; one call for them all. The line
+        // feed itself is ASCII, checked with the rest below.
+        QString characters;
+        characters.reserve(0x10000 * 2);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c != u'\n' && !QChar::isSurrogate(c) && rep.kindOf(c) == Kind::CodePage936) {
+                characters += QChar(char16_t(c));
+                characters += u'\n';
+            }
+        }
+        const QByteArray written = cp.encode(characters);
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < characters.size(); i += 2) {
+            const qsizetype end = written.indexOf('\n', at);
+            if (end < 0)
+                return;
+            const QByteArrayView bytes = QByteArrayView(written).sliced(at, end - at);
+            at = end + 1;
+            const char16_t c = characters[i].unicode();
+            // A rejected character shows as '?' or as nothing at all.
+            if (bytes.size() == 1 && (uchar(bytes[0]) != '?' || c == u'?'))
+                m_bytes[c] = char16_t(uchar(bytes[0]) << 8 | kSingle);
+            else if (bytes.size() == 2 && isLead(uchar(bytes[0])) && uchar(bytes[1]) >= 0x40 && uchar(bytes[1]) != 0xFF)
+                m_bytes[c] = char16_t(uchar(bytes[0]) << 8 | uchar(bytes[1]));
+        }
+        if (at != written.size())
+            return;
+        if (rep.kindOf(u'\n') == Kind::CodePage936)
+            m_bytes[u'\n'] = '\n' << 8 | kSingle;
+        // ASCII is copied as it is without a look at the table.
+        for (char16_t c = 0; c < 0x80; ++c) {
+            if (m_bytes[c] != (c << 8 | kSingle))
+                return;
+        }
+
+        // Every character in the table in one call: the encoder must write
+        // them all as the table does, with no error.
+        QString all;
+        QByteArray expected;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (const char16_t entry = m_bytes[c]) {
+                all += QChar(char16_t(c));
+                expected += char(entry >> 8);
+                if ((entry & 0xFF) != kSingle)
+                    expected += char(entry & 0xFF);
+            }
+        }
+        QStringEncoder check(kCodePage936, kStateless);
+        m_ready = QByteArray(check.encode(all)) == expected && !check.hasError();
+    }
+
+    bool ready() const { return m_ready; }
+
+    // Whether the character at `at` is in the table; not the second half of
+    // a surrogate pair, since no surrogate is.
+    bool has(QStringView text, qsizetype at) const
+    {
+        const char16_t c = text[at].unicode();
+        return c < 0x80 || m_bytes[c] != 0;
+    }
+
+    // Appends the bytes of `text` from `from` up to the first character the
+    // table lacks (or the end) to `out`; returns where it stopped.
+    qsizetype append(QByteArray &out, QStringView text, qsizetype from) const
+    {
+        const char16_t *s = text.utf16();
+        const qsizetype n = text.size();
+        const qsizetype start = out.size();
+        out.resize(start + (n - from) * 2); // no character here writes past two bytes
+        char *const begin = out.data();
+        char *o = begin + start;
+        qsizetype i = from;
+        while (i < n) {
+            // Four ASCII characters at once while they last.
+            quint64 four;
+            while (n - i >= 4 && (std::memcpy(&four, s + i, 8), (four & 0xFF80FF80FF80FF80ull) == 0)) {
+                for (int k = 0; k < 4; ++k)
+                    o[k] = char(s[i + k]);
+                o += 4;
+                i += 4;
+            }
+            if (i == n)
+                break;
+            const char16_t c = s[i];
+            if (c < 0x80) {
+                *o++ = char(c);
+                ++i;
+                continue;
+            }
+            const char16_t entry = m_bytes[c];
+            if (entry == 0)
+                break;
+            // Both bytes always, the second overwritten next when there is
+            // only one: no branch on the length.
+            o[0] = char(entry >> 8);
+            o[1] = char(entry & 0xFF);
+            o += (entry & 0xFF) == kSingle ? 1 : 2;
+            ++i;
+        }
+        out.truncate(o - begin);
+        return i;
+    }
+
+private:
+    // An entry is the first byte, then the second or, for a one-byte
+    // character, this mark: never a trail byte (0x40-0xFE).
+    static constexpr char16_t kSingle = 0x01;
+
+    // 0: not in the table (U+0000 is 0x0001).
+    std::array<char16_t, 0x10000> m_bytes{};
+    bool m_ready = false;
+};
+
+const CharacterTable &characterTable()
+{
+    static const CharacterTable table;
+    return table;
+}
+
 } // namespace
 
 bool available()
@@ -514,21 +661,44 @@ bool available()
 
 QByteArray encode(const QString &text)
 {
-    // Almost every record is plain code page 936: one call, and no error
-    // means every character got its own bytes.
-    QStringEncoder whole(kCodePage936, kStateless);
-    if (!whole.isValid())
-        return QByteArray();
-    QByteArray out = whole.encode(text);
-    if (!whole.hasError())
+    const CharacterTable &table = characterTable();
+    if (!table.ready() || text.isEmpty())
+        return internal::encodeWithoutTable(text);
+
+    // encodeWithoutTable() writes a table character as the table does on
+    // each of its three paths (whole text, runs, one by one), and the
+    // encoder writes each character on its own. So the stretches between
+    // table characters can be taken one at a time: the whole text has no
+    // encoder error when no stretch has one, and the run-wise path, whose
+    // runs never cross a table character but for runs of code page 936
+    // characters, writes each stretch as it would alone and fails when it
+    // fails on some stretch.
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    QStringEncoder cp(kCodePage936, kStateless);
+    for (qsizetype i = table.append(out, text, 0); i < text.size(); i = table.append(out, text, i)) {
+        const qsizetype start = i;
+        while (i < text.size() && !table.has(text, i))
+            ++i;
+        append(out, cp, QStringView(text).sliced(start, i - start));
+        if (cp.hasError())
+            break;
+    }
+    if (!cp.hasError())
         return out;
 
-    if (!QStringEncoder(kGb18030).isValid())
-        return QByteArray();
+    // Some stretch needs the run-wise path, so every stretch takes it.
     out.clear();
-    if (encodeByRuns(text, out))
-        return out;
-    return encodeEachCharacter(text);
+    QStringEncoder cpByRuns(kCodePage936, kStateless);
+    QStringEncoder gb(kGb18030, kStateless);
+    for (qsizetype i = table.append(out, text, 0); i < text.size(); i = table.append(out, text, i)) {
+        const qsizetype start = i;
+        while (i < text.size() && !table.has(text, i))
+            ++i;
+        if (!encodeByRuns(QStringView(text).sliced(start, i - start), out, cpByRuns, gb))
+            return internal::encodeWithoutTable(text); // each character on its own, as it would
+    }
+    return out;
 }
 
 QString decode(const QByteArray &bytes)
@@ -587,6 +757,30 @@ namespace internal {
 bool tableReady()
 {
     return unitTable().ready();
+}
+
+bool encodeTableReady()
+{
+    return characterTable().ready();
+}
+
+QByteArray encodeWithoutTable(const QString &text)
+{
+    // Almost every record is plain code page 936: one call, and no error
+    // means every character got its own bytes.
+    QStringEncoder whole(kCodePage936, kStateless);
+    if (!whole.isValid())
+        return QByteArray();
+    QByteArray out = whole.encode(text);
+    if (!whole.hasError())
+        return out;
+
+    if (!QStringEncoder(kGb18030).isValid())
+        return QByteArray();
+    out.clear();
+    if (encodeByRuns(text, out))
+        return out;
+    return encodeEachCharacter(text);
 }
 
 QString decodeWithoutTable(const QByteArray &bytes)

@@ -35,7 +35,7 @@ QByteArray encode(const QString &text);
 // false.
 QString decode(const QByteArray &bytes);
 
-// For tests, which hold decode() against these.
+// For tests, which hold decode() and encode() against these.
 namespace internal {
 
 // decode() without its table of two-byte units: every code page 936 stretch
@@ -45,6 +45,15 @@ QString decodeWithoutTable(const QByteArray &bytes);
 // Whether the table could be read off the system decoder and agrees with
 // it; without the table decode() is decodeWithoutTable().
 bool tableReady();
+
+// encode() without its table of code page 936 bytes: every character is
+// sorted and written through the system encoders. encode() must give
+// exactly this.
+QByteArray encodeWithoutTable(const QString &text);
+
+// Whether the encoder's table could be read off the system encoder and
+// agrees with it; without the table encode() is encodeWithoutTable().
+bool encodeTableReady();
 
 } // namespace internal
 } // namespace cp936
