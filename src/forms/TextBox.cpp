@@ -30,17 +30,39 @@ bool isLineBreak(QChar c)
 // joined inside a block by line separators, which show and read back as the
 // line breaks they are. Typing and appending still make a block a line, and
 // short texts are left as they are.
-QString inFewerBlocks(QString shown)
+constexpr qsizetype linesPerBlock = 32;
+constexpr qsizetype fewestGroupedLines = 256;
+
+// The program's CR LF text in the widget's form, in one pass (a record runs
+// to megabytes): every line break, CR LF, a lone CR or LF, a line or
+// paragraph separator, becomes an LF, or a line separator inside a block
+// when `grouped`. QTextCursor::insertText starts a new block at CR and at LF
+// alike, so a CR LF pair must reach it as one LF.
+QString widgetText(const QString &text, bool grouped)
 {
-    constexpr qsizetype linesPerBlock = 32;
-    constexpr qsizetype fewestLines = 256;
-    if (shown.count(QLatin1Char('\n')) < fewestLines)
-        return shown;
+    const auto *at = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = at + text.size();
+    QString shown(text.size(), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(shown.data());
+    char16_t *out = begin;
     qsizetype line = 0;
-    for (QChar &c : shown) {
-        if (c == QLatin1Char('\n') && ++line % linesPerBlock != 0)
-            c = lineSeparator;
+    while (at != end) {
+        const char16_t c = *at++;
+        // Most characters are none of the breaks: one test lets them by.
+        if (c > u'\r' && (c & 0xFFFE) != 0x2028) {
+            *out++ = c;
+            continue;
+        }
+        if (c == u'\r') {
+            if (at != end && *at == u'\n')
+                ++at;
+        } else if (c != u'\n' && c < 0x2028) {
+            *out++ = c;
+            continue;
+        }
+        *out++ = grouped && ++line % linesPerBlock != 0 ? u'\u2028' : u'\n';
     }
+    shown.truncate(out - begin);
     return shown;
 }
 
@@ -50,9 +72,9 @@ bool sameWidgetText(const QString &raw, const QString &shown)
 {
     if (raw.size() != shown.size())
         return false;
+    const auto asLf = [](QChar c) { return isLineBreak(c) ? QChar(QLatin1Char('\n')) : c; };
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar r = isLineBreak(raw.at(i)) ? QChar(QLatin1Char('\n')) : raw.at(i);
-        if (r != shown.at(i))
+        if (asLf(raw.at(i)) != asLf(shown.at(i)))
             return false;
     }
     return true;
@@ -88,30 +110,7 @@ QWidget *TextBox::widget() const
 
 QString TextBox::toWidgetText(const QString &text)
 {
-    // QTextCursor::insertText starts a new block at CR and at LF alike, so a
-    // CR LF pair must reach it as one LF. One pass: a record runs to
-    // megabytes.
-    const auto *at = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const end = at + text.size();
-    QString shown(text.size(), Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(shown.data());
-    char16_t *out = begin;
-    for (; at != end; ++at) {
-        switch (*at) {
-        case u'\r':
-            if (at + 1 != end && at[1] == u'\n')
-                ++at;
-            [[fallthrough]];
-        case u'\u2028':
-        case u'\u2029':
-            *out++ = u'\n';
-            break;
-        default:
-            *out++ = *at;
-        }
-    }
-    shown.truncate(out - begin);
-    return shown;
+    return widgetText(text, false);
 }
 
 QString TextBox::fromWidgetText(const QString &text)
@@ -173,7 +172,7 @@ void TextBox::setText(const QString &text)
             m_singleLine->setText(text);
         return;
     }
-    QString shown = toWidgetText(text);
+    const QString shown = widgetText(text, text.count(QLatin1Char('\n')) >= fewestGroupedLines);
     if (sameWidgetText(m_multiLine->document()->toRawText(), shown))
         return;
     // One undoable edit, so a chair who cleared the record by mistake can
@@ -184,7 +183,7 @@ void TextBox::setText(const QString &text)
     if (shown.isEmpty())
         cursor.removeSelectedText();
     else
-        cursor.insertText(inFewerBlocks(std::move(shown)));
+        cursor.insertText(shown);
     cursor.endEditBlock();
 }
 
