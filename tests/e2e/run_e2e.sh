@@ -8,22 +8,12 @@ set -euo pipefail
 program="$1"
 out="$2"
 mkdir -p "$out"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
 
-QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
-program_pid=$!
-
-window="$(timeout 30 xdotool search --sync --name '^Quorix Quorix1\.20$' | head -n 1)" || fail "no window captioned 'Quorix Quorix1.20'"
-[ -n "$window" ] || fail "no window captioned 'Quorix Quorix1.20'"
+start_quorix
 
 # The window opens maximised.
 for _ in $(seq 50); do

@@ -15,13 +15,7 @@ program="$1"
 out="$2"
 rm -rf "$out"
 mkdir -p "$out"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display

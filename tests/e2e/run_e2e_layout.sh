@@ -10,13 +10,7 @@ set -euo pipefail
 program="$1"
 out="$2"
 mkdir -p "$out"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 program_pid=
 stop_program() {
@@ -30,10 +24,7 @@ stop_program() {
 trap 'stop_program; stop_virtual_display' EXIT
 
 start_program() {
-    QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &
-    program_pid=$!
-    window="$(timeout 30 xdotool search --sync --name '^Quorix Quorix1\.20$' | head -n 1)" || fail "no window"
-    [ -n "$window" ] || fail "no window"
+    start_quorix
     wait_for_state maximised
     xdotool windowactivate --sync "$window"
     sleep 0.5
@@ -99,7 +90,7 @@ orange='rgb(255,128,0)'    # the roll call's result
 highlight='rgb(48,140,198)' # the clock's date and time
 
 start_virtual_display
-: >"$out/program.log"
+
 start_program
 
 # Into the roll call with the keyboard alone, from the speakers list: the

@@ -10,7 +10,7 @@ set -euo pipefail
 program="$1"
 out="$2"
 mkdir -p "$out"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 # ---- Pixel places (client pixels of the large display, 15 twips a pixel) ----
 # The minutes label starts at 2760 twips, the seconds label at 7080; both are
@@ -41,20 +41,10 @@ minutes_label_x=260; minutes_label_y=45
 # the size list, Tab to the minutes, Tab to the seconds, Tab to "开始".
 # -----------------------------------------------------------------------------
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
-    exit 1
-}
-
 trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
 
-QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
-program_pid=$!
-
-window="$(timeout 30 xdotool search --sync --name '^Quorix Quorix1\.20$' | head -n 1)" || fail "no main window"
-[ -n "$window" ] || fail "no main window"
+start_quorix
 is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
 for _ in $(seq 50); do is_maximised && break; sleep 0.1; done
 is_maximised || fail "main window is not maximised"

@@ -12,7 +12,7 @@ set -euo pipefail
 program="$1"
 out="$2"
 mkdir -p "$out"
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 # Pixel places, in screen coordinates of the 1366 x 768 virtual screen.
 # The notification area: trayer's panel at the bottom right of the screen.
@@ -22,12 +22,6 @@ tray_height=32
 # the screen); a double click there takes the window out of maximised.
 title_bar_x=683
 title_bar_y=8
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
-    exit 1
-}
 
 cleanup() {
     [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null || true
@@ -118,11 +112,7 @@ expect_back_maximised() {
     wait_for no_docked_icon || fail "$1: the icon stayed in the notification area"
 }
 
-QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
-program_pid=$!
-
-window="$(timeout 30 xdotool search --sync --name '^Quorix Quorix1\.20$' | head -n 1)" || fail "no window captioned 'Quorix Quorix1.20'"
-[ -n "$window" ] || fail "no window captioned 'Quorix Quorix1.20'"
+start_quorix
 wait_for is_maximised || fail "window is not maximised at start"
 
 # With no notification area the window stays minimised, never lost.
