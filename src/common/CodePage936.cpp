@@ -98,6 +98,25 @@ struct Pair {
     char bytes[4];
 };
 
+// Every two-byte unit (lead 0x81-0xFE, trail 0x40-0xFE but 0x7F), each
+// followed by a line feed, so that a unit a decoder rejects cannot run into
+// the next: three bytes a unit.
+QByteArray everyUnitLineByLine()
+{
+    QByteArray units;
+    units.reserve(126 * 190 * 3 + 4);
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            units += char(lead);
+            units += char(trail);
+            units += '\n';
+        }
+    }
+    return units;
+}
+
 // The characters code page 936 has, and those GB18030 writes in one or two
 // bytes. Read off the decoders (every single byte and two-byte unit decoded
 // in one call each), so they always match the converters in use.
@@ -112,22 +131,9 @@ struct Repertoire {
 
     Repertoire()
     {
-        QByteArray units;
-        units.reserve(126 * 190 * 3);
-        qsizetype unitCount = 0;
-        // A line feed after each unit: a decoder that rejects one unit then
-        // starts clean on the next, and the two decoders' outputs line up
-        // unit by unit.
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                units += char(lead);
-                units += char(trail);
-                units += '\n';
-                ++unitCount;
-            }
-        }
+        // The two decoders' outputs line up unit by unit.
+        const QByteArray units = everyUnitLineByLine();
+        const qsizetype unitCount = units.size() / 3;
         QByteArray singles;
         for (int b = 0; b < 0x80; ++b)
             singles += char(b);
@@ -390,19 +396,8 @@ public:
         if (!cp.isValid() || !QStringDecoder(kGb18030, kStateless).isValid())
             return;
 
-        // A line feed after each unit, so that one the decoder rejects
-        // cannot run into the next; one call for them all.
-        QByteArray units;
-        units.reserve(126 * 190 * 3 + 4);
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                units += char(lead);
-                units += char(trail);
-                units += '\n';
-            }
-        }
+        // One call for them all.
+        QByteArray units = everyUnitLineByLine();
         units += "\x80\n\xFF\n";
         const QString read = cp.decode(units);
 
