@@ -251,7 +251,8 @@ private:
     // True when the window must stay open.
     bool saveOnClosingCancels();
     void reportFileFailure(const QString &what, const QString &path, const QString &reason);
-    void warnIfQuotesCutTheRecord(const QString &path, const QString &list, const QString &text);
+    void warnIfQuotesCutTheRecord(
+        const QString &path, const QByteArray &bytes, const QString &list, const QString &text);
 
     ModuleAddIn2 m_dialogModule{m_services};
     bool m_closingCheckRunning = false;

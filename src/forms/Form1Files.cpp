@@ -12,8 +12,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
-#include <QSessionManager>
 #include <QScopeGuard>
+#include <QSessionManager>
 
 namespace quorix {
 
@@ -50,7 +50,6 @@ void Form1::connectFileCommands()
             manager.cancel();
     });
 }
-
 
 void Form1::configureFileDialogs()
 {
@@ -120,7 +119,9 @@ bool Form1::saveRecordFile(const QString &path)
     }
     const QString list = m_text1->text();
     const QString text = m_text4->text();
-    if (!record::writeRecordFile(file, list, text)) {
+    // Made once: the quote check below reads these same bytes back.
+    const QByteArray bytes = record::recordFileBytes(list, text);
+    if (!record::writeRecordFile(file, bytes)) {
         const QString detail = file.errorString();
         file.cancelWriting();
         reportFileFailure(what, path, withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), detail) + unchanged);
@@ -132,18 +133,19 @@ bool Form1::saveRecordFile(const QString &path)
         return false;
     }
     recordChanged = 0;
-    warnIfQuotesCutTheRecord(path, list, text);
+    warnIfQuotesCutTheRecord(path, bytes, list, text);
     return true;
 }
 
-void Form1::warnIfQuotesCutTheRecord(const QString &path, const QString &list, const QString &text)
+void Form1::warnIfQuotesCutTheRecord(
+    const QString &path, const QByteArray &bytes, const QString &list, const QString &text)
 {
     // The file escapes nothing, so some texts with ASCII double quotes do
     // not read back whole. The file is written as it must be; the chair is
     // told while the texts are still on screen.
     if (!list.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('"')))
         return;
-    const record::RecordFileContent back = record::readRecordFile(record::recordFileBytes(list, text));
+    const record::RecordFileContent back = record::readRecordFile(bytes);
     if (back.complete() && back.speakersList == list && back.record == text)
         return;
     m_services.messages->show(this,

@@ -208,7 +208,11 @@ QByteArray recordFileBytes(const QString &speakersList, const QString &record)
 
 bool writeRecordFile(QIODevice &device, const QString &speakersList, const QString &record)
 {
-    const QByteArray bytes = recordFileBytes(speakersList, record);
+    return writeRecordFile(device, recordFileBytes(speakersList, record));
+}
+
+bool writeRecordFile(QIODevice &device, const QByteArray &bytes)
+{
     qsizetype written = 0;
     while (written < bytes.size()) {
         const qint64 took = device.write(bytes.constData() + written, bytes.size() - written);

@@ -19,6 +19,8 @@ QByteArray recordFileBytes(const QString &speakersList, const QString &record);
 // Writes the whole file to an open device. False when the device took less
 // than it was given; its errorString() then says why.
 bool writeRecordFile(QIODevice &device, const QString &speakersList, const QString &record);
+// The same for a file's bytes already made by recordFileBytes.
+bool writeRecordFile(QIODevice &device, const QByteArray &bytes);
 
 // How the bytes of a file were read.
 enum class FileEncoding {
