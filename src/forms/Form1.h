@@ -250,6 +250,8 @@ private:
     bool loadRecordFile(const QString &path);
     // True when the window must stay open.
     bool saveOnClosingCancels();
+    // A message naming the file: what happened, the path, then why.
+    void reportFile(const QString &title, const QString &what, const QString &path, const QString &reason);
     void reportFileFailure(const QString &what, const QString &path, const QString &reason);
     void warnIfQuotesCutTheRecord(
         const QString &path, const QByteArray &bytes, const QString &list, const QString &text);

@@ -69,11 +69,16 @@ void Form1::fileSaveAsClicked()
         saveRecordFile(m_dialogModule.dialogFileName());
 }
 
-void Form1::reportFileFailure(const QString &what, const QString &path, const QString &reason)
+void Form1::reportFile(const QString &title, const QString &what, const QString &path, const QString &reason)
 {
     m_services.messages->show(this,
-        what + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n") + reason,
-        QStringLiteral("错误！"), MessageStyle::Exclamation);
+        what + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n\r\n") + reason, title,
+        MessageStyle::Exclamation);
+}
+
+void Form1::reportFileFailure(const QString &what, const QString &path, const QString &reason)
+{
+    reportFile(QStringLiteral("错误！"), what, path, reason);
 }
 
 bool Form1::saveRecordFile(const QString &path)
@@ -148,12 +153,10 @@ void Form1::warnIfQuotesCutTheRecord(
     const record::RecordFileContent back = record::readRecordFile(bytes);
     if (back.complete() && back.speakersList == list && back.record == text)
         return;
-    m_services.messages->show(this,
-        QStringLiteral("会议记录已保存到：\r\n") + QDir::toNativeSeparators(path) +
-            QStringLiteral("\r\n\r\n发言名单或会议记录中有英文双引号（\"）。记录文件不转义双引号，"
-                           "再次加载这个文件时，双引号之后的内容不能完整读回。"
-                           "请把英文双引号改成中文引号（“”）后再保存一次。"),
-        QStringLiteral("警告！"), MessageStyle::Exclamation);
+    reportFile(QStringLiteral("警告！"), QStringLiteral("会议记录已保存到："), path,
+        QStringLiteral("发言名单或会议记录中有英文双引号（\"）。记录文件不转义双引号，"
+                       "再次加载这个文件时，双引号之后的内容不能完整读回。"
+                       "请把英文双引号改成中文引号（“”）后再保存一次。"));
 }
 
 bool Form1::loadRecordFile(const QString &path)
@@ -210,11 +213,9 @@ bool Form1::loadRecordFile(const QString &path)
     m_text1->setText(content.speakersList);
     m_text4->setText(content.record);
     if (content.bytesLeftUnread)
-        m_services.messages->show(this,
-            QStringLiteral("已加载文件：\r\n") + QDir::toNativeSeparators(path) +
-                QStringLiteral("\r\n\r\n文件中有未能读入的内容：英文双引号（\"）提前结束了一段文字，"
-                               "发言名单或会议记录可能不完整。请不要用它覆盖原来的文件。"),
-            QStringLiteral("警告！"), MessageStyle::Exclamation);
+        reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path,
+            QStringLiteral("文件中有未能读入的内容：英文双引号（\"）提前结束了一段文字，"
+                           "发言名单或会议记录可能不完整。请不要用它覆盖原来的文件。"));
     return true;
 }
 
