@@ -61,6 +61,7 @@ private:
     void waitForState(Qt::WindowState state);
     bool shown(const char *frame) const { return child<QGroupBox>(frame)->isVisible(); }
     QMap<QString, QRect> places() const;
+    void expectEntry(const QString &line);
 };
 
 void TestPanels::init()
@@ -367,6 +368,13 @@ void TestPanels::voteDecisions()
     count(5, abstain);
     click(button.toLatin1().constData());
 
+    expectEntry(line);
+}
+
+// The record after a decision: the entry added and the record marked
+// changed, or, for "(none)", both as they were.
+void TestPanels::expectEntry(const QString &line)
+{
     if (line == QStringLiteral("(none)")) {
         QCOMPARE(record(), initialRecord);
         QCOMPARE(m_form->recordChanged, std::int16_t(0));
@@ -420,13 +428,7 @@ void TestPanels::agendaDecisions()
     count(7, second);
     click(button.toLatin1().constData());
 
-    if (line == QStringLiteral("(none)")) {
-        QCOMPARE(record(), initialRecord);
-        QCOMPARE(m_form->recordChanged, std::int16_t(0));
-    } else {
-        QCOMPARE(record(), initialRecord + line);
-        QCOMPARE(m_form->recordChanged, std::int16_t(-1));
-    }
+    expectEntry(line);
 }
 
 void TestPanels::everyPressAppendsOneMoreLine()
