@@ -1,6 +1,7 @@
 #include "forms/Form1.h"
 
 #include "forms/Fonts.h"
+#include "forms/Frame.h"
 #include "forms/PlusMinus.h"
 #include "forms/TextBox.h"
 #include "forms/Twips.h"
@@ -53,7 +54,7 @@ const QStringList textSizes = {
 
 QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *frame = new QGroupBox(caption, parent);
+    auto *frame = new Frame(caption, parent);
     frame->setObjectName(QLatin1String(name));
     frame->setAccessibleName(caption);
     return frame;
