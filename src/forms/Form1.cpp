@@ -2,6 +2,7 @@
 
 #include "forms/Fonts.h"
 #include "forms/Frame.h"
+#include "forms/LabelFit.h"
 #include "forms/PlusMinus.h"
 #include "forms/TextBox.h"
 #include "forms/Twips.h"
@@ -68,6 +69,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     label->setAccessibleName(caption);
+    fitLabelText(label);
     return label;
 }
 

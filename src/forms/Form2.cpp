@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 #include "forms/Fonts.h"
+#include "forms/LabelFit.h"
 #include "forms/Twips.h"
 
 #include <QCloseEvent>
@@ -31,6 +32,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
     // Qt hands a label's unused mouse events on to its parent; a press on a
     // label must not start a drag of the window.
     label->setAttribute(Qt::WA_NoMousePropagation);
+    fitLabelText(label);
     return label;
 }
 
