@@ -1,18 +1,16 @@
 #include "Form1Fixture.h"
+#include "OnlyFonts.h"
 
 #include "forms/Fonts.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -172,34 +170,14 @@ void TestLabelFit::checkWhole(QLabel *label)
         QVERIFY2(shown.bottom - shown.top >= whole.bottom - whole.top - 1, qPrintable(where));
 }
 
-// The fonts are chosen before the application starts: QUORIX_TEST_FONT_FILES
-// lists font files (separated by ':'), and fontconfig is then shown only
-// a folder holding those.
+// The fonts are chosen before the application starts (OnlyFonts.h).
 int main(int argc, char **argv)
 {
-    std::unique_ptr<QTemporaryDir> folder;
-    const QByteArray files = qgetenv("QUORIX_TEST_FONT_FILES");
-    if (!files.isEmpty()) {
-        folder = std::make_unique<QTemporaryDir>();
-        const QDir dir(folder->path());
-        bool any = false;
-        for (const QByteArray &file : files.split(':')) {
-            const QString path = QString::fromLocal8Bit(file);
-            if (QFile::exists(path))
-                any = QFile::link(path, dir.filePath(QFileInfo(path).fileName())) || any;
-        }
-        if (!any) {
-            std::printf("SKIP: none of the fonts is installed: %s\n", files.constData());
-            return 0;
-        }
-        QFile config(dir.filePath(QStringLiteral("fonts.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return 1;
-        config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n  <dir>" +
-            dir.path().toLocal8Bit() + "</dir>\n  <cachedir>" + dir.path().toLocal8Bit() +
-            "/cache</cachedir>\n</fontconfig>\n");
-        config.close();
-        qputenv("FONTCONFIG_FILE", config.fileName().toLocal8Bit());
+    bool none = false;
+    const auto fonts = useOnlyTestFonts(none);
+    if (none) {
+        std::printf("SKIP: none of the fonts is installed: %s\n", qgetenv("QUORIX_TEST_FONT_FILES").constData());
+        return 0;
     }
     QApplication app(argc, argv);
     TestLabelFit test;
