@@ -4,6 +4,7 @@
 #include "forms/Frame.h"
 #include "forms/LabelFit.h"
 #include "forms/PlusMinus.h"
+#include "forms/ProgramPictures.h"
 #include "forms/TextBox.h"
 #include "forms/Twips.h"
 
@@ -140,7 +141,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     initialiseResources();
     setObjectName(QStringLiteral("Form1"));
     setFont(defaultFont());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quorix.ico")));
+    setWindowIcon(programIcon());
 
     createControls();
     createMenus();
@@ -205,7 +206,7 @@ void Form1::createControls()
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("会徽"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/emblem.jpg")));
+    showEmblem(Image1);
     placeControl(Image1, Frame1, -1, {600, 840, 1275, 1305});
     Label2 = makeLabel(Frame1, "Label2", QStringLiteral("模拟联合国"));
     Label2->setFont(songti(18, FontStyle::BoldItalic));

@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "forms/Fonts.h"
 #include "forms/LabelFit.h"
+#include "forms/ProgramPictures.h"
 #include "forms/Twips.h"
 
 #include <QCloseEvent>
@@ -70,6 +71,8 @@ Form2::Form2(QWidget *parent)
     // Workaround: Qt puts the program's name in a title bar given no text;
     // one blank shows as none.
     setWindowTitle(QStringLiteral(" "));
+    // Its own taskbar entry shows the program's icon, not the toolkit's.
+    setWindowIcon(programIcon());
     setFixedSize(toPixels(10740), toPixels(1380));
 
     // The inactive caption text colour has no role in Qt's palette; on the
