@@ -18,8 +18,7 @@ bool installedFontsCover(char32_t character)
 {
     // The program's font, with the fallbacks the font database adds for a
     // character the first family lacks; a box means none has it.
-    static const QFontMetrics metrics(songti(9));
-    return metrics.inFontUcs4(character);
+    return QFontMetrics(songti(9)).inFontUcs4(character);
 }
 
 QString shownCharacters(const QWidget *window)
