@@ -67,12 +67,15 @@ void TestFrames::sidePanelsHideTheClock_data()
 
     // The normal window at its minimum: the roll call comes down over the
     // clock's date and time.
-    QTest::newRow("roll call, normal window") << QSize(534, 454) << QStringList{QStringLiteral("optionName")} << QStringLiteral("Frame6");
+    QTest::newRow("roll call, normal window")
+        << QSize(534, 454) << QStringList{QStringLiteral("optionName")} << QStringLiteral("Frame6");
     // A window 720 pixels high: the vote panel's buttons reach the clock.
     QTest::newRow("vote panel, 720 pixels high")
-        << QSize(1280, 720) << QStringList{QStringLiteral("optionName"), QStringLiteral("optionVote")} << QStringLiteral("Frame7");
+        << QSize(1280, 720) << QStringList{QStringLiteral("optionName"), QStringLiteral("optionVote")}
+        << QStringLiteral("Frame7");
     QTest::newRow("agenda panel, 720 pixels high")
-        << QSize(1280, 720) << QStringList{QStringLiteral("optionName"), QStringLiteral("optionTopic")} << QStringLiteral("Frame8");
+        << QSize(1280, 720) << QStringList{QStringLiteral("optionName"), QStringLiteral("optionTopic")}
+        << QStringLiteral("Frame8");
 }
 
 void TestFrames::sidePanelsHideTheClock()
@@ -102,8 +105,7 @@ void TestFrames::sidePanelsHideTheClock()
     // What the window shows there is exactly the panel alone: nothing of the
     // clock shows through it or lies above it.
     const QImage shown = client->grab(overlap).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage alone =
-        side->grab(overlap.translated(-side->pos())).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage alone = side->grab(overlap.translated(-side->pos())).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, alone);
 }
 
@@ -132,7 +134,8 @@ void TestFrames::captionsStandOnTheBorder()
 
     // The caption's ink stands across the line.
     const int captionRight = QFontMetrics(box->font()).horizontalAdvance(box->title()) + 16;
-    const auto [inkTop, inkBottom] = inkRows(image, 4, std::min(captionRight, image.width() / 2), borderRow + 20, background);
+    const auto [inkTop, inkBottom] =
+        inkRows(image, 4, std::min(captionRight, image.width() / 2), borderRow + 20, background);
     QVERIFY2(inkTop >= 0 && inkTop < borderRow && inkBottom > borderRow,
         qPrintable(QStringLiteral("caption rows %1-%2, border row %3").arg(inkTop).arg(inkBottom).arg(borderRow)));
 
@@ -141,7 +144,8 @@ void TestFrames::captionsStandOnTheBorder()
     QVERIFY(!controls.isEmpty());
     for (const QWidget *control : controls) {
         QVERIFY2(control->y() > borderRow,
-            qPrintable(QStringLiteral("%1 at %2, border row %3").arg(control->objectName()).arg(control->y()).arg(borderRow)));
+            qPrintable(
+                QStringLiteral("%1 at %2, border row %3").arg(control->objectName()).arg(control->y()).arg(borderRow)));
     }
 }
 

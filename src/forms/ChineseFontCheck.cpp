@@ -55,8 +55,7 @@ QString charactersNoFontDraws(const QString &text, const FontCoverage &covers)
 
 QString missingChineseFontMessage()
 {
-    return QStringLiteral(
-               "No installed font can show Chinese, so Quorix shows its captions as boxes.") +
+    return QStringLiteral("No installed font can show Chinese, so Quorix shows its captions as boxes.") +
         QLatin1Char('\r') +
         QStringLiteral("Install the package fonts-wqy-microhei (or fonts-noto-cjk), for example with: "
                        "sudo apt install fonts-wqy-microhei") +
