@@ -122,7 +122,7 @@ echo "$(grep -c '^Setting up' "$work/install.log") packages set up"
 
 [ "$(in_root dpkg-query -W -f='${Status}' quorix)" = "install ok installed" ] || fail "quorix is not installed"
 in_root dpkg -L quorix >"$work/package-files.txt"
-# The recommended font came with it, so the captions have glyphs.
+# The font it depends on came with it, so the captions have glyphs.
 { in_root dpkg-query -W -f='${Status}\n' fonts-wqy-microhei fonts-noto-cjk 2>/dev/null || true; } |
     grep -q '^install ok installed$' ||
     fail "no CJK font package was installed with the package"

@@ -36,8 +36,9 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -Eq "(^|, )${library//+/\\+} \(>= [^)]+\)" <<<"$depends" || fail "Depends lacks a computed '$library (>= ...)': $depends"
 done
 grep -Eq "(^|, )qt6-qpa-plugins(,|$)" <<<"$depends" || fail "Depends lacks qt6-qpa-plugins: $depends"
-recommends="$(field Recommends)"
-grep -Eq "(^|, )fonts-wqy-microhei( |,|$)" <<<"$recommends" || fail "Recommends lacks the CJK font: $recommends"
+# A Chinese font is needed, not only recommended: without one every caption
+# shows as boxes.
+grep -Eq "(^|, )fonts-wqy-microhei \| fonts-noto-cjk(,|$)" <<<"$depends" || fail "Depends lacks the CJK font: $depends"
 
 # Contents: the installed layout under /usr, owned by root, nothing from the
 # build tree or /usr/local.

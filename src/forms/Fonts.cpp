@@ -8,7 +8,9 @@ QFont songti(double points, FontStyle style)
 {
     QFont font;
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
-        QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Noto Serif CJK SC"),
+        // A Ming face, the Song style under its Taiwanese name.
+        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
         QStringLiteral("WenQuanYi Micro Hei")});
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(points);

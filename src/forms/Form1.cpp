@@ -1,7 +1,10 @@
 #include "forms/Form1.h"
 
 #include "forms/Fonts.h"
+#include "forms/Frame.h"
+#include "forms/LabelFit.h"
 #include "forms/PlusMinus.h"
+#include "forms/ProgramPictures.h"
 #include "forms/TextBox.h"
 #include "forms/Twips.h"
 
@@ -53,7 +56,7 @@ const QStringList textSizes = {
 
 QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *frame = new QGroupBox(caption, parent);
+    auto *frame = new Frame(caption, parent);
     frame->setObjectName(QLatin1String(name));
     frame->setAccessibleName(caption);
     return frame;
@@ -67,6 +70,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     label->setAccessibleName(caption);
+    fitLabelText(label);
     return label;
 }
 
@@ -137,7 +141,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     initialiseResources();
     setObjectName(QStringLiteral("Form1"));
     setFont(defaultFont());
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quorix.ico")));
+    setWindowIcon(programIcon());
 
     createControls();
     createMenus();
@@ -202,7 +206,7 @@ void Form1::createControls()
     Image1 = new QLabel(Frame1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAccessibleName(QStringLiteral("会徽"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/emblem.jpg")));
+    showEmblem(Image1);
     placeControl(Image1, Frame1, -1, {600, 840, 1275, 1305});
     Label2 = makeLabel(Frame1, "Label2", QStringLiteral("模拟联合国"));
     Label2->setFont(songti(18, FontStyle::BoldItalic));

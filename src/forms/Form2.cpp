@@ -2,6 +2,8 @@
 
 #include "common/Numbers.h"
 #include "forms/Fonts.h"
+#include "forms/LabelFit.h"
+#include "forms/ProgramPictures.h"
 #include "forms/Twips.h"
 
 #include <QCloseEvent>
@@ -31,6 +33,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
     // Qt hands a label's unused mouse events on to its parent; a press on a
     // label must not start a drag of the window.
     label->setAttribute(Qt::WA_NoMousePropagation);
+    fitLabelText(label);
     return label;
 }
 
@@ -68,6 +71,8 @@ Form2::Form2(QWidget *parent)
     // Workaround: Qt puts the program's name in a title bar given no text;
     // one blank shows as none.
     setWindowTitle(QStringLiteral(" "));
+    // Its own taskbar entry shows the program's icon, not the toolkit's.
+    setWindowIcon(programIcon());
     setFixedSize(toPixels(10740), toPixels(1380));
 
     // The inactive caption text colour has no role in Qt's palette; on the

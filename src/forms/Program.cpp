@@ -1,6 +1,7 @@
 #include "forms/Program.h"
 
 #include "common/CodePage936.h"
+#include "forms/ChineseFontCheck.h"
 #include "forms/Form1.h"
 #include "platform/QtServices.h"
 
@@ -33,6 +34,7 @@ int runProgram(const std::function<void(Form1 &)> &started)
 
     Form1 window(services);
     window.show();
+    checkChineseFont(&window, *services.messages);
     if (started)
         started(window);
     return QApplication::exec();

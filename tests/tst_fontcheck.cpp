@@ -1,0 +1,128 @@
+#include "Form1Fixture.h"
+#include "OnlyFonts.h"
+
+#include "forms/ChineseFontCheck.h"
+#include "forms/Form1.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+
+using namespace quorix;
+
+Q_DECLARE_METATYPE(quorix::FontCoverage)
+
+// The start-up check for a Chinese font: the decision from the font
+// database's answer, the message it gives, and the answer of the fonts
+// really installed (CTest runs this once more with only Latin fonts).
+class TestFontCheck : public QObject, private Form1Fixture {
+    Q_OBJECT
+
+private slots:
+    void init() { makeForm(); }
+    void cleanup() { dropForm(); }
+
+    void tellsOnlyWithoutAFont_data();
+    void tellsOnlyWithoutAFont();
+    void shownCharactersCoverTheWindow();
+    void messageReadsWithoutChinese();
+    void installedFonts();
+};
+
+void TestFontCheck::tellsOnlyWithoutAFont_data()
+{
+    QTest::addColumn<FontCoverage>("covers");
+    QTest::addColumn<bool>("tells");
+
+    QTest::newRow("a Chinese font") << FontCoverage([](char32_t) { return true; }) << false;
+    QTest::newRow("Latin fonts only") << FontCoverage([](char32_t c) { return c < 0x250; }) << true;
+    QTest::newRow("no font at all") << FontCoverage([](char32_t) { return false; }) << true;
+    // A font for traditional characters, or a Japanese one, lacks some of
+    // the simplified captions: those would show as boxes.
+    QTest::newRow("one caption character missing") << FontCoverage([](char32_t c) { return c != U'议'; }) << true;
+    QTest::newRow("full-width colon missing") << FontCoverage([](char32_t c) { return c != U'：'; }) << true;
+    // Blanks need no glyph.
+    QTest::newRow("everything but the blank") << FontCoverage([](char32_t c) { return c != U' '; }) << false;
+}
+
+void TestFontCheck::tellsOnlyWithoutAFont()
+{
+    QFETCH(FontCoverage, covers);
+    QFETCH(bool, tells);
+    showForm();
+
+    QCOMPARE(checkChineseFont(m_form.get(), m_fake->messages, covers), tells);
+    QCOMPARE(m_fake->messages.shown.size(), tells ? 1 : 0);
+    if (tells) {
+        const ShownMessage &message = m_fake->messages.shown.first();
+        QCOMPARE(message.text, missingChineseFontMessage());
+        QCOMPARE(message.style, MessageStyle::Exclamation);
+        QCOMPARE(message.owner, m_form.get());
+        // The program's title, which needs no Chinese either.
+        QVERIFY(message.title.isEmpty());
+    }
+}
+
+void TestFontCheck::shownCharactersCoverTheWindow()
+{
+    const QString shown = shownCharacters(m_form.get());
+    // Window title, menus and their items, frames, labels and buttons.
+    for (const QString &caption : {QStringLiteral("Quorix Quorix1.20"), QStringLiteral("文件(&F)"),
+             QStringLiteral("加载记录(&O)"), QStringLiteral("有主持核心磋商"), QStringLiteral("主发言名单"),
+             QStringLiteral("输入发言内容(Ctrl+Enter换行)"), QStringLiteral("以大标题显示时间"),
+             QStringLiteral("出席："), QStringLiteral("设定议程"), QStringLiteral("显示主窗口")}) {
+        for (const QChar character : caption)
+            QVERIFY2(shown.contains(character), qPrintable(caption));
+    }
+    QCOMPARE(charactersNoFontDraws(QStringLiteral("时间 时长"), [](char32_t c) { return c != U'长'; }),
+        QStringLiteral("长"));
+}
+
+void TestFontCheck::messageReadsWithoutChinese()
+{
+    const QString text = missingChineseFontMessage();
+    const qsizetype chineseStarts = text.indexOf(QStringLiteral("\r\r"));
+    QVERIFY(chineseStarts > 0);
+    const QString english = text.left(chineseStarts);
+    // A font without Chinese draws all of the first part.
+    for (const QChar character : english)
+        QVERIFY2(character.unicode() < 0x80, qPrintable(english));
+    for (const QString &part : {text, english}) {
+        QVERIFY(part.contains(QStringLiteral("fonts-wqy-microhei")));
+        QVERIFY(part.contains(QStringLiteral("fonts-noto-cjk")));
+    }
+    QVERIFY(text.mid(chineseStarts).contains(QStringLiteral("字体")));
+}
+
+void TestFontCheck::installedFonts()
+{
+    // QUORIX_TEST_FONT_FILES names only Latin fonts in the second run; the
+    // first runs with the machine's fonts, a Chinese one among them.
+    const bool latinOnly = !qEnvironmentVariableIsEmpty("QUORIX_TEST_FONT_FILES");
+    showForm();
+    const QString missing = charactersNoFontDraws(shownCharacters(m_form.get()), installedFontsCover);
+    if (latinOnly) {
+        QVERIFY(missing.contains(QStringLiteral("文")));
+        QVERIFY(!missing.contains(QLatin1Char('Q')));
+    } else {
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+    QCOMPARE(checkChineseFont(m_form.get(), m_fake->messages), latinOnly);
+    QCOMPARE(m_fake->messages.shown.size(), latinOnly ? 1 : 0);
+}
+
+int main(int argc, char **argv)
+{
+    bool none = false;
+    const auto fonts = useOnlyTestFonts(none);
+    if (none) {
+        std::printf("SKIP: none of the fonts is installed: %s\n", qgetenv("QUORIX_TEST_FONT_FILES").constData());
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TestFontCheck test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fontcheck.moc"

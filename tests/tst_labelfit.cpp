@@ -1,0 +1,186 @@
+#include "Form1Fixture.h"
+#include "OnlyFonts.h"
+
+#include "forms/Fonts.h"
+#include "forms/Form1.h"
+#include "forms/Form2.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using namespace quorix;
+
+namespace {
+
+// How much text a picture holds: the sum of every pixel's coverage, from 0
+// (the background) to 1 (the text's colour), and the rows the text covers.
+struct Ink {
+    double mass = 0;
+    int top = -1;
+    int bottom = -1;
+};
+
+Ink inkOf(const QImage &image, QColor background, QColor text)
+{
+    const int span = std::max({std::abs(text.red() - background.red()), std::abs(text.green() - background.green()),
+        std::abs(text.blue() - background.blue()), 1});
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                std::abs(c.blue() - background.blue())});
+            if (d * 4 < span)
+                continue;
+            ink.mass += std::min(1.0, double(d) / span);
+            if (ink.top < 0)
+                ink.top = y;
+            ink.bottom = y;
+        }
+    }
+    return ink;
+}
+
+// The whole text in the label's font, black on white, with room all round.
+Ink freeInk(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QImage image(label->width() + 400, int(lines.size()) * metrics.lineSpacing() + 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(label->font());
+    painter.setPen(Qt::black);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(100, 100 + metrics.ascent() + i * metrics.lineSpacing(), lines.at(i));
+    painter.end();
+    return inkOf(image, Qt::white, Qt::black);
+}
+
+} // namespace
+
+// Every label of fixed height shows its whole text in whichever CJK font
+// stands in for 宋体: what the label shows holds as much of the text's ink
+// as the text drawn with room all round, in the label's own font. CTest
+// runs this once with the machine's fonts and once for each common CJK font
+// alone.
+class TestLabelFit : public QObject, private Form1Fixture {
+    Q_OBJECT
+
+private slots:
+    void init() { makeForm(); }
+    void cleanup() { dropForm(); }
+
+    void theFontAskedForStandsIn();
+    void labelsShowTheirWholeText_data();
+    void labelsShowTheirWholeText();
+
+private:
+    void checkWhole(QLabel *label);
+};
+
+void TestLabelFit::theFontAskedForStandsIn()
+{
+    const QByteArray expected = qgetenv("QUORIX_EXPECT_FONT");
+    if (expected.isEmpty())
+        QSKIP("the machine's own fonts");
+    QCOMPARE(QFontInfo(songti(9)).family(), QString::fromUtf8(expected));
+    QCOMPARE(QFontInfo(songti(72, FontStyle::Bold)).family(), QString::fromUtf8(expected));
+}
+
+void TestLabelFit::labelsShowTheirWholeText_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("label");
+    // The text a label showing a value shows then; empty keeps the caption.
+    QTest::addColumn<QString>("text");
+
+    for (const char *name : {"Label2", "Label1", "Label4", "Label12", "Label11", "Label8", "Label9", "Label10",
+             "Label5", "Label13", "Label14", "Label18", "Label17", "Label19", "Label16", "Label20", "Label21"})
+        QTest::newRow(name) << QStringLiteral("Form1") << QString::fromLatin1(name) << QString();
+    QTest::newRow("Label7 placeholder") << QStringLiteral("Form1") << QStringLiteral("Label7") << QString();
+    QTest::newRow("Label7 date") << QStringLiteral("Form1") << QStringLiteral("Label7") << QStringLiteral("12-22-2026");
+    QTest::newRow("Label6 placeholder") << QStringLiteral("Form1") << QStringLiteral("Label6") << QString();
+    QTest::newRow("Label6 time") << QStringLiteral("Form1") << QStringLiteral("Label6") << QStringLiteral("10:23:59");
+    QTest::newRow("Label15 result") << QStringLiteral("Form1") << QStringLiteral("Label15")
+                                    << QStringLiteral("简单多数： 97\n2/3多数： 128\n20%： 38");
+    QTest::newRow("Form2 Label4") << QStringLiteral("Form2") << QStringLiteral("Label4") << QString();
+    QTest::newRow("Form2 Label1") << QStringLiteral("Form2") << QStringLiteral("Label1") << QStringLiteral("59");
+    QTest::newRow("Form2 Label2") << QStringLiteral("Form2") << QStringLiteral("Label2") << QString();
+    QTest::newRow("Form2 Label3") << QStringLiteral("Form2") << QStringLiteral("Label3") << QStringLiteral("08");
+}
+
+void TestLabelFit::labelsShowTheirWholeText()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+
+    std::unique_ptr<Form2> display;
+    QWidget *host = m_form.get();
+    if (window == QLatin1String("Form2")) {
+        display = std::make_unique<Form2>();
+        host = display.get();
+    } else {
+        child<QTimer>("Timer1")->stop();
+    }
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host));
+    auto *shown = host->findChild<QLabel *>(label);
+    QVERIFY(shown);
+    if (!text.isEmpty())
+        shown->setText(text);
+    checkWhole(shown);
+}
+
+void TestLabelFit::checkWhole(QLabel *label)
+{
+    const QColor background = label->palette().color(label->backgroundRole());
+    const QColor text = label->palette().color(label->foregroundRole());
+    const QImage image = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const Ink shown = inkOf(image, background, text);
+    const Ink whole = freeInk(label);
+    const QString where = QStringLiteral("%1 \"%2\" in %3 %4 pt, %5 x %6 px: shown ink %7 rows %8-%9, whole ink %10")
+                              .arg(label->objectName(), label->text(), QFontInfo(label->font()).family())
+                              .arg(label->font().pointSizeF())
+                              .arg(label->width())
+                              .arg(label->height())
+                              .arg(shown.mass, 0, 'f', 1)
+                              .arg(shown.top)
+                              .arg(shown.bottom)
+                              .arg(whole.mass, 0, 'f', 1);
+    QVERIFY2(whole.mass > 0, qPrintable(where));
+    // Antialiasing may differ by a few pixels' worth; a cut foot or dot takes
+    // far more.
+    QVERIFY2(shown.mass >= 0.97 * whole.mass, qPrintable(where));
+    // One line keeps every row of its characters (but one faint row that
+    // the text's place in the pixel grid may blur below the threshold).
+    if (!label->text().contains(QLatin1Char('\n')))
+        QVERIFY2(shown.bottom - shown.top >= whole.bottom - whole.top - 1, qPrintable(where));
+}
+
+// The fonts are chosen before the application starts (OnlyFonts.h).
+int main(int argc, char **argv)
+{
+    bool none = false;
+    const auto fonts = useOnlyTestFonts(none);
+    if (none) {
+        std::printf("SKIP: none of the fonts is installed: %s\n", qgetenv("QUORIX_TEST_FONT_FILES").constData());
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TestLabelFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_labelfit.moc"
