@@ -28,7 +28,8 @@ namespace {
 const QColor orange(255, 128, 0);
 const QColor blue(0, 0, 255);
 
-QPalette darkPalette(const QColor &window, const QColor &text, const QColor &base, const QColor &highlight)
+QPalette darkPalette(const QColor &window, const QColor &text, const QColor &base, const QColor &highlight,
+    const QColor &button = QColor())
 {
     QPalette palette;
     palette.setColor(QPalette::Window, window);
@@ -39,7 +40,7 @@ QPalette darkPalette(const QColor &window, const QColor &text, const QColor &bas
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::PlaceholderText, text.darker(150));
     palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::Button, button.isValid() ? button : window);
     palette.setColor(QPalette::ButtonText, text);
     palette.setColor(QPalette::BrightText, Qt::red);
     palette.setColor(QPalette::Light, window.lighter(150));
@@ -55,11 +56,16 @@ QPalette darkPalette(const QColor &window, const QColor &text, const QColor &bas
     return palette;
 }
 
-// The dark palettes a chair meets: the one Fusion users set by hand, KDE's
-// Breeze Dark, and one whose highlight is too deep for its window (2.2 : 1).
+// The dark palettes a chair meets: qt6ct's "darker" scheme (blue digits on
+// its button face 1.17 : 1, its highlight on its window 2.36 : 1), the one
+// Fusion users set by hand, KDE's Breeze Dark, and one whose highlight is
+// too deep for its window (2.1 : 1).
 QList<QPair<const char *, QPalette>> darkPalettes()
 {
     return {
+        {"qt6ct darker",
+            darkPalette(QColor(0x22, 0x20, 0x20), Qt::white, QColor(0x3d, 0x3d, 0x3d), QColor(0x12, 0x60, 0x8a),
+                QColor(0x42, 0x42, 0x45))},
         {"Fusion dark", darkPalette(QColor(53, 53, 53), Qt::white, QColor(25, 25, 25), QColor(42, 130, 218))},
         {"Breeze Dark",
             darkPalette(QColor(49, 54, 59), QColor(252, 252, 252), QColor(35, 38, 41), QColor(61, 174, 233))},
@@ -232,6 +238,9 @@ void TestContrast::ratio_data()
     // readable, worked by hand from the WCAG formula.
     QTest::newRow("blue digits on the light face") << blue << contrast::lightFace << 7.47;
     QTest::newRow("blue digits on a dark face") << blue << QColor(53, 53, 53) << 1.43;
+    QTest::newRow("blue digits on qt6ct darker's face") << blue << QColor(0x42, 0x42, 0x45) << 1.17;
+    QTest::newRow("qt6ct darker's highlight on its window") << QColor(0x12, 0x60, 0x8a) << QColor(0x22, 0x20, 0x20)
+                                                             << 2.36;
     QTest::newRow("orange result on the light face") << orange << contrast::lightFace << 2.19;
     QTest::newRow("orange result on a dark window") << orange << QColor(53, 53, 53) << 4.87;
     QTest::newRow("light highlight on the light face") << QColor(48, 140, 198) << contrast::lightFace << 3.21;
