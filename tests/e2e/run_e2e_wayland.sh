@@ -130,6 +130,21 @@ place_in_stack() { stacking | grep -n -x "$1" | cut -d: -f1; }
 case "$mode" in
 x11)
     atspi check || fail "what the screen reader hears is not what the windows show"
+    # Where the X server does not answer, the program starts on Wayland
+    # rather than stopping.
+    DISPLAY="$runtime/no-x-server:0" "$program" >>"$out/program.log" 2>&1 &
+    fallback_pid=$!
+    on_wayland=""
+    for _ in $(seq 100); do
+        grep -q 'libqwayland' "/proc/$fallback_pid/maps" 2>/dev/null && { on_wayland=yes; break; }
+        kill -0 "$fallback_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    sleep 1
+    kill -0 "$fallback_pid" 2>/dev/null || fail "without an X server the program did not keep running"
+    kill "$fallback_pid"
+    [ -n "$on_wayland" ] || fail "without an X server the program did not fall back to Wayland"
+    echo "without an X server: runs on Wayland"
     ;;
 above)
     supported="$(xprop -root _NET_SUPPORTED 2>/dev/null || true)"
