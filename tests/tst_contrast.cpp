@@ -104,13 +104,14 @@ QList<ShownText> textsOf(QWidget *window)
             continue;
         const QPalette &palette = widget->palette();
         const bool large = contrast::isLarge(widget->font());
-        const QString name = widget->objectName().isEmpty() ? widget->parentWidget()->objectName() + QStringLiteral("/?")
-                                                            : widget->objectName();
+        const QString name = widget->objectName().isEmpty()
+            ? widget->parentWidget()->objectName() + QStringLiteral("/?")
+            : widget->objectName();
         if (auto *label = qobject_cast<QLabel *>(widget)) {
             if (label->text().isEmpty())
                 continue;
-            const QColor behind = label->autoFillBackground() ? palette.color(label->backgroundRole())
-                                                              : shownBehind(label);
+            const QColor behind =
+                label->autoFillBackground() ? palette.color(label->backgroundRole()) : shownBehind(label);
             texts.append({name, palette.color(label->foregroundRole()), behind, large});
         } else if (auto *frame = qobject_cast<QGroupBox *>(widget)) {
             // The caption stands on what is around the frame.
@@ -239,8 +240,8 @@ void TestContrast::ratio_data()
     QTest::newRow("blue digits on the light face") << blue << contrast::lightFace << 7.47;
     QTest::newRow("blue digits on a dark face") << blue << QColor(53, 53, 53) << 1.43;
     QTest::newRow("blue digits on qt6ct darker's face") << blue << QColor(0x42, 0x42, 0x45) << 1.17;
-    QTest::newRow("qt6ct darker's highlight on its window") << QColor(0x12, 0x60, 0x8a) << QColor(0x22, 0x20, 0x20)
-                                                             << 2.36;
+    QTest::newRow("qt6ct darker's highlight on its window")
+        << QColor(0x12, 0x60, 0x8a) << QColor(0x22, 0x20, 0x20) << 2.36;
     QTest::newRow("orange result on the light face") << orange << contrast::lightFace << 2.19;
     QTest::newRow("orange result on a dark window") << orange << QColor(53, 53, 53) << 4.87;
     QTest::newRow("light highlight on the light face") << QColor(48, 140, 198) << contrast::lightFace << 3.21;
@@ -300,8 +301,7 @@ void TestContrast::readableBackground_data()
         << orange << QColor(0xec, 0xec, 0xec) << false << true << QColor(0xec, 0xec, 0xec);
     QTest::newRow("orange on white stays") << orange << QColor(Qt::white) << false << true << QColor(Qt::white);
     QTest::newRow("orange reads on a dark window") << orange << dark << false << true << dark;
-    QTest::newRow("orange on a mid grey: back to its face") << orange << QColor(180, 180, 180) << false << true
-                                                            << face;
+    QTest::newRow("orange on a mid grey: back to its face") << orange << QColor(180, 180, 180) << false << true << face;
     // Colours of the palette: the clock's highlight.
     QTest::newRow("light highlight on the light face stays") << QColor(48, 140, 198) << face << true << false << face;
     QTest::newRow("deep highlight on a dark window: the light face")
@@ -332,13 +332,12 @@ void TestContrast::readableText_data()
     QTest::addColumn<QColor>("preferred");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("expected");
-    QTest::newRow("black window text on the face stays") << QColor(Qt::black) << contrast::lightFace
-                                                        << QColor(Qt::black);
+    QTest::newRow("black window text on the face stays")
+        << QColor(Qt::black) << contrast::lightFace << QColor(Qt::black);
     QTest::newRow("a dark palette's white on the light face: black")
         << QColor(252, 252, 252) << contrast::lightFace << QColor(Qt::black);
     QTest::newRow("white on a dark face stays") << QColor(Qt::white) << QColor(53, 53, 53) << QColor(Qt::white);
-    QTest::newRow("dark text on a dark face: white") << QColor(70, 70, 70) << QColor(53, 53, 53)
-                                                     << QColor(Qt::white);
+    QTest::newRow("dark text on a dark face: white") << QColor(70, 70, 70) << QColor(53, 53, 53) << QColor(Qt::white);
 }
 
 void TestContrast::readableText()
@@ -382,7 +381,8 @@ void TestContrast::lightPaletteKeepsTheColours()
             continue;
         const double ratio = contrast::ratio(shown.text, shown.background);
         QVERIFY2(ratio >= contrast::required(shown.large),
-            qPrintable(QStringLiteral("%1: %2 on %3 is %4").arg(shown.name, shown.text.name(), shown.background.name())
+            qPrintable(QStringLiteral("%1: %2 on %3 is %4")
+                           .arg(shown.name, shown.text.name(), shown.background.name())
                            .arg(ratio)));
     }
 }
@@ -405,7 +405,8 @@ void TestContrast::everyTextReadsUnderDarkPalettes()
         names.append(shown.name);
         const double ratio = contrast::ratio(shown.text, shown.background);
         QVERIFY2(ratio >= contrast::required(shown.large),
-            qPrintable(QStringLiteral("%1: %2 on %3 is %4").arg(shown.name, shown.text.name(), shown.background.name())
+            qPrintable(QStringLiteral("%1: %2 on %3 is %4")
+                           .arg(shown.name, shown.text.name(), shown.background.name())
                            .arg(ratio)));
     }
     for (const char *needed : {"Label15", "Label6", "Label7", "Label1", "Label3", "Label4", "Frame5", "Command1"})

@@ -47,10 +47,10 @@ void TestPlatformChoice::choice_data()
     QTest::newRow("GNOME on Wayland with XWayland") << gnome << QByteArrayList() << x11;
     QTest::newRow("KDE Plasma on Wayland with XWayland") << kde << QByteArrayList() << x11;
     QTest::newRow("a Wayland socket, no session type") << without(kde, "XDG_SESSION_TYPE") << QByteArrayList() << x11;
-    QTest::newRow("a Wayland session type, no socket named") << without(kde, "WAYLAND_DISPLAY") << QByteArrayList()
-                                                             << x11;
-    QTest::newRow("an empty QT_QPA_PLATFORM is no choice") << with(kde, "QT_QPA_PLATFORM", "") << QByteArrayList()
-                                                           << x11;
+    QTest::newRow("a Wayland session type, no socket named")
+        << without(kde, "WAYLAND_DISPLAY") << QByteArrayList() << x11;
+    QTest::newRow("an empty QT_QPA_PLATFORM is no choice")
+        << with(kde, "QT_QPA_PLATFORM", "") << QByteArrayList() << x11;
     QTest::newRow("a file name that reads wayland") << kde << QByteArrayList{"wayland"} << x11;
     QTest::newRow("-platform with nothing after it") << kde << QByteArrayList{"-platform"} << x11;
     QTest::newRow("-platformpluginpath is not -platform")

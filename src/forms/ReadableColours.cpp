@@ -99,12 +99,13 @@ void keepDisplayReadable(QWidget *display, const QList<QLabel *> &digits, const 
 {
     new PaletteFollower(display, [display, digits, digitColour, heading] {
         const QPalette system = QApplication::palette(display);
-        const bool large =
-            std::all_of(digits.cbegin(), digits.cend(), [](const QLabel *label) { return contrast::isLarge(label->font()); });
+        const bool large = std::all_of(
+            digits.cbegin(), digits.cend(), [](const QLabel *label) { return contrast::isLarge(label->font()); });
         // The inactive caption text colour has no role in Qt's palette; on the
         // classic desktop it is the face colour of buttons.
         const QColor face = system.color(QPalette::Active, QPalette::Button);
-        const QColor background = contrast::readableBackground(digitColour, face, large, contrast::Origin::ChosenOnLightFace);
+        const QColor background =
+            contrast::readableBackground(digitColour, face, large, contrast::Origin::ChosenOnLightFace);
         if (display->palette().color(QPalette::Window) != background ||
             !display->palette().isBrushSet(QPalette::Active, QPalette::Window)) {
             QPalette palette = display->palette();

@@ -39,8 +39,7 @@ QByteArray preferredPlatform(const Environment &environment, int argc, const cha
 
 void choosePlatform(int argc, const char *const *argv)
 {
-    const QByteArray platform =
-        preferredPlatform([](const char *name) { return qgetenv(name); }, argc, argv);
+    const QByteArray platform = preferredPlatform([](const char *name) { return qgetenv(name); }, argc, argv);
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
 }
