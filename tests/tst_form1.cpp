@@ -5,6 +5,7 @@
 #include "forms/TextBox.h"
 #include "forms/Twips.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -205,7 +206,13 @@ void TestForm1::inventory()
     else if (auto *box = m_form->findChild<TextBox *>(name))
         shown = box->text();
     QCOMPARE(shown, caption);
-    QVERIFY2(!control->accessibleName().isEmpty(), "no accessible name");
+    // What a screen reader announces; a label that shows a value is
+    // announced by what it shows, even when that is nothing yet.
+    const QString announced = QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+    if (qobject_cast<QLabel *>(control) && control->accessibleName().isEmpty())
+        QCOMPARE(announced, shown);
+    else
+        QVERIFY2(!announced.isEmpty(), "no accessible name");
 }
 
 void TestForm1::hiddenAndDisabledControls()

@@ -10,6 +10,9 @@ QUORIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plug
 QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip trayer)
 # The common CJK fonts the label tests try one by one.
 QUORIX_DISPLAY_PACKAGES+=(fonts-noto-cjk fonts-arphic-uming)
+# A Wayland desktop with XWayland and the accessibility bus, for the tests
+# that run the program as a screen reader and a Wayland session meet it.
+QUORIX_WAYLAND_PACKAGES=(weston xwayland qt6-wayland dbus at-spi2-core python3-pyatspi)
 # What making the Debian package and judging it and the desktop files need.
 QUORIX_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin libxml2-utils debootstrap mount)
 

@@ -2,7 +2,7 @@
 # Installs what is missing, builds Quorix and runs every test.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_missing "${QUORIX_BUILD_PACKAGES[@]}" "${QUORIX_DISPLAY_PACKAGES[@]}"
+install_missing "${QUORIX_BUILD_PACKAGES[@]}" "${QUORIX_DISPLAY_PACKAGES[@]}" "${QUORIX_WAYLAND_PACKAGES[@]}"
 install_missing "${QUORIX_PACKAGING_PACKAGES[@]}"
 build_quorix
 jobs="$(nproc)"

@@ -1,10 +1,12 @@
 #include "forms/Form1.h"
 
+#include "forms/Accessibility.h"
 #include "forms/Fonts.h"
 #include "forms/Frame.h"
 #include "forms/LabelFit.h"
 #include "forms/PlusMinus.h"
 #include "forms/ProgramPictures.h"
+#include "forms/ReadableColours.h"
 #include "forms/TextBox.h"
 #include "forms/Twips.h"
 
@@ -109,6 +111,7 @@ QComboBox *makeSizeList(QWidget *parent, const char *name, const QString &role)
     auto *list = new QComboBox(parent);
     list->setObjectName(QLatin1String(name));
     list->setAccessibleName(role);
+    list->setAccessibleDescription(role);
     list->setEditable(false);
     list->addItems(textSizes);
     // Nothing is chosen until start-up chooses "12".
@@ -123,13 +126,6 @@ PlusMinus *makeCounter(QWidget *parent, const char *name, const QString &role)
     counter->setAccessibleName(role);
     counter->textBox()->setAccessibleName(role);
     return counter;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -223,6 +219,9 @@ void Form1::createControls()
     Combo1 = makeSizeList(Frame2, "Combo1", QStringLiteral("发言名单文字大小"));
     Combo1->setFont(defaultFont());
     placeControl(Combo1, Frame2, 6, {1200, 360, 972, 300});
+    // Screen readers on Linux announce a list by the label tied to it, not
+    // by its accessible name, which stays for the other platforms.
+    Label4->setBuddy(Combo1);
     Text1 = makeTextArea(Frame2, "Text1", QStringLiteral("主发言名单"), false);
     Text1->setFont(defaultFont());
     Text1->setPlainText(QStringLiteral("<发言名单>\n"));
@@ -236,6 +235,7 @@ void Form1::createControls()
     placeControl(Label12, Frame5, 27, {240, 3120, 852, 252});
     Combo2 = makeSizeList(Frame5, "Combo2", QStringLiteral("会议记录文字大小"));
     placeControl(Combo2, Frame5, 26, {1320, 3120, 972, 300});
+    Label12->setBuddy(Combo2);
     Label11 = makeLabel(Frame5, "Label11", QStringLiteral("输入发言内容(Ctrl+Enter换行)"));
     placeControl(Label11, Frame5, 24, {120, 3480, 2535, 255});
     Command7 = makeButton(Frame5, "Command7", QStringLiteral("提交"));
@@ -278,13 +278,15 @@ void Form1::createControls()
     Label5->setFont(songti(12, FontStyle::Bold));
     placeControl(Label5, Frame3, 8, {840, 240, 1212, 372});
     Label7 = makeLabel(Frame3, "Label7", QStringLiteral("----------"));
-    Label7->setAccessibleName(QStringLiteral("日期"));
+    announceShownValue(Label7, QStringLiteral("日期"));
     Label6 = makeLabel(Frame3, "Label6", QStringLiteral("--:--:--"));
-    Label6->setAccessibleName(QStringLiteral("时间"));
+    announceShownValue(Label6, QStringLiteral("时间"));
     for (QLabel *clockLabel : {Label7, Label6}) {
         clockLabel->setFont(songti(18, FontStyle::Bold));
         clockLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        setTextColour(clockLabel, palette().color(QPalette::Highlight));
+        keepReadable(
+            clockLabel, [](const QPalette &palette) { return palette.color(QPalette::Active, QPalette::Highlight); },
+            contrast::Origin::Palette);
     }
     placeControl(Label7, Frame3, 10, {120, 720, 2295, 495});
     placeControl(Label6, Frame3, 9, {360, 1200, 1935, 495});
@@ -303,9 +305,10 @@ void Form1::createControls()
     Command9 = makeButton(Frame6, "Command9", QStringLiteral("重置"));
     placeControl(Command9, Frame6, 36, {1680, 960, 735, 375});
     Label15 = makeLabel(Frame6, "Label15", QString());
-    Label15->setAccessibleName(QStringLiteral("表决门槛"));
+    announceShownValue(Label15, QStringLiteral("表决门槛"));
     Label15->setFont(songti(12));
-    setTextColour(Label15, QColor(255, 128, 0));
+    keepReadable(
+        Label15, [](const QPalette &) { return QColor(255, 128, 0); }, contrast::Origin::ChosenOnLightFace);
     placeControl(Label15, Frame6, 37, {240, 1320, 2052, 732});
 
     // Vote.

@@ -1,9 +1,11 @@
 #include "forms/Form2.h"
 
 #include "common/Numbers.h"
+#include "forms/Accessibility.h"
 #include "forms/Fonts.h"
 #include "forms/LabelFit.h"
 #include "forms/ProgramPictures.h"
+#include "forms/ReadableColours.h"
 #include "forms/Twips.h"
 
 #include <QCloseEvent>
@@ -37,13 +39,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
     return label;
 }
 
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 // The pointer's place in client twips.
 QPointF twipsOf(const QMouseEvent *event)
 {
@@ -67,7 +62,8 @@ Form2::Form2(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     // Showing it must not take the keyboard from the chair's record.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAccessibleName(QStringLiteral("时间"));
+    exposeAsWindow(this, QStringLiteral("时间"));
+    setAccessibleDescription(QStringLiteral("倒计时的大标题显示"));
     // Workaround: Qt puts the program's name in a title bar given no text;
     // one blank shows as none.
     setWindowTitle(QStringLiteral(" "));
@@ -75,22 +71,15 @@ Form2::Form2(QWidget *parent)
     setWindowIcon(programIcon());
     setFixedSize(toPixels(10740), toPixels(1380));
 
-    // The inactive caption text colour has no role in Qt's palette; on the
-    // classic desktop it is the face colour of buttons.
-    QPalette background = palette();
-    background.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Button));
-    setPalette(background);
-    setAutoFillBackground(true);
-
     Label4 = makeLabel(this, "Label4", QStringLiteral("时间"), 42, {480, 240, 1812, 852});
-    setTextColour(Label4, palette().color(QPalette::Active, QPalette::WindowText));
     Label1 = makeLabel(this, "Label1", QStringLiteral("00"), 72, {2760, 0, 2292, 1332});
-    Label1->setAccessibleName(QStringLiteral("分钟"));
+    announceShownValue(Label1, QStringLiteral("分钟"));
     Label2 = makeLabel(this, "Label2", QStringLiteral(":"), 42, {5520, 360, 372, 732});
     Label3 = makeLabel(this, "Label3", QStringLiteral("00"), 72, {7080, 0, 2772, 1332});
-    Label3->setAccessibleName(QStringLiteral("秒"));
-    for (QLabel *blue : {Label1, Label2, Label3})
-        setTextColour(blue, digitBlue);
+    announceShownValue(Label3, QStringLiteral("秒"));
+    // The button face behind the blue digits, or where a dark palette's face
+    // cannot carry them, the light face they were chosen for.
+    keepDisplayReadable(this, {Label1, Label2, Label3}, digitBlue, Label4);
 
     centreOnScreen();
 }
