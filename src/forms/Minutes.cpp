@@ -100,6 +100,8 @@ bool aliasesRadicals(const QString &family)
     return false;
 }
 
+} // namespace
+
 QStringList minutesFamilies()
 {
     static const QStringList families = [] {
@@ -115,6 +117,8 @@ QStringList minutesFamilies()
     }();
     return families;
 }
+
+namespace {
 
 QFont minutesFont(double points, FontStyle style = FontStyle::Regular)
 {

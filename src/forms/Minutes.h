@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -54,6 +55,11 @@ struct MinutesResult {
 // "第 N 页，共 M 页". The device must be ready for a QPainter.
 MinutesResult paintMinutes(
     QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, const MinutesProgress &progress = {});
+
+// The font families of the minutes: the window's list, with the installed
+// fonts whose ideographs share glyphs with radicals put last (their text
+// would read back from the PDF as radicals).
+QStringList minutesFamilies();
 
 // The footer of page `page` of `pages`.
 QString minutesFooter(int page, int pages);
