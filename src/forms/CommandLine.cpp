@@ -2,6 +2,7 @@
 
 #include "common/CodePage936.h"
 #include "forms/MinutesExport.h"
+#include "platform/QtServices.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -82,6 +83,8 @@ int runCommandLine(int &argc, char **argv)
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quorix"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
+    // Qt's own texts in --help, as in the window.
+    installChineseTranslations();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -110,7 +113,8 @@ int runCommandLine(int &argc, char **argv)
         return 2;
     }
     if (files.size() != 2) {
-        tell(QStringLiteral("quorix：--export-pdf 需要两个文件名：记录文件和 PDF 文件。\n用法：quorix --export-pdf RECORD.txt OUT.pdf"));
+        tell(QStringLiteral("quorix：--export-pdf 需要两个文件名：记录文件和 PDF 文件。\n"
+                            "用法：quorix --export-pdf RECORD.txt OUT.pdf；详见 quorix --help。"));
         return 2;
     }
 
