@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPageSize>
+#include <QPrinter>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -130,6 +132,7 @@ private slots:
     void pageCountFollowsTheRecordsLength();
     void longUnbrokenLinesWrapInsideThePage_data();
     void longUnbrokenLinesWrapInsideThePage();
+    void printingTakesThePrintersPageSize();
     void replacesAnExistingFileWhole();
     void failuresLeaveNothingBehind_data();
     void failuresLeaveNothingBehind();
@@ -413,6 +416,28 @@ void TestMinutes::longUnbrokenLinesWrapInsideThePage()
         }
     QVERIFY2(pieces >= 2, qPrintable(QStringLiteral("%1 piece(s)").arg(pieces)));
     QCOMPARE(joined, line);
+}
+
+void TestMinutes::printingTakesThePrintersPageSize()
+{
+    // Printed, the minutes take the page the printer has; a printer that
+    // writes a file stands in for a real one.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    QStringList entries;
+    for (int i = 0; i < 100; ++i)
+        entries << QStringLiteral("发言 %1").arg(i);
+    const MinutesResult printed = paintMinutes(printer, minutesBlocks(QString(), recordOf(entries)));
+    QVERIFY(printed.done);
+    const QString info = poppler::run(QStringLiteral("pdfinfo"), {path(QStringLiteral("printed.pdf"))});
+    QVERIFY2(info.contains(QStringLiteral("612 x 792 pts (letter)")), qPrintable(info));
+    QCOMPARE(poppler::pages(path(QStringLiteral("printed.pdf"))), printed.pages);
+    QVERIFY(printed.pages > 1);
+    const QString last = poppler::text(path(QStringLiteral("printed.pdf")), printed.pages, printed.pages);
+    QVERIFY2(last.contains(QStringLiteral("发言 99")), qPrintable(last));
+    QVERIFY2(last.contains(minutesFooter(printed.pages, printed.pages)), qPrintable(last));
 }
 
 void TestMinutes::replacesAnExistingFileWhole()
