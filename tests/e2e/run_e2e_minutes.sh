@@ -18,7 +18,7 @@ start_virtual_display
 
 export HOME="$out/home"
 mkdir -p "$HOME/Documents"
-cp "$data/record-gbk.txt" "$out/会议.txt"
+cp "$data/record-gbk.txt" "$out/session.txt"
 QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
 program_pid=$!
 
@@ -61,7 +61,7 @@ sleep 0.5
 xdotool key --clearmodifiers ctrl+o
 wait_window '打开文件' >/dev/null
 sleep 0.5
-enter_path '打开文件' "$out/会议.txt"
+enter_path '打开文件' "$out/session.txt"
 sleep 0.5
 
 # 文件 → 导出PDF by the access keys: Alt+F, then E.
@@ -75,10 +75,10 @@ wait_window '导出PDF' >/dev/null
 sleep 0.8
 import -window root "$out/export-dialog.png"
 echo "screenshot of the export dialog: $out/export-dialog.png"
-# It offers a name beside the record file, after it: 会议.pdf.
+# It offers a name beside the record file, after it: session.pdf.
 xdotool key Return
 window_gone '导出PDF' || fail "the export dialog did not close"
-pdf="$out/会议.pdf"
+pdf="$out/session.pdf"
 wait_file "$pdf" || fail "no PDF $pdf after exporting"
 sleep 0.5
 text="$(pdftotext -enc UTF-8 "$pdf" - | tr -s ' ')"
