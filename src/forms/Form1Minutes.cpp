@@ -121,11 +121,15 @@ void Form1::filePrintClicked()
     QPrintPreviewDialog preview(&printer, this);
     preview.setObjectName(QStringLiteral("printPreview"));
     preview.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &blocks](QPrinter *target) {
-        MinutesProgressDialog progress(this, QStringLiteral("正在排版……"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &blocks, &preview](QPrinter *target) {
+        // Over the preview, which is modal itself.
+        MinutesProgressDialog progress(&preview, QStringLiteral("正在排版……"));
         const MinutesResult painted = paintMinutes(*target, blocks, progress.progress());
-        if (!painted.done && !painted.cancelled)
-            m_services.messages->show(this, QStringLiteral("无法打印会议记录：打印机没有准备好。"),
+        // Stopped half-way, the preview would show some pages of many.
+        if (painted.cancelled)
+            QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
+        else if (!painted.done)
+            m_services.messages->show(&preview, QStringLiteral("无法打印会议记录：打印机没有准备好。"),
                 QStringLiteral("错误！"), MessageStyle::Exclamation);
     });
     preview.exec();
