@@ -82,7 +82,6 @@ int main(int argc, char *argv[])
     std::printf("export through 导出PDF: %.1f ms (median of 3), %.1fx the load\n", exportMs, exportMs / loadMs);
     std::printf("loaded texts equal the written ones: %s; messages shown: %lld\n", loadedWhole ? "yes" : "NO",
         static_cast<long long>(fake.messages.shown.size()));
-    bench::result("export of a 5 MB record to PDF (vs its load)", exportMs, "ms", loadMs, "< 10 s",
-        exportMs < 10000.0);
+    bench::result("export of a 5 MB record to PDF (vs its load)", exportMs, "ms", loadMs, "< 10 s", exportMs < 10000.0);
     return loadedWhole && pdfBytes > 0 && fake.messages.shown.isEmpty() ? 0 : 2;
 }

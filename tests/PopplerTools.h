@@ -27,8 +27,8 @@ inline QString run(const QString &tool, const QStringList &arguments)
 // The text of the pages `first` to `last` (0: to the end) in reading order.
 inline QString text(const QString &pdf, int first = 1, int last = 0)
 {
-    QStringList arguments = {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
-        QString::number(first)};
+    QStringList arguments = {
+        QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), QString::number(first)};
     if (last > 0)
         arguments << QStringLiteral("-l") << QString::number(last);
     arguments << pdf << QStringLiteral("-");
@@ -67,8 +67,8 @@ inline QList<Font> fonts(const QString &pdf)
         if (words.size() < 8)
             continue;
         const qsizetype emb = words.size() - 5;
-        fonts.append({words.first(), words.mid(1, emb - 2).join(QLatin1Char(' ')),
-            words.at(emb) == QStringLiteral("yes")});
+        fonts.append(
+            {words.first(), words.mid(1, emb - 2).join(QLatin1Char(' ')), words.at(emb) == QStringLiteral("yes")});
     }
     return fonts;
 }
@@ -88,8 +88,7 @@ inline QList<Page> words(const QString &pdf)
     QList<Page> pages;
     const QString html = run(QStringLiteral("pdftotext"),
         {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    static const QRegularExpression page(
-        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    static const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (const QString &chunk : html.split(QStringLiteral("</page>"))) {

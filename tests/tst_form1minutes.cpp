@@ -26,7 +26,8 @@ using namespace quorix;
 
 namespace {
 
-const QString pdfFilter = QStringLiteral("PDF 文件（*.pdf）") + QChar(0) + QStringLiteral("*.pdf") + QChar(0) + QChar(0);
+const QString pdfFilter =
+    QStringLiteral("PDF 文件（*.pdf）") + QChar(0) + QStringLiteral("*.pdf") + QChar(0) + QChar(0);
 
 QString entries(int count, int length = 40)
 {
@@ -162,9 +163,9 @@ void TestForm1Minutes::exportWritesTheTextsOnScreen()
     QVERIFY(QFile::exists(pdf));
     QVERIFY(m_fake->messages.shown.isEmpty());
     const QString text = poppler::squeezed(poppler::text(pdf));
-    for (const QString &needle : {QStringLiteral("模拟联合国 会议记录"), QStringLiteral("主发言名单"),
-             QStringLiteral("中国"), QStringLiteral("03-05-2014 14:03:07"), QStringLiteral("中国代表发言"),
-             QStringLiteral("第 1 页，共 1 页")})
+    for (const QString &needle :
+        {QStringLiteral("模拟联合国 会议记录"), QStringLiteral("主发言名单"), QStringLiteral("中国"),
+            QStringLiteral("03-05-2014 14:03:07"), QStringLiteral("中国代表发言"), QStringLiteral("第 1 页，共 1 页")})
         QVERIFY2(text.contains(needle), qPrintable(needle + QStringLiteral(" not in:\n") + text));
     // An export is no save: the record is still unsaved, and the record
     // file's remembered name is untouched.

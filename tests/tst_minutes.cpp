@@ -206,17 +206,16 @@ void TestMinutes::blocks_data()
     QTest::newRow("both cleared") << QString() << QString() << QList<MinutesBlock>{title, recordHeading};
     QTest::newRow("one entry: its stamp is first and last")
         << listStart << recordOf({QStringLiteral("中国代表发言")})
-        << QList<MinutesBlock>{title, {Kind::Period, stamp(0)}, recordHeading, stampLine(0),
-               text(QStringLiteral("中国代表发言"))};
+        << QList<MinutesBlock>{
+               title, {Kind::Period, stamp(0)}, recordHeading, stampLine(0), text(QStringLiteral("中国代表发言"))};
     QTest::newRow("three entries: first to last stamp")
         << listStart << recordOf({QStringLiteral("甲"), QStringLiteral("乙\r\n第二行"), QStringLiteral("丙")})
         << QList<MinutesBlock>{title, {Kind::Period, stamp(0) + QStringLiteral(" 至 ") + stamp(2)}, recordHeading,
                stampLine(0), text(QStringLiteral("甲")), gap, stampLine(1), text(QStringLiteral("乙")),
                text(QStringLiteral("第二行")), gap, stampLine(2), text(QStringLiteral("丙"))};
-    QTest::newRow("speakers list with names")
-        << QStringLiteral("<发言名单>\r\n中国\r\n法国\r\n") << recordStart
-        << QList<MinutesBlock>{title, listHeading, text(QStringLiteral("中国")), text(QStringLiteral("法国")),
-               recordHeading};
+    QTest::newRow("speakers list with names") << QStringLiteral("<发言名单>\r\n中国\r\n法国\r\n") << recordStart
+                                              << QList<MinutesBlock>{title, listHeading, text(QStringLiteral("中国")),
+                                                     text(QStringLiteral("法国")), recordHeading};
     QTest::newRow("speakers list without its placeholder")
         << QStringLiteral("中国") << QString()
         << QList<MinutesBlock>{title, listHeading, text(QStringLiteral("中国")), recordHeading};
@@ -224,8 +223,7 @@ void TestMinutes::blocks_data()
         << QStringLiteral("<发言名单>\r\n  \r\n\r\n") << recordStart << QList<MinutesBlock>{title, recordHeading};
     QTest::newRow("placeholder further down is text")
         << QString() << QStringLiteral("开场\r\n<会议记录>")
-        << QList<MinutesBlock>{
-               title, recordHeading, text(QStringLiteral("开场")), text(QStringLiteral("<会议记录>"))};
+        << QList<MinutesBlock>{title, recordHeading, text(QStringLiteral("开场")), text(QStringLiteral("<会议记录>"))};
     QTest::newRow("lone CR and lone LF break lines")
         << QString() << QStringLiteral("a\rb\nc\r\nd")
         << QList<MinutesBlock>{title, recordHeading, text(QStringLiteral("a")), text(QStringLiteral("b")),
@@ -265,13 +263,14 @@ void TestMinutes::pdfGivesBackEveryEntryInOrder()
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
 
     QStringList expected = {minutesTitle, poppler::squeezed(stamp(0) + QStringLiteral(" 至 ") + stamp(3)),
-        QStringLiteral("主发言名单"), QStringLiteral("中国"), QStringLiteral("法兰西共和国"), QStringLiteral("会议记录")};
+        QStringLiteral("主发言名单"), QStringLiteral("中国"), QStringLiteral("法兰西共和国"),
+        QStringLiteral("会议记录")};
     for (qsizetype i = 0; i < entries.size(); ++i)
         expected << poppler::squeezed(stamp(int(i))) << entries.at(i);
     expected << minutesFooter(1, 1);
     QString missing;
-    QVERIFY2(inOrder(text, expected, &missing) >= 0, qPrintable(QStringLiteral("missing or out of order: ") + missing +
-                                                                 QStringLiteral("\nin:\n") + text));
+    QVERIFY2(inOrder(text, expected, &missing) >= 0,
+        qPrintable(QStringLiteral("missing or out of order: ") + missing + QStringLiteral("\nin:\n") + text));
     // Placeholders are left off the paper.
     QVERIFY(!text.contains(QStringLiteral("<发言名单>")));
     QVERIFY(!text.contains(QStringLiteral("<会议记录>")));
@@ -405,10 +404,9 @@ void TestMinutes::longUnbrokenLinesWrapInsideThePage()
     QString joined;
     for (const poppler::Page &page : pages)
         for (const poppler::Word &word : page.words) {
-            QVERIFY2(word.xMax <= right, qPrintable(QStringLiteral("%1 ends at %2 of %3")
-                                                        .arg(word.text.left(20))
-                                                        .arg(word.xMax)
-                                                        .arg(page.width)));
+            QVERIFY2(word.xMax <= right,
+                qPrintable(
+                    QStringLiteral("%1 ends at %2 of %3").arg(word.text.left(20)).arg(word.xMax).arg(page.width)));
             if (line.contains(word.text) && word.text.size() > 5) {
                 ++pieces;
                 joined += word.text;
@@ -459,7 +457,8 @@ void TestMinutes::failuresLeaveNothingBehind_data()
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("文件夹");
     QTest::newRow("a missing folder") << QStringLiteral("missing folder") << QStringLiteral("文件夹不存在");
     QTest::newRow("a read-only file") << QStringLiteral("read-only file") << QStringLiteral("只读");
-    QTest::newRow("a folder that takes no new file") << QStringLiteral("read-only folder") << QStringLiteral("写入权限");
+    QTest::newRow("a folder that takes no new file")
+        << QStringLiteral("read-only folder") << QStringLiteral("写入权限");
     QTest::newRow("no name") << QStringLiteral("no name") << QStringLiteral("文件名");
 }
 

@@ -19,8 +19,8 @@ namespace {
 // The toolkit's own arguments, which it takes out before the program sees
 // them: those followed by a value, then those that stand alone.
 constexpr std::string_view toolkitWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-    "qmljsdebugger", "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "display",
-    "name", "style", "stylesheet", "session", "visual"};
+    "qmljsdebugger", "qwindowgeometry", "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "display", "name",
+    "style", "stylesheet", "session", "visual"};
 constexpr std::string_view toolkitAlone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
 template <size_t N> bool among(std::string_view name, const std::string_view (&names)[N])
@@ -87,15 +87,16 @@ int runCommandLine(int &argc, char **argv)
     installChineseTranslations();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Quorix：模拟联合国会议记录程序。不带参数启动时打开主窗口。"));
+    parser.setApplicationDescription(QStringLiteral("Quorix：模拟联合国会议记录程序。不带参数启动时打开主窗口。"));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption exportOption(QStringLiteral("export-pdf"),
         QStringLiteral("把记录文件 RECORD.txt 中的发言名单和会议记录导出为 PDF 文件 OUT.pdf（A4），不打开窗口。"));
     parser.addOption(exportOption);
-    parser.addPositionalArgument(QStringLiteral("RECORD.txt"), QStringLiteral("要导出的记录文件（与 --export-pdf 一起）。"));
-    parser.addPositionalArgument(QStringLiteral("OUT.pdf"), QStringLiteral("要写入的 PDF 文件（与 --export-pdf 一起）。"));
+    parser.addPositionalArgument(
+        QStringLiteral("RECORD.txt"), QStringLiteral("要导出的记录文件（与 --export-pdf 一起）。"));
+    parser.addPositionalArgument(
+        QStringLiteral("OUT.pdf"), QStringLiteral("要写入的 PDF 文件（与 --export-pdf 一起）。"));
 
     if (!parser.parse(QGuiApplication::arguments())) {
         tell(QStringLiteral("quorix：") + parser.errorText() + QStringLiteral("\n用法见 quorix --help。"));

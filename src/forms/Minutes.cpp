@@ -339,7 +339,8 @@ QString minutesFooter(int page, int pages)
     return QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages);
 }
 
-MinutesResult paintMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, const MinutesProgress &progress)
+MinutesResult paintMinutes(
+    QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, const MinutesProgress &progress)
 {
     const qint64 total = 2 * qint64(blocks.size());
     // First the pages are counted, for "共 M 页", then drawn.

@@ -60,16 +60,16 @@ MinutesExport exportMinutesPdf(
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return failed(withDetail(
-            QStringLiteral("无法在该文件夹中写入文件：没有写入权限，或磁盘已满。"), file.errorString()));
+        return failed(
+            withDetail(QStringLiteral("无法在该文件夹中写入文件：没有写入权限，或磁盘已满。"), file.errorString()));
 
     MinutesResult painted;
     {
         QPdfWriter writer(&file);
         writer.setTitle(minutesTitle);
         writer.setCreator(QStringLiteral("Quorix"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-            QMarginsF(20, 18, 20, 15), QPageLayout::Millimeter));
+        writer.setPageLayout(QPageLayout(
+            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 20, 15), QPageLayout::Millimeter));
         painted = paintMinutes(writer, minutesBlocks(speakersList, record), progress);
         // The writer finishes the file when the painter ends, inside
         // paintMinutes; it must not outlive the file.
@@ -109,7 +109,8 @@ RecordRead readRecordForMinutes(const QString &path)
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        read.reason = withDetail(QStringLiteral("无法打开文件：没有读取权限，或文件正被其他程序使用。"), file.errorString());
+        read.reason =
+            withDetail(QStringLiteral("无法打开文件：没有读取权限，或文件正被其他程序使用。"), file.errorString());
         return read;
     }
     if (file.size() > largestRecordFile) {
