@@ -460,6 +460,8 @@ void TestMinutes::failuresLeaveNothingBehind_data()
     QTest::newRow("a folder that takes no new file")
         << QStringLiteral("read-only folder") << QStringLiteral("写入权限");
     QTest::newRow("no name") << QStringLiteral("no name") << QStringLiteral("文件名");
+    QTest::newRow("the record file it came from")
+        << QStringLiteral("record file") << QStringLiteral("会议记录文件本身");
 }
 
 void TestMinutes::failuresLeaveNothingBehind()
@@ -481,6 +483,8 @@ void TestMinutes::failuresLeaveNothingBehind()
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
         target = folder + QStringLiteral("/out.pdf");
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (kind == QStringLiteral("record file")) {
+        QVERIFY(writeAll(target, old));
     } else {
         target.clear();
     }
@@ -489,13 +493,14 @@ void TestMinutes::failuresLeaveNothingBehind()
     MinutesExport written;
     {
         WithoutPermissionOverride asAnOperator;
-        written = exportMinutesPdf(target, QString(), recordOf({QStringLiteral("发言")}));
+        written = exportMinutesPdf(target, QString(), recordOf({QStringLiteral("发言")}), {},
+            kind == QStringLiteral("record file") ? path(QStringLiteral("./out.pdf")) : QString());
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Failed));
     QVERIFY2(written.reason.contains(reason), qPrintable(written.reason));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
-    if (kind == QStringLiteral("read-only file")) {
+    if (kind == QStringLiteral("read-only file") || kind == QStringLiteral("record file")) {
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(readAll(target), old);
     }

@@ -131,7 +131,8 @@ int runCommandLine(int &argc, char **argv)
             read.reason);
         return 3;
     }
-    const MinutesExport written = exportMinutesPdf(pdfPath, read.content.speakersList, read.content.record);
+    const MinutesExport written =
+        exportMinutesPdf(pdfPath, read.content.speakersList, read.content.record, {}, recordPath);
     if (written.outcome != MinutesExport::Outcome::Written) {
         tell(QStringLiteral("quorix：无法写入 PDF 文件 ") + QDir::toNativeSeparators(pdfPath) + QStringLiteral("：") +
             written.reason);

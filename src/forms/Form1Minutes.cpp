@@ -104,7 +104,8 @@ void Form1::fileExportPdfClicked()
 bool Form1::exportMinutes(const QString &path)
 {
     MinutesProgressDialog progress(this, QStringLiteral("正在导出 PDF……"));
-    const MinutesExport written = exportMinutesPdf(path, m_text1->text(), m_text4->text(), progress.progress());
+    const MinutesExport written =
+        exportMinutesPdf(path, m_text1->text(), m_text4->text(), progress.progress(), m_dialogModule.dialogFileName());
     if (written.outcome == MinutesExport::Outcome::Failed)
         reportFileFailure(QStringLiteral("无法导出 PDF，文件："), path,
             written.reason + QStringLiteral("\r\nPDF 文件没有写出；原有的同名文件没有改动。"));

@@ -27,11 +27,14 @@ MinutesExport failed(const QString &reason)
 }
 
 // Why the file cannot be written at all, or empty.
-QString refusal(const QString &path)
+QString refusal(const QString &path, const QString &recordPath)
 {
     const QFileInfo target(path);
     if (target.isDir())
         return QStringLiteral("这是一个文件夹，不是文件。");
+    // A slip of the name would put the minutes in place of the record.
+    if (!recordPath.isEmpty() && target == QFileInfo(recordPath))
+        return QStringLiteral("这是会议记录文件本身，导出的 PDF 不能覆盖它。");
     // A pipe or a device would block or never end.
     if (target.exists() && !target.isFile())
         return QStringLiteral("这不是普通的文件。");
@@ -50,12 +53,12 @@ QString refusal(const QString &path)
 
 } // namespace
 
-MinutesExport exportMinutesPdf(
-    const QString &path, const QString &speakersList, const QString &record, const MinutesProgress &progress)
+MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList, const QString &record,
+    const MinutesProgress &progress, const QString &recordPath)
 {
     if (path.isEmpty())
         return failed(QStringLiteral("没有给出文件名。"));
-    if (const QString refused = refusal(path); !refused.isEmpty())
+    if (const QString refused = refusal(path, recordPath); !refused.isEmpty())
         return failed(refused);
 
     QSaveFile file(path);

@@ -16,9 +16,10 @@ struct MinutesExport {
 
 // Writes the minutes of the two texts to a PDF file on A4 pages. The file
 // appears only once it is whole: a failure or a cancel through the progress
-// leaves an existing file as it was and no new one behind.
-MinutesExport exportMinutesPdf(
-    const QString &path, const QString &speakersList, const QString &record, const MinutesProgress &progress = {});
+// leaves an existing file as it was and no new one behind. It never writes
+// over `recordPath`, the record file the texts came from.
+MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList, const QString &record,
+    const MinutesProgress &progress = {}, const QString &recordPath = QString());
 
 struct RecordRead {
     bool ok = false;

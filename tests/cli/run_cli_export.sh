@@ -110,6 +110,13 @@ for case in "$out/folder.pdf|文件夹" "$out/nowhere/out.pdf|文件夹不存在
     expect_in "$stderr" "$target" "PDF $target"
     expect_in "$stderr" "$reason" "PDF $target"
 done
+# Never the record itself, by whatever name.
+cp "$data/record-gbk.txt" "$out/record.txt"
+run --export-pdf "$out/record.txt" "$out/./record.txt"
+expect_status 4 "PDF over its record"
+expect_in "$stderr" "会议记录文件本身" "PDF over its record"
+cmp -s "$out/record.txt" "$data/record-gbk.txt" || fail "PDF over its record: the record changed"
+rm "$out/record.txt"
 run --export-pdf "$data/record-gbk.txt" /dev/null
 expect_status 4 "PDF /dev/null"
 expect_in "$stderr" "不是普通的文件" "PDF /dev/null"
