@@ -111,6 +111,8 @@ void TestForm1Minutes::exportAsksForAPdfName_data()
     QTest::newRow("nothing yet: the dialog's own folder") << QString() << QString();
     QTest::newRow("after a save: beside the record") << QStringLiteral("save") << QStringLiteral("会议.pdf");
     QTest::newRow("after a load: beside the record") << QStringLiteral("load") << QStringLiteral("会议.pdf");
+    QTest::newRow("after a save and a cancelled open: beside the record")
+        << QStringLiteral("save, cancel") << QStringLiteral("会议.pdf");
     QTest::newRow("after an export: the PDF again") << QStringLiteral("export") << QStringLiteral("纪要.pdf");
 }
 
@@ -119,9 +121,13 @@ void TestForm1Minutes::exportAsksForAPdfName()
     QFETCH(QString, before);
     QFETCH(QString, initialName);
     const QString recordPath = path(QStringLiteral("会议.txt"));
-    if (before == QStringLiteral("save") || before == QStringLiteral("load")) {
+    if (before.startsWith(QStringLiteral("save")) || before == QStringLiteral("load")) {
         m_fake->fileDialogs.choose(recordPath);
         trigger("fileSaveAs");
+        if (before == QStringLiteral("save, cancel")) {
+            m_fake->fileDialogs.cancel();
+            trigger("fileOpen");
+        }
         if (before == QStringLiteral("load")) {
             m_fake->fileDialogs.choose(recordPath);
             trigger("fileOpen");

@@ -268,6 +268,7 @@ private:
     QAction *fileExportPdf = nullptr;
     QAction *filePrint = nullptr;
     QString m_lastPdfPath;
+    QString m_lastRecordPath;
 };
 
 } // namespace quorix
