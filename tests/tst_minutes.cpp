@@ -292,8 +292,8 @@ void TestMinutes::otherScriptsAndEmojiPrintAsTheyShow()
     QVERIFY2(text.contains(others), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1Char('?')), qPrintable(text));
     // An emoji is drawn by a font of the system that has it, as in the
-    // window. (Qt's PDF writer names only glyphs of the first 65536
-    // characters, so a reader cannot copy the emoji itself as text.)
+    // window. (With Qt 6.4's PDF writer, pdftotext does not give the emoji
+    // itself back as text.)
     const char32_t smile = QChar::surrogateToUcs4(emoji.at(0), emoji.at(1));
     QStringList drawing;
     for (const QString &family : QFontDatabase::families()) {
