@@ -1,3 +1,4 @@
+#include "forms/CommandLine.h"
 #include "forms/Program.h"
 #include "platform/PlatformChoice.h"
 
@@ -5,6 +6,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The command line runs without a window, whatever the desktop.
+    if (quorix::wantsCommandLine(argc, argv))
+        return quorix::runCommandLine(argc, argv);
     quorix::choosePlatform(argc, argv);
     QApplication app(argc, argv);
     return quorix::runProgram();

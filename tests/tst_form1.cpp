@@ -328,7 +328,10 @@ void TestForm1::menus_data()
 
     QTest::newRow("file") << QStringLiteral("file")
                           << QStringList{QStringLiteral("fileOpen|加载记录(&O)|Ctrl+O"),
-                                 QStringLiteral("fileSaveAs|保存记录(&S)|Ctrl+S"), QStringLiteral("l2|-|"),
+                                 QStringLiteral("fileSaveAs|保存记录(&S)|Ctrl+S"),
+                                 // The minutes, after the menu's own items.
+                                 QStringLiteral("fileExportPdf|导出PDF(&E)...|"),
+                                 QStringLiteral("filePrint|打印(&P)...|Ctrl+P"), QStringLiteral("l2|-|"),
                                  QStringLiteral("fileExit|退出程序(&X)|Ctrl+X")};
     QTest::newRow("edit") << QStringLiteral("edit")
                           << QStringList{QStringLiteral("|插入模板|"),

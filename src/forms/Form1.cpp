@@ -146,6 +146,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     connectTray();
     connectLayoutAndPanels();
     connectTimer();
+    createMinutesCommands();
 
     // The normal (not maximised) window starts from the design client area.
     resize(toPixels(7890), toPixels(6210) + menuBar()->sizeHint().height());

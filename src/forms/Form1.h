@@ -258,6 +258,17 @@ private:
 
     ModuleAddIn2 m_dialogModule{m_services};
     bool m_closingCheckRunning = false;
+
+    // The minutes: 导出PDF and 打印 in the file menu (Form1Minutes.cpp).
+    void createMinutesCommands();
+    void fileExportPdfClicked();
+    void filePrintClicked();
+    // True when the whole PDF was written.
+    bool exportMinutes(const QString &path);
+    QAction *fileExportPdf = nullptr;
+    QAction *filePrint = nullptr;
+    QString m_lastPdfPath;
+    QString m_lastRecordPath;
 };
 
 } // namespace quorix

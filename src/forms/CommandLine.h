@@ -1,0 +1,17 @@
+#pragma once
+
+namespace quorix {
+
+// Whether the program was started with arguments of its own (anything
+// besides the toolkit's, such as -platform), so that it works on the command
+// line instead of opening its window. Started without any, it opens the
+// window as always.
+bool wantsCommandLine(int argc, char **argv);
+
+// The command line: --help, --version and --export-pdf RECORD.txt OUT.pdf.
+// It makes its own application object and opens no window. Returns the exit
+// status: 0 done, 2 wrong arguments, 3 the record cannot be read, 4 the PDF
+// cannot be written.
+int runCommandLine(int &argc, char **argv);
+
+} // namespace quorix

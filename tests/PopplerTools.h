@@ -1,0 +1,109 @@
+#pragma once
+
+// Poppler's command-line tools read the PDFs the program writes, as any
+// reader of the minutes would: their text, their fonts and their pages.
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace poppler {
+
+// The tool's standard output, or a null string when it is missing or fails.
+inline QString run(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return QString();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of the pages `first` to `last` (0: to the end) in reading order.
+inline QString text(const QString &pdf, int first = 1, int last = 0)
+{
+    QStringList arguments = {
+        QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), QString::number(first)};
+    if (last > 0)
+        arguments << QStringLiteral("-l") << QString::number(last);
+    arguments << pdf << QStringLiteral("-");
+    return run(QStringLiteral("pdftotext"), arguments);
+}
+
+// Runs of blanks as one blank: the tools write a text's two blanks as one.
+inline QString squeezed(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    return text.replace(blanks, QStringLiteral(" "));
+}
+
+inline int pages(const QString &pdf)
+{
+    static const QRegularExpression line(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+struct Font {
+    QString name;
+    QString type;
+    bool embedded = false;
+};
+
+// The fonts pdffonts lists, from its table of fixed-width columns.
+inline QList<Font> fonts(const QString &pdf)
+{
+    QList<Font> fonts;
+    const QStringList lines = run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'));
+    // name, type, encoding, emb, sub, uni, object, ID: all but the type are
+    // one word each.
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList words = lines.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 8)
+            continue;
+        const qsizetype emb = words.size() - 5;
+        fonts.append(
+            {words.first(), words.mid(1, emb - 2).join(QLatin1Char(' ')), words.at(emb) == QStringLiteral("yes")});
+    }
+    return fonts;
+}
+
+// Each word pdftotext finds, with its box in points, and the page's size.
+struct Word {
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+struct Page {
+    double width = 0, height = 0;
+    QList<Word> words;
+};
+
+inline QList<Page> words(const QString &pdf)
+{
+    QList<Page> pages;
+    const QString html = run(QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QString &chunk : html.split(QStringLiteral("</page>"))) {
+        const QRegularExpressionMatch size = page.match(chunk);
+        if (!size.hasMatch())
+            continue;
+        Page current{size.captured(1).toDouble(), size.captured(2).toDouble(), {}};
+        for (auto it = word.globalMatch(chunk); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            current.words.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                m.captured(3).toDouble(), m.captured(4).toDouble()});
+        }
+        pages.append(current);
+    }
+    return pages;
+}
+
+} // namespace poppler

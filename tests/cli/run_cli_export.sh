@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The command line as a script or a secretary uses it, with no display:
+# quorix --help, --version and --export-pdf RECORD.txt OUT.pdf on record files
+# in every encoding the loader reads, and its failures with their statuses
+# and messages. Usage: run_cli_export.sh QUORIX DATA_DIR OUTPUT_DIR
+set -uo pipefail
+
+program="$1"
+data="$2"
+out="$3"
+rm -rf "$out"
+mkdir -p "$out"
+# No display and no platform chosen: the export needs neither.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Runs the program; sets status, stdout and stderr.
+run() {
+    "$program" "$@" >"$out/stdout" 2>"$out/stderr"
+    status=$?
+    stdout="$(cat "$out/stdout")"
+    stderr="$(cat "$out/stderr")"
+}
+
+expect_status() {
+    local want="$1" what="$2"
+    [ "$status" -eq "$want" ] || fail "$what: status $status, expected $want (stderr: $stderr)"
+}
+
+expect_in() {
+    local haystack="$1" needle="$2" what="$3"
+    grep -qF -- "$needle" <<<"$haystack" || fail "$what: no '$needle' in: $haystack"
+}
+
+pdf_text() {
+    pdftotext -enc UTF-8 "$1" - | tr -s ' '
+}
+
+# --help and --version.
+run --help
+expect_status 0 "--help"
+expect_in "$stdout" "--export-pdf" "--help"
+expect_in "$stdout" "--version" "--help"
+expect_in "$stdout" "RECORD.txt" "--help"
+run --version
+expect_status 0 "--version"
+expect_in "$stdout" "quorix 1.20" "--version"
+
+# Every encoding the loader reads, emoji and other scripts included.
+declare -A marker=(
+    [record-gbk.txt]="代码页936"
+    [record-utf8-bom.txt]="UTF-8 带签名"
+    [record-utf8.txt]="UTF-8 无签名，另一个编辑器保存的。"
+    [record-utf16le.txt]="UTF-16"
+    [record-emoji.txt]="表情"
+)
+for fixture in "${!marker[@]}"; do
+    pdf="$out/${fixture%.txt}.pdf"
+    run --export-pdf "$data/$fixture" "$pdf"
+    expect_status 0 "$fixture"
+    [ -s "$pdf" ] || { fail "$fixture: no PDF"; continue; }
+    text="$(pdf_text "$pdf")"
+    for needle in "模拟联合国 会议记录" "03-05-2014 14:03:07 至 03-05-2014 15:30:00" "主发言名单" "中国" "法国" \
+        "03-05-2014 14:03:07" "中国代表发言：${marker[$fixture]}" "03-05-2014 15:30:00" "法国代表发言，表决通过。" \
+        "第 1 页，共 1 页"; do
+        expect_in "$text" "$needle" "$fixture"
+    done
+    pdffonts "$pdf" | awk 'NR > 2 && $(NF-4) != "yes" { bad = 1 } END { exit bad }' ||
+        fail "$fixture: a font is not embedded: $(pdffonts "$pdf")"
+done
+expect_in "$(pdf_text "$out/record-emoji.pdf")" "Ελληνικά русский" "record-emoji.txt"
+
+# Qt's own arguments still work beside ours.
+run -platform offscreen --export-pdf "$data/record-gbk.txt" "$out/platform.pdf"
+expect_status 0 "-platform offscreen"
+[ -s "$out/platform.pdf" ] || fail "-platform offscreen: no PDF"
+
+# A name in the way is replaced only by a whole PDF.
+printf 'old' >"$out/replaced.pdf"
+run --export-pdf "$data/record-gbk.txt" "$out/replaced.pdf"
+expect_status 0 "replacing a file"
+head -c 5 "$out/replaced.pdf" | grep -q '%PDF-' || fail "replacing a file: not a PDF"
+
+# Records that cannot be read: status 3, the file named with the reason.
+for case in "missing.txt|文件不存在" "empty.txt|文件是空的" "one-field.txt|没有会议记录" ".|文件夹"; do
+    name="${case%%|*}"
+    reason="${case#*|}"
+    rm -f "$out/failed.pdf"
+    run --export-pdf "$data/$name" "$out/failed.pdf"
+    expect_status 3 "record $name"
+    expect_in "$stderr" "$data/$name" "record $name"
+    expect_in "$stderr" "$reason" "record $name"
+    [ ! -e "$out/failed.pdf" ] || fail "record $name: a PDF was written"
+done
+
+# PDFs that cannot be written: status 4, the file named with the reason,
+# nothing left in the folder.
+mkdir -p "$out/folder.pdf" "$out/locked"
+before="$(ls -A "$out")"
+for case in "$out/folder.pdf|文件夹" "$out/nowhere/out.pdf|文件夹不存在"; do
+    target="${case%%|*}"
+    reason="${case#*|}"
+    run --export-pdf "$data/record-gbk.txt" "$target"
+    expect_status 4 "PDF $target"
+    expect_in "$stderr" "$target" "PDF $target"
+    expect_in "$stderr" "$reason" "PDF $target"
+done
+# Never the record itself, by whatever name.
+cp "$data/record-gbk.txt" "$out/record.txt"
+run --export-pdf "$out/record.txt" "$out/./record.txt"
+expect_status 4 "PDF over its record"
+expect_in "$stderr" "会议记录文件本身" "PDF over its record"
+cmp -s "$out/record.txt" "$data/record-gbk.txt" || fail "PDF over its record: the record changed"
+rm "$out/record.txt"
+run --export-pdf "$data/record-gbk.txt" /dev/null
+expect_status 4 "PDF /dev/null"
+expect_in "$stderr" "不是普通的文件" "PDF /dev/null"
+[ "$(ls -A "$out" | grep -v '^std')" = "$(grep -v '^std' <<<"$before")" ] || fail "a failed export left files: $(ls -A "$out")"
+
+# Wrong arguments: status 2 and a hint at --help, no window.
+for arguments in "--export-pdf" "--export-pdf $data/record-gbk.txt" \
+    "--export-pdf $data/record-gbk.txt $out/a.pdf $out/b.pdf" "--no-such-option" "$data/record-gbk.txt"; do
+    # shellcheck disable=SC2086
+    run $arguments
+    expect_status 2 "arguments '$arguments'"
+    expect_in "$stderr" "quorix --help" "arguments '$arguments'"
+done
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "command line: all checks passed"

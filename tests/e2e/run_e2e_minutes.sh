@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The minutes end to end, on a virtual display: loads a record file through
+# the open dialog, exports it with 文件 → 导出PDF by the menu's access keys
+# (taking the name it offers beside the record) and reads the PDF back, then opens the print
+# preview with Ctrl+P, takes a screenshot of it and closes it; the window
+# stays usable and closes as always.
+set -euo pipefail
+
+program="$1"
+data="$2"
+out="$3"
+rm -rf "$out"
+mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
+start_virtual_display
+
+export HOME="$out/home"
+mkdir -p "$HOME/Documents"
+cp "$data/record-gbk.txt" "$out/session.txt"
+QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
+program_pid=$!
+
+wait_window() {
+    local id
+    id="$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" || true
+    [ -n "$id" ] || fail "no window captioned '$1'"
+    echo "$id"
+}
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_file() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+enter_path() {
+    local title="$1" path="$2"
+    xdotool type --delay 20 "$path"
+    sleep 0.3
+    xdotool key Return
+    sleep 0.5
+    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+        xdotool key Return
+    fi
+    window_gone "$title" || fail "the dialog '$title' did not close"
+}
+
+window="$(wait_window 'Quorix Quorix1\.20')"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+
+xdotool key --clearmodifiers ctrl+o
+wait_window '打开文件' >/dev/null
+sleep 0.5
+enter_path '打开文件' "$out/session.txt"
+sleep 0.5
+
+# 文件 → 导出PDF by the access keys: Alt+F, then E.
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers alt+f
+sleep 0.5
+import -window root "$out/file-menu.png"
+echo "screenshot of the file menu: $out/file-menu.png"
+xdotool key e
+wait_window '导出PDF' >/dev/null
+sleep 0.8
+import -window root "$out/export-dialog.png"
+echo "screenshot of the export dialog: $out/export-dialog.png"
+# It offers a name beside the record file, after it: session.pdf.
+xdotool key Return
+window_gone '导出PDF' || fail "the export dialog did not close"
+pdf="$out/session.pdf"
+wait_file "$pdf" || fail "no PDF $pdf after exporting"
+sleep 0.5
+text="$(pdftotext -enc UTF-8 "$pdf" - | tr -s ' ')"
+for needle in "模拟联合国 会议记录" "主发言名单" "中国代表发言：代码页936" "03-05-2014 15:30:00" "第 1 页，共 1 页"; do
+    grep -qF "$needle" <<<"$text" || fail "'$needle' not in the exported PDF: $text"
+done
+pdftoppm -r 60 -png -f 1 -l 1 "$pdf" "$out/exported-page"
+
+# Ctrl+P: Qt's print preview with the same pages.
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers ctrl+p
+preview="$(wait_window '打印预览')"
+sleep 1.5
+import -window root "$out/print-preview.png"
+echo "screenshot of the print preview: $out/print-preview.png"
+xdotool windowactivate --sync "$preview" 2>/dev/null || true
+xdotool key Escape
+window_gone '打印预览' || fail "Esc did not close the print preview"
+
+# The window goes on as before: the load changed the record, so closing
+# asks; No ends the program.
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers ctrl+x
+wait_window 'Quorix' >/dev/null
+sleep 0.3
+xdotool key n
+for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end"; fi
+wait "$program_pid" || fail "program exited with status $?"
+program_pid=
+echo "e2e minutes: passed"

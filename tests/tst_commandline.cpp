@@ -1,0 +1,54 @@
+// Which starts open the window and which work on the command line: the
+// toolkit's own arguments never take the window away.
+
+#include "forms/CommandLine.h"
+
+#include <QByteArrayList>
+#include <QTest>
+
+#include <vector>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowOrCommandLine_data();
+    void windowOrCommandLine();
+};
+
+void TestCommandLine::windowOrCommandLine_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<bool>("commandLine");
+    QTest::newRow("no arguments") << QByteArrayList{} << false;
+    QTest::newRow("-platform with its value") << QByteArrayList{"-platform", "xcb"} << false;
+    QTest::newRow("--platform with its value") << QByteArrayList{"--platform", "offscreen"} << false;
+    QTest::newRow("-platform=value") << QByteArrayList{"-platform=xcb"} << false;
+    QTest::newRow("several of the toolkit's")
+        << QByteArrayList{"-style", "fusion", "-reverse", "-qwindowgeometry", "800x600", "-session", "abc"} << false;
+    QTest::newRow("--export-pdf") << QByteArrayList{"--export-pdf", "a.txt", "b.pdf"} << true;
+    QTest::newRow("--export-pdf after the toolkit's")
+        << QByteArrayList{"-platform", "offscreen", "--export-pdf", "a.txt", "b.pdf"} << true;
+    QTest::newRow("--help") << QByteArrayList{"--help"} << true;
+    QTest::newRow("-h") << QByteArrayList{"-h"} << true;
+    QTest::newRow("--version") << QByteArrayList{"--version"} << true;
+    QTest::newRow("-v") << QByteArrayList{"-v"} << true;
+    // Told what is wrong instead of a window that ignores it.
+    QTest::newRow("a misspelt option") << QByteArrayList{"--exprot-pdf", "a.txt", "b.pdf"} << true;
+    QTest::newRow("a file name alone") << QByteArrayList{"record.txt"} << true;
+}
+
+void TestCommandLine::windowOrCommandLine()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(bool, commandLine);
+    arguments.prepend("quorix");
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QCOMPARE(quorix::wantsCommandLine(int(arguments.size()), argv.data()), commandLine);
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,261 @@
+// 导出PDF and 打印 in the main window's file menu (tst_form1 checks where
+// they stand): Ctrl+P, what the export asks of the file dialog, what it
+// writes, its failures, and the progress dialog of a long export.
+
+#include "Form1Fixture.h"
+#include "PopplerTools.h"
+
+#include "forms/Form1.h"
+#include "forms/TextBox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace quorix;
+
+namespace {
+
+const QString pdfFilter =
+    QStringLiteral("PDF 文件（*.pdf）") + QChar(0) + QStringLiteral("*.pdf") + QChar(0) + QChar(0);
+
+QString entries(int count, int length = 40)
+{
+    QString record = QStringLiteral("<会议记录>\r\n");
+    for (int i = 0; i < count; ++i)
+        record += QStringLiteral("\r\n\r\n03-05-2014  14:%1:%2\r\n")
+                      .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                      .arg(i % 60, 2, 10, QLatin1Char('0')) +
+            QStringLiteral("第%1位代表发言").arg(i) + QString(length, QChar(u'议'));
+    return record;
+}
+
+} // namespace
+
+class TestForm1Minutes : public QObject, private Form1Fixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void ctrlPReachesPrintFromTheTextBoxes_data();
+    void ctrlPReachesPrintFromTheTextBoxes();
+    void exportAsksForAPdfName_data();
+    void exportAsksForAPdfName();
+    void exportWritesTheTextsOnScreen();
+    void cancelledDialogWritesNothing();
+    void failuresAreReported_data();
+    void failuresAreReported();
+    void longExportShowsProgressAndCancels();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestForm1Minutes::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    makeForm();
+}
+
+void TestForm1Minutes::cleanup()
+{
+    dropForm();
+}
+
+void TestForm1Minutes::ctrlPReachesPrintFromTheTextBoxes_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("record") << QStringLiteral("Text4");
+    QTest::newRow("input box") << QStringLiteral("Text5");
+    QTest::newRow("speakers list") << QStringLiteral("Text1");
+    QTest::newRow("countdown's minutes") << QStringLiteral("Text2");
+}
+
+void TestForm1Minutes::ctrlPReachesPrintFromTheTextBoxes()
+{
+    QFETCH(QString, focus);
+    showForm();
+    QAction *print = action("filePrint");
+    // The preview is modal: here only the command's arrival is watched.
+    QVERIFY(disconnect(print, &QAction::triggered, m_form.get(), nullptr));
+    QSignalSpy triggered(print, &QAction::triggered);
+    auto *box = m_form->findChild<QWidget *>(focus);
+    QVERIFY(box);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    const QString before = focus == QStringLiteral("Text2") ? QString() : this->box(qPrintable(focus))->text();
+    QTest::keyClick(box, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(triggered.count(), 1);
+    if (!before.isNull())
+        QCOMPARE(this->box(qPrintable(focus))->text(), before);
+}
+
+void TestForm1Minutes::exportAsksForAPdfName_data()
+{
+    QTest::addColumn<QString>("before"); // what happened first
+    QTest::addColumn<QString>("initialName"); // relative to the test folder, or empty
+    QTest::newRow("nothing yet: the dialog's own folder") << QString() << QString();
+    QTest::newRow("after a save: beside the record") << QStringLiteral("save") << QStringLiteral("会议.pdf");
+    QTest::newRow("after a load: beside the record") << QStringLiteral("load") << QStringLiteral("会议.pdf");
+    QTest::newRow("after a save and a cancelled open: beside the record")
+        << QStringLiteral("save, cancel") << QStringLiteral("会议.pdf");
+    QTest::newRow("after an export: the PDF again") << QStringLiteral("export") << QStringLiteral("纪要.pdf");
+}
+
+void TestForm1Minutes::exportAsksForAPdfName()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, initialName);
+    const QString recordPath = path(QStringLiteral("会议.txt"));
+    if (before.startsWith(QStringLiteral("save")) || before == QStringLiteral("load")) {
+        m_fake->fileDialogs.choose(recordPath);
+        trigger("fileSaveAs");
+        if (before == QStringLiteral("save, cancel")) {
+            m_fake->fileDialogs.cancel();
+            trigger("fileOpen");
+        }
+        if (before == QStringLiteral("load")) {
+            m_fake->fileDialogs.choose(recordPath);
+            trigger("fileOpen");
+        }
+        QVERIFY(QFile::exists(recordPath));
+    } else if (before == QStringLiteral("export")) {
+        m_fake->fileDialogs.choose(path(QStringLiteral("纪要")));
+        trigger("fileExportPdf");
+        QVERIFY(QFile::exists(path(QStringLiteral("纪要.pdf"))));
+    }
+    m_fake->fileDialogs.requests.clear();
+    m_fake->fileDialogs.cancel();
+    trigger("fileExportPdf");
+
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 1);
+    const FileDialogRequest request = m_fake->fileDialogs.requests.first();
+    QCOMPARE(int(request.kind), int(FileDialogRequest::Kind::Save));
+    QCOMPARE(request.title, QStringLiteral("导出PDF"));
+    QCOMPARE(request.filter, pdfFilter);
+    QCOMPARE(request.defaultExtension, QStringLiteral("pdf"));
+    QCOMPARE(QDir::cleanPath(request.initialFileName),
+        initialName.isEmpty() ? QString() : QDir::cleanPath(path(initialName)));
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Minutes::exportWritesTheTextsOnScreen()
+{
+    showForm();
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n中国\r\n"));
+    m_fake->clock.moment = QDateTime(QDate(2014, 3, 5), QTime(14, 3, 7));
+    box("Text5")->setText(QStringLiteral("中国代表发言"));
+    click("Command7");
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+
+    // A name typed without an extension gets ".pdf".
+    m_fake->fileDialogs.choose(path(QStringLiteral("纪要")));
+    trigger("fileExportPdf");
+    const QString pdf = path(QStringLiteral("纪要.pdf"));
+    QVERIFY(QFile::exists(pdf));
+    QVERIFY(m_fake->messages.shown.isEmpty());
+    const QString text = poppler::squeezed(poppler::text(pdf));
+    for (const QString &needle :
+        {QStringLiteral("模拟联合国 会议记录"), QStringLiteral("主发言名单"), QStringLiteral("中国"),
+            QStringLiteral("03-05-2014 14:03:07"), QStringLiteral("中国代表发言"), QStringLiteral("第 1 页，共 1 页")})
+        QVERIFY2(text.contains(needle), qPrintable(needle + QStringLiteral(" not in:\n") + text));
+    // An export is no save: the record is still unsaved, and the record
+    // file's remembered name is untouched.
+    QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+    QCOMPARE(poppler::pages(pdf), 1);
+}
+
+void TestForm1Minutes::cancelledDialogWritesNothing()
+{
+    m_fake->fileDialogs.cancel();
+    trigger("fileExportPdf");
+    m_fake->fileDialogs.answers.append({1, QString()});
+    trigger("fileExportPdf");
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 2);
+    QVERIFY(m_fake->messages.shown.isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestForm1Minutes::failuresAreReported_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << QStringLiteral("folder.pdf") << QStringLiteral("这是一个文件夹，不是文件。");
+    QTest::newRow("a missing folder") << QStringLiteral("nowhere/out.pdf")
+                                      << QStringLiteral("文件所在的文件夹不存在。");
+}
+
+void TestForm1Minutes::failuresAreReported()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.pdf")));
+    m_fake->fileDialogs.choose(path(name));
+    trigger("fileExportPdf");
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage shown = m_fake->messages.shown.first();
+    QCOMPARE(shown.title, QStringLiteral("错误！"));
+    QCOMPARE(shown.style, 48);
+    QVERIFY2(shown.text.contains(QStringLiteral("无法导出 PDF")), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(QDir::toNativeSeparators(path(name))), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(reason), qPrintable(shown.text));
+    QCOMPARE(shown.owner, m_form.get());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("folder.pdf")});
+}
+
+void TestForm1Minutes::longExportShowsProgressAndCancels()
+{
+    showForm();
+    // Long enough to take more than the moment before the dialog shows.
+    box("Text4")->setText(entries(30000, 120));
+    const QString pdf = path(QStringLiteral("long.pdf"));
+    m_fake->fileDialogs.choose(pdf);
+
+    // The export runs on; this only watches for the dialog and presses its
+    // cancel button once it shows.
+    QString seenLabel;
+    bool pressed = false;
+    QTimer watcher;
+    watcher.setInterval(50);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        auto *progress = m_form->findChild<QProgressDialog *>(QStringLiteral("minutesProgress"));
+        if (pressed || !progress || !progress->isVisible())
+            return;
+        seenLabel = progress->labelText();
+        const auto buttons = progress->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons)
+            if (button->text() == QStringLiteral("取消")) {
+                pressed = true;
+                button->click();
+            }
+    });
+    watcher.start();
+    trigger("fileExportPdf");
+    watcher.stop();
+
+    QCOMPARE(seenLabel, QStringLiteral("正在导出 PDF……"));
+    QVERIFY(pressed);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    // Stopping is the operator's choice, not a failure.
+    QVERIFY(m_fake->messages.shown.isEmpty());
+    QVERIFY(!m_form->findChild<QProgressDialog *>(QStringLiteral("minutesProgress")));
+}
+
+QTEST_MAIN(TestForm1Minutes)
+#include "tst_form1minutes.moc"

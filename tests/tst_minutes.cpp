@@ -1,0 +1,553 @@
+// The minutes as blocks, and as the PDF a reader gets: its text in order with
+// the stamps, its fonts, its pages and footers, wrapped lines, and the file
+// written whole or not at all.
+
+#include "PopplerTools.h"
+
+#include "forms/Minutes.h"
+#include "forms/MinutesExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPageSize>
+#include <QPrinter>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <memory>
+
+using namespace quorix;
+using Kind = MinutesBlock::Kind;
+
+Q_DECLARE_METATYPE(QList<MinutesBlock>)
+
+namespace {
+
+const QString listStart = QStringLiteral("<发言名单>\r\n");
+const QString recordStart = QStringLiteral("<会议记录>\r\n");
+
+QString stamp(int i)
+{
+    return QStringLiteral("03-05-2014  %1:%2:%3")
+        .arg(9 + i / 3600, 2, 10, QLatin1Char('0'))
+        .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(i % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A record as submitting makes it: the start-up header, then per entry two
+// line breaks, the stamp, a line break and the content.
+QString recordOf(const QStringList &contents)
+{
+    QString record = recordStart;
+    for (qsizetype i = 0; i < contents.size(); ++i)
+        record += QStringLiteral("\r\n\r\n") + stamp(int(i)) + QStringLiteral("\r\n") + contents.at(i);
+    return record;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Permissions bind the test even when it runs as root: while one lives, the
+// thread gives up its power to override file permissions.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+#ifdef Q_OS_LINUX
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+#endif
+    }
+    ~WithoutPermissionOverride()
+    {
+#ifdef Q_OS_LINUX
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+#endif
+    }
+
+private:
+#ifdef Q_OS_LINUX
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+#endif
+    bool m_dropped = false;
+};
+
+// Where each needle stands in the haystack, or -1 from the first one
+// missing or out of order.
+qsizetype inOrder(const QString &haystack, const QStringList &needles, QString *missing)
+{
+    qsizetype at = 0;
+    for (const QString &needle : needles) {
+        const qsizetype found = haystack.indexOf(needle, at);
+        if (found < 0) {
+            *missing = needle;
+            return -1;
+        }
+        at = found + needle.size();
+    }
+    return at;
+}
+
+} // namespace
+
+class TestMinutes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void stamps_data();
+    void stamps();
+    void blocks_data();
+    void blocks();
+
+    void pdfGivesBackEveryEntryInOrder();
+    void otherScriptsAndEmojiPrintAsTheyShow();
+    void fontsAreTheWindowsAndEmbedded();
+    void pageCountFollowsTheRecordsLength();
+    void longUnbrokenLinesWrapInsideThePage_data();
+    void longUnbrokenLinesWrapInsideThePage();
+    void printingTakesThePrintersPageSize();
+    void replacesAnExistingFileWhole();
+    void failuresLeaveNothingBehind_data();
+    void failuresLeaveNothingBehind();
+    void cancelLeavesNothingBehind_data();
+    void cancelLeavesNothingBehind();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString exported(const QString &list, const QString &record, const QString &name = QStringLiteral("out.pdf"))
+    {
+        const MinutesExport written = exportMinutesPdf(path(name), list, record);
+        if (written.outcome != MinutesExport::Outcome::Written)
+            qWarning("export failed: %s", qPrintable(written.reason));
+        return written.outcome == MinutesExport::Outcome::Written ? path(name) : QString();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestMinutes::initTestCase()
+{
+    for (const char *tool : {"pdftotext", "pdfinfo", "pdffonts"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1 is missing (Debian package poppler-utils)").arg(QLatin1String(tool))));
+}
+
+void TestMinutes::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestMinutes::stamps_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("isStamp");
+    QTest::newRow("as submitted") << QStringLiteral("03-05-2014  14:03:07") << true;
+    QTest::newRow("midnight") << QStringLiteral("12-31-2014  00:00:00") << true;
+    QTest::newRow("one blank") << QStringLiteral("03-05-2014 14:03:07") << false;
+    QTest::newRow("three blanks") << QStringLiteral("03-05-2014   14:03:07") << false;
+    QTest::newRow("trailing blank") << QStringLiteral("03-05-2014  14:03:07 ") << false;
+    QTest::newRow("text after it") << QStringLiteral("03-05-2014  14:03:07 发言") << false;
+    QTest::newRow("inside a line") << QStringLiteral("记录 03-05-2014  14:03:07") << false;
+    QTest::newRow("letters") << QStringLiteral("ab-cd-efgh  ij:kl:mn") << false;
+    QTest::newRow("full-width digits") << QStringLiteral("０３-05-2014  14:03:07") << false;
+    QTest::newRow("slashes") << QStringLiteral("03/05/2014  14:03:07") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestMinutes::stamps()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, isStamp);
+    QCOMPARE(isRecordStamp(line), isStamp);
+}
+
+void TestMinutes::blocks_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QList<MinutesBlock>>("expected");
+
+    const MinutesBlock title{Kind::Title, minutesTitle};
+    const MinutesBlock listHeading{Kind::Heading, QStringLiteral("主发言名单")};
+    const MinutesBlock recordHeading{Kind::Heading, QStringLiteral("会议记录")};
+    const MinutesBlock gap{Kind::Gap, QString()};
+    auto text = [](const QString &line) { return MinutesBlock{Kind::Text, line}; };
+    auto stampLine = [](int i) { return MinutesBlock{Kind::Stamp, stamp(i)}; };
+
+    QTest::newRow("start-up texts") << listStart << recordStart << QList<MinutesBlock>{title, recordHeading};
+    QTest::newRow("both cleared") << QString() << QString() << QList<MinutesBlock>{title, recordHeading};
+    QTest::newRow("one entry: its stamp is first and last")
+        << listStart << recordOf({QStringLiteral("中国代表发言")})
+        << QList<MinutesBlock>{
+               title, {Kind::Period, stamp(0)}, recordHeading, stampLine(0), text(QStringLiteral("中国代表发言"))};
+    QTest::newRow("three entries: first to last stamp")
+        << listStart << recordOf({QStringLiteral("甲"), QStringLiteral("乙\r\n第二行"), QStringLiteral("丙")})
+        << QList<MinutesBlock>{title, {Kind::Period, stamp(0) + QStringLiteral(" 至 ") + stamp(2)}, recordHeading,
+               stampLine(0), text(QStringLiteral("甲")), gap, stampLine(1), text(QStringLiteral("乙")),
+               text(QStringLiteral("第二行")), gap, stampLine(2), text(QStringLiteral("丙"))};
+    QTest::newRow("speakers list with names") << QStringLiteral("<发言名单>\r\n中国\r\n法国\r\n") << recordStart
+                                              << QList<MinutesBlock>{title, listHeading, text(QStringLiteral("中国")),
+                                                     text(QStringLiteral("法国")), recordHeading};
+    QTest::newRow("speakers list without its placeholder")
+        << QStringLiteral("中国") << QString()
+        << QList<MinutesBlock>{title, listHeading, text(QStringLiteral("中国")), recordHeading};
+    QTest::newRow("placeholder and blank lines only: no list")
+        << QStringLiteral("<发言名单>\r\n  \r\n\r\n") << recordStart << QList<MinutesBlock>{title, recordHeading};
+    QTest::newRow("placeholder further down is text")
+        << QString() << QStringLiteral("开场\r\n<会议记录>")
+        << QList<MinutesBlock>{title, recordHeading, text(QStringLiteral("开场")), text(QStringLiteral("<会议记录>"))};
+    QTest::newRow("lone CR and lone LF break lines")
+        << QString() << QStringLiteral("a\rb\nc\r\nd")
+        << QList<MinutesBlock>{title, recordHeading, text(QStringLiteral("a")), text(QStringLiteral("b")),
+               text(QStringLiteral("c")), text(QStringLiteral("d"))};
+    QTest::newRow("a run of empty lines is one gap, none at the end")
+        << QString() << QStringLiteral("a\r\n\r\n\r\n \r\n\r\nb\r\n\r\n\r\n")
+        << QList<MinutesBlock>{title, recordHeading, text(QStringLiteral("a")), gap, text(QStringLiteral("b"))};
+    QTest::newRow("a stamp inside a line is text, and no period")
+        << QString() << QStringLiteral("说明 ") + stamp(0)
+        << QList<MinutesBlock>{title, recordHeading, text(QStringLiteral("说明 ") + stamp(0))};
+    QTest::newRow("blanks at either end of a line stay")
+        << QString() << QStringLiteral("  缩进  ")
+        << QList<MinutesBlock>{title, recordHeading, text(QStringLiteral("  缩进  "))};
+}
+
+void TestMinutes::blocks()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, record);
+    QFETCH(QList<MinutesBlock>, expected);
+    const QList<MinutesBlock> blocks = minutesBlocks(list, record);
+    if (blocks != expected) {
+        for (const MinutesBlock &block : blocks)
+            qWarning("got %d %s", int(block.kind), qPrintable(block.text));
+    }
+    QCOMPARE(blocks, expected);
+}
+
+void TestMinutes::pdfGivesBackEveryEntryInOrder()
+{
+    const QStringList entries = {QStringLiteral("中国代表发言：支持该决议草案。"),
+        QStringLiteral("Delegate of France: motion to suspend the meeting."),
+        QStringLiteral("表决结果：赞成12票，反对3票，第三页至第五页。"), QStringLiteral("有代表请求发言，主席同意。")};
+    const QString pdf = exported(QStringLiteral("<发言名单>\r\n中国\r\n法兰西共和国\r\n"), recordOf(entries));
+    QVERIFY(!pdf.isEmpty());
+    const QString text = poppler::squeezed(poppler::text(pdf));
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+
+    QStringList expected = {minutesTitle, poppler::squeezed(stamp(0) + QStringLiteral(" 至 ") + stamp(3)),
+        QStringLiteral("主发言名单"), QStringLiteral("中国"), QStringLiteral("法兰西共和国"),
+        QStringLiteral("会议记录")};
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        expected << poppler::squeezed(stamp(int(i))) << entries.at(i);
+    expected << minutesFooter(1, 1);
+    QString missing;
+    QVERIFY2(inOrder(text, expected, &missing) >= 0,
+        qPrintable(QStringLiteral("missing or out of order: ") + missing + QStringLiteral("\nin:\n") + text));
+    // Placeholders are left off the paper.
+    QVERIFY(!text.contains(QStringLiteral("<发言名单>")));
+    QVERIFY(!text.contains(QStringLiteral("<会议记录>")));
+    // Each stamp stands on a line of its own, apart from its entry.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QVERIFY2(lines.contains(poppler::squeezed(stamp(int(i)))), qPrintable(stamp(int(i))));
+}
+
+void TestMinutes::otherScriptsAndEmojiPrintAsTheyShow()
+{
+    // Characters code page 936 lacks are printed from the text itself, never
+    // through the record file's conversion.
+    const QString others = QStringLiteral("Ελληνικά русский 한국어 café ẞ");
+    const QString emoji = QString::fromUtf16(u"\U0001F600\U0001F44D");
+    const QString pdf = exported(QString(), recordOf({others, QStringLiteral("前") + emoji + QStringLiteral("后")}));
+    QVERIFY(!pdf.isEmpty());
+    const QString text = poppler::text(pdf);
+    QVERIFY2(text.contains(others), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1Char('?')), qPrintable(text));
+    // An emoji is drawn by a font of the system that has it, as in the
+    // window. (With Qt 6.4's PDF writer, pdftotext does not give the emoji
+    // itself back as text.)
+    const char32_t smile = QChar::surrogateToUcs4(emoji.at(0), emoji.at(1));
+    QStringList drawing;
+    for (const QString &family : QFontDatabase::families()) {
+        const QRawFont raw = QRawFont::fromFont(QFont(family));
+        if (raw.isValid() && raw.familyName() == family && raw.supportsCharacter(smile))
+            drawing << QString(family).remove(QLatin1Char(' ')).toLower();
+    }
+    if (!drawing.isEmpty()) {
+        const QList<poppler::Font> fonts = poppler::fonts(pdf);
+        const bool drawn = std::any_of(fonts.cbegin(), fonts.cend(), [&drawing](const poppler::Font &font) {
+            return std::any_of(drawing.cbegin(), drawing.cend(),
+                [&font](const QString &family) { return font.name.toLower().contains(family); });
+        });
+        QVERIFY2(drawn, qPrintable(QStringLiteral("no font of ") + drawing.join(QStringLiteral(", "))));
+    }
+    QVERIFY2(text.contains(QStringLiteral("前")) && text.contains(QStringLiteral("后")), qPrintable(text));
+}
+
+void TestMinutes::fontsAreTheWindowsAndEmbedded()
+{
+    const QString pdf = exported(QStringLiteral("中国"), recordOf({QStringLiteral("中国代表发言")}));
+    QVERIFY(!pdf.isEmpty());
+    const QList<poppler::Font> fonts = poppler::fonts(pdf);
+    QVERIFY2(!fonts.isEmpty(), "pdffonts lists no font");
+    for (const poppler::Font &font : fonts)
+        QVERIFY2(font.embedded, qPrintable(font.name + QStringLiteral(" is not embedded")));
+
+    // The first font of the minutes that is installed draws the Chinese text.
+    QString family;
+    for (const QString &candidate : minutesFamilies())
+        if (QFontDatabase::hasFamily(candidate)) {
+            family = candidate;
+            break;
+        }
+    QVERIFY2(!family.isEmpty(), "no font of the window's list is installed");
+    const QString wanted = QString(family).remove(QLatin1Char(' ')).toLower();
+    const bool found = std::any_of(fonts.cbegin(), fonts.cend(),
+        [&wanted](const poppler::Font &font) { return font.name.toLower().contains(wanted); });
+    QVERIFY2(found, qPrintable(QStringLiteral("no font of family ") + family));
+}
+
+void TestMinutes::pageCountFollowsTheRecordsLength()
+{
+    // Entries of one short line each, numbered, so every page shows which
+    // ones it holds.
+    constexpr int count = 400;
+    QStringList entries;
+    for (int i = 0; i < count; ++i)
+        entries << QStringLiteral("第%1号发言").arg(i, 4, 10, QLatin1Char('0'));
+    const QString pdf = exported(QString(), recordOf(entries));
+    QVERIFY(!pdf.isEmpty());
+    const int pages = poppler::pages(pdf);
+    QVERIFY2(pages > 2, qPrintable(QString::number(pages)));
+
+    static const QRegularExpression number(QStringLiteral("第(\\d{4})号发言"));
+    QList<int> perPage;
+    QList<int> seen;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = poppler::text(pdf, page, page);
+        QVERIFY2(text.contains(minutesFooter(page, pages)), qPrintable(QStringLiteral("page %1:\n").arg(page) + text));
+        int onPage = 0;
+        for (auto it = number.globalMatch(text); it.hasNext(); ++onPage)
+            seen << it.next().captured(1).toInt();
+        perPage << onPage;
+    }
+    // Every entry once, in order, across the pages.
+    QCOMPARE(seen.size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(seen.at(i), i);
+    // Entries of one shape fill every full page alike; the first also holds
+    // the heading. So the length decides the count of pages.
+    const int full = perPage.at(1);
+    QVERIFY(full > 0);
+    QVERIFY(perPage.at(0) < full);
+    for (int page = 1; page + 1 < pages; ++page)
+        QCOMPARE(perPage.at(page), full);
+    const int expected = 1 + (count - perPage.at(0) + full - 1) / full;
+    QCOMPARE(pages, expected);
+
+    // A record that fits one page.
+    const QString short1 = exported(QString(), recordOf(entries.mid(0, 3)), QStringLiteral("short.pdf"));
+    QCOMPARE(poppler::pages(short1), 1);
+    // Nothing to print still gives a page with the heading.
+    const QString empty = exported(QString(), QString(), QStringLiteral("empty.pdf"));
+    QCOMPARE(poppler::pages(empty), 1);
+    QVERIFY(poppler::text(empty).contains(minutesTitle));
+}
+
+void TestMinutes::longUnbrokenLinesWrapInsideThePage_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Latin letters without a blank") << QString(700, QLatin1Char('W'));
+    QTest::newRow("digits") << QString(600, QLatin1Char('8'));
+    QTest::newRow("Chinese without punctuation") << QString(300, QChar(u'议'));
+    QTest::newRow("an address") << QStringLiteral("https://example.org/") + QString(400, QLatin1Char('x'));
+}
+
+void TestMinutes::longUnbrokenLinesWrapInsideThePage()
+{
+    QFETCH(QString, line);
+    const QString pdf = exported(QString(), recordOf({line}));
+    QVERIFY(!pdf.isEmpty());
+    const QList<poppler::Page> pages = poppler::words(pdf);
+    QVERIFY(!pages.isEmpty());
+    // A4 with 20 mm side margins: the text stays inside.
+    const double right = pages.first().width - 20 * 72 / 25.4 + 1;
+    int pieces = 0;
+    QString joined;
+    for (const poppler::Page &page : pages)
+        for (const poppler::Word &word : page.words) {
+            QVERIFY2(word.xMax <= right,
+                qPrintable(
+                    QStringLiteral("%1 ends at %2 of %3").arg(word.text.left(20)).arg(word.xMax).arg(page.width)));
+            if (line.contains(word.text) && word.text.size() > 5) {
+                ++pieces;
+                joined += word.text;
+            }
+        }
+    QVERIFY2(pieces >= 2, qPrintable(QStringLiteral("%1 piece(s)").arg(pieces)));
+    QCOMPARE(joined, line);
+}
+
+void TestMinutes::printingTakesThePrintersPageSize()
+{
+    // Printed, the minutes take the page the printer has; a printer that
+    // writes a file stands in for a real one.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    QStringList entries;
+    for (int i = 0; i < 100; ++i)
+        entries << QStringLiteral("发言 %1").arg(i);
+    const MinutesResult printed = paintMinutes(printer, minutesBlocks(QString(), recordOf(entries)));
+    QVERIFY(printed.done);
+    const QString info = poppler::run(QStringLiteral("pdfinfo"), {path(QStringLiteral("printed.pdf"))});
+    QVERIFY2(info.contains(QStringLiteral("612 x 792 pts (letter)")), qPrintable(info));
+    QCOMPARE(poppler::pages(path(QStringLiteral("printed.pdf"))), printed.pages);
+    QVERIFY(printed.pages > 1);
+    const QString last = poppler::text(path(QStringLiteral("printed.pdf")), printed.pages, printed.pages);
+    QVERIFY2(last.contains(QStringLiteral("发言 99")), qPrintable(last));
+    QVERIFY2(last.contains(minutesFooter(printed.pages, printed.pages)), qPrintable(last));
+}
+
+void TestMinutes::replacesAnExistingFileWhole()
+{
+    QVERIFY(writeAll(path(QStringLiteral("out.pdf")), QByteArray(100000, 'x')));
+    const QString pdf = exported(QString(), recordOf({QStringLiteral("发言")}));
+    QVERIFY(!pdf.isEmpty());
+    const QByteArray bytes = readAll(pdf);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    QVERIFY(!bytes.contains("xxxxxxxxxx"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.pdf")});
+}
+
+void TestMinutes::failuresLeaveNothingBehind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("文件夹");
+    QTest::newRow("a missing folder") << QStringLiteral("missing folder") << QStringLiteral("文件夹不存在");
+    QTest::newRow("a read-only file") << QStringLiteral("read-only file") << QStringLiteral("只读");
+    QTest::newRow("a folder that takes no new file")
+        << QStringLiteral("read-only folder") << QStringLiteral("写入权限");
+    QTest::newRow("no name") << QStringLiteral("no name") << QStringLiteral("文件名");
+    QTest::newRow("the record file it came from")
+        << QStringLiteral("record file") << QStringLiteral("会议记录文件本身");
+}
+
+void TestMinutes::failuresLeaveNothingBehind()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QString target = path(QStringLiteral("out.pdf"));
+    const QByteArray old("old minutes");
+    QString folder = m_dir->path();
+    if (kind == QStringLiteral("folder")) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("out.pdf")));
+    } else if (kind == QStringLiteral("missing folder")) {
+        target = path(QStringLiteral("nowhere/out.pdf"));
+    } else if (kind == QStringLiteral("read-only file")) {
+        QVERIFY(writeAll(target, old));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    } else if (kind == QStringLiteral("read-only folder")) {
+        folder = path(QStringLiteral("locked"));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("locked")));
+        target = folder + QStringLiteral("/out.pdf");
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (kind == QStringLiteral("record file")) {
+        QVERIFY(writeAll(target, old));
+    } else {
+        target.clear();
+    }
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    MinutesExport written;
+    {
+        WithoutPermissionOverride asAnOperator;
+        written = exportMinutesPdf(target, QString(), recordOf({QStringLiteral("发言")}), {},
+            kind == QStringLiteral("record file") ? path(QStringLiteral("./out.pdf")) : QString());
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Failed));
+    QVERIFY2(written.reason.contains(reason), qPrintable(written.reason));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    if (kind == QStringLiteral("read-only file") || kind == QStringLiteral("record file")) {
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(readAll(target), old);
+    }
+}
+
+void TestMinutes::cancelLeavesNothingBehind_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("stopAfter");
+    QTest::addColumn<bool>("whileDrawing");
+    // Told every 128 blocks, in two passes over some 3000 blocks.
+    QTest::newRow("new file, stopped while counting pages") << false << 1 << false;
+    QTest::newRow("new file, stopped while drawing") << false << 40 << true;
+    QTest::newRow("existing file, stopped while drawing") << true << 40 << true;
+}
+
+void TestMinutes::cancelLeavesNothingBehind()
+{
+    QFETCH(bool, existing);
+    QFETCH(int, stopAfter);
+    QFETCH(bool, whileDrawing);
+    const QString target = path(QStringLiteral("out.pdf"));
+    const QByteArray old("old minutes");
+    if (existing)
+        QVERIFY(writeAll(target, old));
+    QStringList entries;
+    for (int i = 0; i < 1000; ++i)
+        entries << QStringLiteral("发言 %1").arg(i);
+
+    int calls = 0;
+    bool drawing = false;
+    const MinutesExport written =
+        exportMinutesPdf(target, QString(), recordOf(entries), [&](qint64 done, qint64 total) {
+            drawing = done >= total / 2;
+            return ++calls < stopAfter;
+        });
+    QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Cancelled));
+    QCOMPARE(calls, stopAfter);
+    QCOMPARE(drawing, whileDrawing);
+    const QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (existing) {
+        QCOMPARE(left, QStringList{QStringLiteral("out.pdf")});
+        QCOMPARE(readAll(target), old);
+    } else {
+        QCOMPARE(left, QStringList());
+    }
+}
+
+QTEST_MAIN(TestMinutes)
+#include "tst_minutes.moc"
