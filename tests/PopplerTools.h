@@ -27,7 +27,9 @@ inline QString run(const QString &tool, const QStringList &arguments)
 // The text of the pages `first` to `last` (0: to the end) in reading order.
 inline QString text(const QString &pdf, int first = 1, int last = 0)
 {
-    QStringList arguments = {
+    // -raw: in the order the page draws its text. The layout reading splits a
+    // line at wide blanks (AR PL UMing's are), which the minutes do not.
+    QStringList arguments = {QStringLiteral("-raw"),
         QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), QString::number(first)};
     if (last > 0)
         arguments << QStringLiteral("-l") << QString::number(last);

@@ -330,8 +330,13 @@ void TestMinutes::fontsAreTheWindowsAndEmbedded()
         }
     QVERIFY2(!family.isEmpty(), "no font of the window's list is installed");
     const QString wanted = QString(family).remove(QLatin1Char(' ')).toLower();
-    const bool found = std::any_of(fonts.cbegin(), fonts.cend(),
-        [&wanted](const poppler::Font &font) { return font.name.toLower().contains(wanted); });
+    // The PDF names a font by its PostScript name, after a subset tag:
+    // "ABCDEF+NotoSerifCJKsc-Regular" for Noto Serif CJK SC, "UMingCN" for
+    // AR PL UMing CN.
+    const bool found = std::any_of(fonts.cbegin(), fonts.cend(), [&wanted](const poppler::Font &font) {
+        const QString name = font.name.section(QLatin1Char('+'), -1).section(QLatin1Char('-'), 0, 0).toLower();
+        return !name.isEmpty() && (wanted.contains(name) || name.contains(wanted));
+    });
     QVERIFY2(found, qPrintable(QStringLiteral("no font of family ") + family));
 }
 

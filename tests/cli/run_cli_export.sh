@@ -38,7 +38,7 @@ expect_in() {
 }
 
 pdf_text() {
-    pdftotext -enc UTF-8 "$1" - | tr -s ' '
+    pdftotext -raw -enc UTF-8 "$1" - | tr -s ' '
 }
 
 # --help and --version.

@@ -81,7 +81,7 @@ window_gone '导出PDF' || fail "the export dialog did not close"
 pdf="$out/session.pdf"
 wait_file "$pdf" || fail "no PDF $pdf after exporting"
 sleep 0.5
-text="$(pdftotext -enc UTF-8 "$pdf" - | tr -s ' ')"
+text="$(pdftotext -raw -enc UTF-8 "$pdf" - | tr -s ' ')"
 for needle in "模拟联合国 会议记录" "主发言名单" "中国代表发言：代码页936" "03-05-2014 15:30:00" "第 1 页，共 1 页"; do
     grep -qF "$needle" <<<"$text" || fail "'$needle' not in the exported PDF: $text"
 done
