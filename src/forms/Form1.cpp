@@ -1,5 +1,6 @@
 #include "forms/Form1.h"
 
+#include "forms/EnterPressesButtons.h"
 #include "forms/Fonts.h"
 #include "forms/PlusMinus.h"
 #include "forms/TextBox.h"
@@ -146,6 +147,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     connectTray();
     connectLayoutAndPanels();
     connectTimer();
+    EnterPressesButtons::install(this);
 
     // The normal (not maximised) window starts from the design client area.
     resize(toPixels(7890), toPixels(6210) + menuBar()->sizeHint().height());

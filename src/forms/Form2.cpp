@@ -1,6 +1,7 @@
 #include "forms/Form2.h"
 
 #include "common/Numbers.h"
+#include "forms/EnterPressesButtons.h"
 #include "forms/Fonts.h"
 #include "forms/Twips.h"
 
@@ -101,6 +102,7 @@ Form2::Form2(QWidget *parent)
         setTextColour(blue, digitBlue);
 
     centreOnScreen();
+    EnterPressesButtons::install(this);
 }
 
 QPoint Form2::centredFramePlace(QSize client, QMargins frame, QRect screen)
