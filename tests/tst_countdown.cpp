@@ -54,6 +54,7 @@ public:
         if (whileMessageOpen)
             whileMessageOpen();
     }
+    void afterTick(std::function<void()> work) override { pending.append(std::move(work)); }
     void beep(unsigned type) override { log << QStringLiteral("beep %1").arg(type); }
     void restoreMainWindow() override { log << QStringLiteral("restore"); }
 
@@ -65,7 +66,22 @@ public:
     bool displayVisible = false;
     QStringList log;
     std::function<void()> whileMessageOpen;
+    // What waits for the event loop's next turn.
+    QList<std::function<void()>> pending;
+
+    void runPending()
+    {
+        while (!pending.isEmpty())
+            pending.takeFirst()();
+    }
 };
+
+// A tick of the timer, then the event loop's next turn.
+void tickThenNextTurn(Countdown &countdown, RecordingPanel &panel)
+{
+    countdown.tick();
+    panel.runPending();
+}
 
 QString message(const QString &text, const QString &title, int style)
 {
@@ -95,6 +111,7 @@ private slots:
     void onlyTheExactFlagSteps();
     void timeUpShowsTheMessageThenStopsThenRestores();
     void ticksWhileTheTimeUpMessageIsOpenDoNotStep();
+    void messagesOpenAfterTheTickHasReturned();
     void oneBeepPerPassThroughThirty();
     void pauseAndResume();
     void stopWhilePausedThenStartLeavesResumeOnTheButton();
@@ -188,7 +205,7 @@ void TestCountdown::tick()
     panel.buttons = runningButtons;
     panel.displayVisible = true;
     Countdown countdown(panel);
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
 
     QCOMPARE(panel.minutes, minutesAfter);
     QCOMPARE(panel.seconds, secondsAfter);
@@ -297,7 +314,7 @@ void TestCountdown::onlyTheExactFlagSteps()
     panel.seconds = QStringLiteral("10");
     panel.running = static_cast<std::int16_t>(flag);
     Countdown countdown(panel);
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.seconds, steps ? QStringLiteral("09") : QStringLiteral("10"));
 }
 
@@ -311,7 +328,7 @@ void TestCountdown::timeUpShowsTheMessageThenStopsThenRestores()
 
     std::int16_t runningWhileOpen = 0;
     panel.whileMessageOpen = [&] { runningWhileOpen = panel.running; };
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
 
     QCOMPARE(panel.log,
         QStringList({QStringLiteral("seconds 00"), timeUpMessage, QStringLiteral("running 0"),
@@ -330,9 +347,9 @@ void TestCountdown::ticksWhileTheTimeUpMessageIsOpenDoNotStep()
     panel.whileMessageOpen = [&] {
         // As a message box that lets the thread's timer events through.
         for (; nested < 3; ++nested)
-            countdown.tick();
+            tickThenNextTurn(countdown, panel);
     };
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
 
     QCOMPARE(nested, 3);
     QCOMPARE(panel.log.count(timeUpMessage), 1);
@@ -342,8 +359,45 @@ void TestCountdown::ticksWhileTheTimeUpMessageIsOpenDoNotStep()
 
     // Once the message is closed, the countdown is stopped and stays so.
     panel.whileMessageOpen = nullptr;
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.seconds, zeroText);
+}
+
+// The timer does not tick again while its own handler runs: a box opened
+// inside the tick would stop the clock for as long as it is open.
+void TestCountdown::messagesOpenAfterTheTickHasReturned()
+{
+    RecordingPanel panel;
+    panel.seconds = QStringLiteral("01");
+    Countdown countdown(panel);
+    countdown.startTimer();
+    panel.log.clear();
+
+    countdown.tick();
+    QCOMPARE(panel.log, QStringList{QStringLiteral("seconds 00")});
+    QCOMPARE(panel.pending.size(), 1);
+    QCOMPARE(panel.running, std::int16_t(-1));
+    // A tick before the box opens steps nothing and asks for no second box.
+    countdown.tick();
+    QCOMPARE(panel.log, QStringList{QStringLiteral("seconds 00")});
+    QCOMPARE(panel.pending.size(), 1);
+
+    panel.runPending();
+    QCOMPARE(panel.log,
+        QStringList({QStringLiteral("seconds 00"), timeUpMessage, QStringLiteral("running 0"),
+            QStringLiteral("buttons stopped"), QStringLiteral("display hidden"), QStringLiteral("restore")}));
+
+    // A value typed beyond 16 bits: stopped at the tick, told after it.
+    panel.minutes = QStringLiteral("00");
+    panel.seconds = QStringLiteral("10");
+    countdown.startTimer();
+    panel.seconds = QStringLiteral("40000");
+    panel.log.clear();
+    countdown.tick();
+    QCOMPARE(panel.log,
+        QStringList({QStringLiteral("running 0"), QStringLiteral("buttons stopped"), QStringLiteral("display hidden")}));
+    panel.runPending();
+    QCOMPARE(panel.log.last(), invalidMessage);
 }
 
 void TestCountdown::oneBeepPerPassThroughThirty()
@@ -353,7 +407,7 @@ void TestCountdown::oneBeepPerPassThroughThirty()
     Countdown countdown(panel);
     countdown.startTimer();
     for (int i = 0; i < 33; ++i)
-        countdown.tick();
+        tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.log.count(QStringLiteral("beep 64")), 1);
     QCOMPARE(panel.log.count(timeUpMessage), 1);
     QVERIFY(panel.log.indexOf(QStringLiteral("seconds 30")) + 1 == panel.log.indexOf(QStringLiteral("beep 64")));
@@ -362,8 +416,8 @@ void TestCountdown::oneBeepPerPassThroughThirty()
     panel.log.clear();
     panel.seconds = QStringLiteral("31");
     countdown.startTimer();
-    countdown.tick();
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.log.count(QStringLiteral("beep 64")), 1);
 }
 
@@ -374,14 +428,14 @@ void TestCountdown::pauseAndResume()
     panel.seconds = QStringLiteral("00");
     Countdown countdown(panel);
     countdown.startTimer();
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.seconds, QStringLiteral("59"));
 
     countdown.togglePause();
     QCOMPARE(panel.running, std::int16_t(0));
     QCOMPARE(panel.caption, resumeCaption);
-    countdown.tick();
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.seconds, QStringLiteral("59"));
     // Paused: the buttons and the display stay as they were.
     QCOMPARE(panel.buttons, runningButtons);
@@ -390,7 +444,7 @@ void TestCountdown::pauseAndResume()
     countdown.togglePause();
     QCOMPARE(panel.running, std::int16_t(-1));
     QCOMPARE(panel.caption, pauseCaption);
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.minutes, QStringLiteral("00"));
     QCOMPARE(panel.seconds, QStringLiteral("58"));
 }
@@ -408,20 +462,20 @@ void TestCountdown::stopWhilePausedThenStartLeavesResumeOnTheButton()
 
     countdown.startTimer();
     QCOMPARE(panel.caption, resumeCaption);
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.seconds, QStringLiteral("19"));
 
     // "恢复" on a running countdown only puts "暂停" back; it keeps running.
     countdown.togglePause();
     QCOMPARE(panel.caption, pauseCaption);
     QCOMPARE(panel.running, std::int16_t(-1));
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.seconds, QStringLiteral("18"));
 
     // The second click pauses.
     countdown.togglePause();
     QCOMPARE(panel.running, std::int16_t(0));
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.seconds, QStringLiteral("18"));
 }
 
@@ -439,7 +493,7 @@ void TestCountdown::stopKeepsTheFieldsAndTheCaption()
             {QStringLiteral("running 0"), QStringLiteral("buttons stopped"), QStringLiteral("display hidden")}));
     QCOMPARE(panel.minutes, QStringLiteral("3"));
     QCOMPARE(panel.seconds, QStringLiteral("07"));
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.seconds, QStringLiteral("07"));
 }
 
@@ -460,10 +514,10 @@ void TestCountdown::typedValuesAreSteppedFrom()
     panel.seconds = QStringLiteral("00");
     Countdown countdown(panel);
     countdown.startTimer();
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     panel.minutes = QStringLiteral("2");
     panel.seconds = QStringLiteral("0");
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.minutes, QStringLiteral("01"));
     QCOMPARE(panel.seconds, QStringLiteral("59"));
 }
@@ -493,7 +547,7 @@ void TestCountdown::valueTypedBeyondSixteenBitsStopsAtTheNextTick()
 
     std::int16_t runningWhileOpen = -1;
     panel.whileMessageOpen = [&] { runningWhileOpen = panel.running; };
-    countdown.tick();
+    tickThenNextTurn(countdown, panel);
     QCOMPARE(panel.log,
         QStringList({QStringLiteral("running 0"), QStringLiteral("buttons stopped"), QStringLiteral("display hidden"),
             invalidMessage}));

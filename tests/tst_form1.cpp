@@ -46,6 +46,7 @@ private slots:
     void menus_data();
     void menus();
     void trayMenuStaysOutOfTheMenuBar();
+    void tabWalksTheControlsInOrder_data();
     void tabWalksTheControlsInOrder();
 
     void submitByButton_data();
@@ -382,10 +383,11 @@ void TestForm1::trayMenuStaysOutOfTheMenuBar()
     QCOMPARE(m_form->findChild<QMenu *>(QStringLiteral("tray"))->title(), QStringLiteral("托盘"));
 }
 
-void TestForm1::tabWalksTheControlsInOrder()
+void TestForm1::tabWalksTheControlsInOrder_data()
 {
-    showForm();
-    const QStringList expected = {
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList head = {
         QStringLiteral("Text1"),
         QStringLiteral("Combo1"),
         QStringLiteral("Text2"),
@@ -407,8 +409,34 @@ void TestForm1::tabWalksTheControlsInOrder()
         QStringLiteral("PlusMinus2.minus"),
         QStringLiteral("Command6"),
         QStringLiteral("Command9"),
-        QStringLiteral("Text1"),
     };
+    const auto counter = [](const char *name) {
+        const QString counterName = QLatin1String(name);
+        return QStringList{counterName + QStringLiteral(".Text"), counterName + QStringLiteral(".plus"),
+            counterName + QStringLiteral(".minus")};
+    };
+    QTest::newRow("roll call") << QString() << head + QStringList{QStringLiteral("Text1")};
+    // Each panel's controls by their own places in the window's order.
+    QTest::newRow("vote panel shown") << QStringLiteral("optionVote")
+                                      << head + counter("PlusMinus3") + counter("PlusMinus4") +
+            QStringList{QStringLiteral("Text6"), QStringLiteral("Command10"), QStringLiteral("Command11")} +
+            counter("PlusMinus5") + QStringList{QStringLiteral("Command12"), QStringLiteral("Text1")};
+    QTest::newRow("agenda panel shown") << QStringLiteral("optionTopic")
+                                        << head +
+            QStringList{QStringLiteral("Command13"), QStringLiteral("Command14"), QStringLiteral("Command15")} +
+            counter("PlusMinus6") + QStringList{QStringLiteral("Text7")} + counter("PlusMinus7") +
+            QStringList{QStringLiteral("Text8"), QStringLiteral("Text1")};
+}
+
+void TestForm1::tabWalksTheControlsInOrder()
+{
+    QFETCH(QString, panel);
+    QFETCH(QStringList, expected);
+
+    showForm();
+    if (!panel.isEmpty())
+        trigger(qPrintable(panel));
+    child<QWidget>("Text1")->setFocus(Qt::OtherFocusReason);
     // A counter's own controls are named by the counter.
     auto focusName = [] {
         const QWidget *focus = QApplication::focusWidget();

@@ -78,7 +78,7 @@ private slots:
     void thirtySecondBeepGoesThroughTheBeeper();
     void timeUpStopsThenRestores_data();
     void timeUpStopsThenRestores();
-    void ticksWhileTimeUpIsOpenUpdateOnlyTheClock();
+    void clockRunsWhileTimeUpIsOpen();
     void resetButton();
     void messagesBelongToTheDisplayWhileItIsShown();
 
@@ -91,9 +91,15 @@ private slots:
     void displayLabels_data();
     void displayLabels();
     void displayGoesWithTheMainWindow();
+    void minimisedDisplayComesBack_data();
+    void minimisedDisplayComesBack();
+    void centredFramePlace_data();
+    void centredFramePlace();
+    void hiddenKeepsItsPlaceCreatedAgainIsCentred();
     void closingTheDisplayAloneEndsNothing();
     void drag_data();
     void drag();
+    void otherButtonsInTheMiddleOfADrag();
 
 private:
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
@@ -135,8 +141,10 @@ void TestForm1Timer::type(const char *box, const QString &text)
 
 void TestForm1Timer::tick()
 {
-    // Through the timer's own signal, so the connection is tested too.
+    // Through the timer's own signal, so the connection is tested too; then
+    // the event loop's next turn, where the countdown's boxes open.
     QVERIFY(QMetaObject::invokeMethod(child<QTimer>("Timer1"), "timeout"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 Enabled TestForm1Timer::enabled() const
@@ -341,24 +349,50 @@ void TestForm1Timer::timeUpStopsThenRestores()
     QVERIFY(m_form->windowState().testFlag(Qt::WindowMaximized));
 }
 
-void TestForm1Timer::ticksWhileTimeUpIsOpenUpdateOnlyTheClock()
+// With the real timer and a box that keeps the event loop turning, as a
+// real one does: Qt delivers no tick while Timer1's own handler runs, so a
+// box opened inside the tick would stop the clock until it is closed.
+void TestForm1Timer::clockRunsWhileTimeUpIsOpen()
 {
-    type("Text3", QStringLiteral("01"));
+    for (int i = 1; i <= 40; ++i)
+        m_fake->clock.upcoming.append(m_fake->clock.moment.addSecs(i));
+    type("Text2", QStringLiteral("00"));
+    type("Text3", QStringLiteral("02"));
     click("Command1");
-    int nestedTicks = 0;
+
+    bool opened = false;
+    int readingsWhileOpen = 0;
+    QString clockAtOpen;
+    QString clockAtClose;
     m_fake->messages.whileOpen = [&](const ShownMessage &) {
-        for (; nestedTicks < 2; ++nestedTicks) {
-            m_fake->clock.moment = m_fake->clock.moment.addSecs(1);
-            tick();
-        }
+        opened = true;
+        clockAtOpen = child<QLabel>("Label6")->text();
+        const int readingsAtOpen = m_fake->clock.readings;
+        QTest::qWait(3500);
+        readingsWhileOpen = m_fake->clock.readings - readingsAtOpen;
+        clockAtClose = child<QLabel>("Label6")->text();
+        // The countdown stands at the time that is up, still running until
+        // the box is closed, and no second box opened.
+        QCOMPARE(minutes(), QStringLiteral("00"));
+        QCOMPARE(seconds(), QStringLiteral("00"));
+        QCOMPARE(m_form->timerRunning, std::int16_t(-1));
+        QCOMPARE(m_fake->messages.shown.size(), 1);
     };
-    tick();
-    QCOMPARE(nestedTicks, 2);
+    child<QTimer>("Timer1")->start();
+    QTRY_VERIFY_WITH_TIMEOUT(opened && !clockAtClose.isEmpty(), 15000);
+
+    QVERIFY2(readingsWhileOpen >= 2, qPrintable(QString::number(readingsWhileOpen)));
+    QVERIFY(clockAtClose != clockAtOpen);
     QCOMPARE(m_fake->messages.shown.size(), 1);
-    QCOMPARE(minutes(), QStringLiteral("00"));
-    QCOMPARE(seconds(), QStringLiteral("00"));
-    QCOMPARE(child<QLabel>("Label6")->text(), QStringLiteral("14:03:09"));
+    QCOMPARE(m_fake->messages.shown.at(0).text, timeUp);
     QCOMPARE(m_form->timerRunning, std::int16_t(0));
+    QCOMPARE(enabled(), stopped);
+    QVERIFY(!findDisplay()->isVisible());
+    // Ticks after the box go on with the clock only.
+    const QString after = child<QLabel>("Label6")->text();
+    QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("Label6")->text() != after, 3000);
+    QCOMPARE(seconds(), QStringLiteral("00"));
+    QCOMPARE(m_fake->messages.shown.size(), 1);
 }
 
 void TestForm1Timer::resetButton()
@@ -395,6 +429,15 @@ void TestForm1Timer::messagesBelongToTheDisplayWhileItIsShown()
     tick();
     QCOMPARE(m_fake->messages.shown.at(2).text, timeUp);
     QCOMPARE(m_fake->messages.shown.at(2).owner, findDisplay());
+
+    // A minimised display would take the box out of sight with it.
+    type("Text3", QStringLiteral("01"));
+    click("Command1");
+    findDisplay()->setWindowState(Qt::WindowMinimized);
+    m_fake->messages.shown.clear();
+    tick();
+    QCOMPARE(m_fake->messages.shown.at(0).text, timeUp);
+    QCOMPARE(m_fake->messages.shown.at(0).owner, m_form.get());
 
     // The display closed by its close box, the main window out of sight.
     const QList<QString> windows = {QStringLiteral("minimised"), QStringLiteral("hidden")};
@@ -534,10 +577,9 @@ void TestForm1Timer::displayWindow()
     QVERIFY(display->windowTitle().trimmed().isEmpty());
     QCOMPARE(display->size(), QSize(toPixels(10740), toPixels(1380)));
     QCOMPARE(display->minimumSize(), display->maximumSize());
-    // Centred as a window of its own size; a frame the system adds later
-    // (here its left and top margin) comes on top of that.
-    const QPoint frameOffset = display->geometry().topLeft() - display->frameGeometry().topLeft();
-    QCOMPARE(display->geometry().center() - frameOffset, QGuiApplication::primaryScreen()->geometry().center());
+    // The frame centred (this platform draws none; the end-to-end run checks
+    // the window manager's).
+    QCOMPARE(display->frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());
     QCOMPARE(display->palette().color(QPalette::Window), m_form->palette().color(QPalette::Button));
     QVERIFY(display->autoFillBackground());
     QCOMPARE(display->pressX, std::int16_t(0));
@@ -612,6 +654,104 @@ void TestForm1Timer::displayGoesWithTheMainWindow()
     QVERIFY(display.isNull());
 }
 
+// Minimised by the window manager, a taskbar or a shortcut: every show
+// brings it back where it was.
+void TestForm1Timer::minimisedDisplayComesBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("以大标题显示时间 while shown") << QStringLiteral("show button");
+    QTest::newRow("开始 while shown") << QStringLiteral("start");
+    QTest::newRow("开始 after 停止 hid it") << QStringLiteral("start after stop");
+}
+
+void TestForm1Timer::minimisedDisplayComesBack()
+{
+    QFETCH(QString, how);
+
+    type("Text3", QStringLiteral("20"));
+    if (how == QStringLiteral("start after stop"))
+        click("Command1");
+    else
+        click("Command5");
+    Form2 *display = findDisplay();
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    display->move(display->pos() + QPoint(40, -30));
+    const QPoint place = display->pos();
+    display->setWindowState(Qt::WindowMinimized);
+    QVERIFY(display->isMinimized());
+
+    if (how == QStringLiteral("show button")) {
+        click("Command5");
+    } else {
+        if (how == QStringLiteral("start after stop"))
+            click("Command3");
+        click("Command1");
+    }
+    QVERIFY(display->isVisible());
+    QVERIFY(!display->isMinimized());
+    QCOMPARE(display->pos(), place);
+    QCOMPARE(findDisplay(), display);
+}
+
+void TestForm1Timer::centredFramePlace_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("place");
+    const QSize display(716, 92);
+    QTest::newRow("no frame") << display << QMargins() << QRect(0, 0, 1366, 768) << QPoint(325, 338);
+    // Openbox: one pixel of border, a title bar of 20.
+    QTest::newRow("border and title bar") << display << QMargins(1, 20, 1, 1) << QRect(0, 0, 1366, 768)
+                                          << QPoint(324, 327);
+    QTest::newRow("a second screen") << display << QMargins(1, 20, 1, 1) << QRect(1366, 0, 1920, 1080)
+                                     << QPoint(1366 + 601, 483);
+}
+
+void TestForm1Timer::centredFramePlace()
+{
+    QFETCH(QSize, client);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, place);
+    const QPoint topLeft = Form2::centredFramePlace(client, frame, screen);
+    QCOMPARE(topLeft, place);
+    const QRect framed(topLeft, client.grownBy(frame));
+    QVERIFY(qAbs(framed.center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(framed.center().y() - screen.center().y()) <= 1);
+}
+
+// Hiding keeps the place the chair dragged it to; a display closed by its
+// close box and created again stands in the centre.
+void TestForm1Timer::hiddenKeepsItsPlaceCreatedAgainIsCentred()
+{
+    type("Text3", QStringLiteral("20"));
+    click("Command1");
+    QPointer<Form2> display = findDisplay();
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    const QPoint centred = display->pos();
+    const auto pixels = [](QPoint twips) { return QPoint(twips.x() / twipsPerPixel, twips.y() / twipsPerPixel); };
+    QTest::mousePress(display, Qt::LeftButton, {}, pixels(QPoint(300, 210)));
+    QTest::mouseRelease(display, Qt::LeftButton, {}, pixels(QPoint(1800, 900)));
+    const QPoint dragged = display->pos();
+    QCOMPARE(dragged - centred, pixels(QPoint(1500, 690)));
+
+    click("Command3");
+    QVERIFY(!display->isVisible());
+    click("Command1");
+    QVERIFY(display->isVisible());
+    QCOMPARE(display->pos(), dragged);
+    click("Command3");
+    click("Command5");
+    QCOMPARE(display->pos(), dragged);
+
+    display->close();
+    QTRY_VERIFY(display.isNull());
+    click("Command5");
+    QCOMPARE(findDisplay()->pos(), centred);
+    QCOMPARE(findDisplay()->frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+}
+
 // A drag in client twips: the left button pressed at one place and released
 // at another moves the window once, by the difference.
 void TestForm1Timer::drag_data()
@@ -628,6 +768,9 @@ void TestForm1Timer::drag_data()
     QTest::newRow("left and up") << QPoint(2400, 1200) << QPoint(600, 150) << left << background
                                  << QPoint(-1800, -1050);
     QTest::newRow("click without moving") << QPoint(300, 210) << QPoint(300, 210) << left << background << QPoint();
+    // Either difference alone moves it.
+    QTest::newRow("right only") << QPoint(300, 210) << QPoint(1800, 210) << left << background << QPoint(1500, 0);
+    QTest::newRow("up only") << QPoint(2400, 1200) << QPoint(2400, 150) << left << background << QPoint(0, -1050);
     QTest::newRow("release beyond the edges")
         << QPoint(300, 210) << QPoint(-3000, 4500) << left << background << QPoint(-3300, 4290);
     QTest::newRow("right button") << QPoint(300, 210) << QPoint(1800, 900) << int(Qt::RightButton) << background
@@ -668,6 +811,30 @@ void TestForm1Timer::drag()
     QTest::mouseRelease(target, mouse, {}, pixels(release));
     QCOMPARE(display->pos() - before, pixels(moved));
     QCOMPARE(display->size(), QSize(toPixels(10740), toPixels(1380)));
+}
+
+// Another button pressed and released while the left one is held changes
+// neither the press place nor the window: the left release moves it by the
+// left drag alone.
+void TestForm1Timer::otherButtonsInTheMiddleOfADrag()
+{
+    click("Command5");
+    Form2 *display = findDisplay();
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    const auto pixels = [](QPoint twips) { return QPoint(twips.x() / twipsPerPixel, twips.y() / twipsPerPixel); };
+    const QPoint before = display->pos();
+
+    QTest::mousePress(display, Qt::LeftButton, {}, pixels(QPoint(300, 210)));
+    QTest::mousePress(display, Qt::RightButton, {}, pixels(QPoint(3000, 600)));
+    QCOMPARE(display->pressX, std::int16_t(300));
+    QCOMPARE(display->pressY, std::int16_t(210));
+    QTest::mouseRelease(display, Qt::RightButton, {}, pixels(QPoint(4500, 1200)));
+    QCOMPARE(display->pos(), before);
+    QTest::mousePress(display, Qt::MiddleButton, {}, pixels(QPoint(6000, 300)));
+    QTest::mouseRelease(display, Qt::MiddleButton, {}, pixels(QPoint(900, 1200)));
+    QCOMPARE(display->pos(), before);
+    QTest::mouseRelease(display, Qt::LeftButton, {}, pixels(QPoint(1800, 900)));
+    QCOMPARE(display->pos() - before, pixels(QPoint(1500, 690)));
 }
 
 QTEST_MAIN(TestForm1Timer)

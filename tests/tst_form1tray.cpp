@@ -97,6 +97,8 @@ void TestForm1Tray::run(Step step)
         start->click();
         const auto shownBefore = m_fake->messages.shown.size();
         QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        // The box opens once the tick has returned.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QCOMPARE(m_fake->messages.shown.size(), shownBefore + 1);
         QCOMPARE(m_fake->messages.shown.last().text, QStringLiteral("时间到！"));
         QVERIFY(start->isEnabled());

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLayout>
 #include <QTest>
 
 #include <memory>
@@ -23,6 +24,8 @@ private slots:
     void escapeAnswersCancel();
     // Above the large time display, which stays on top of other windows.
     void boxesStayOnTop();
+    void wideEnoughForTheWholeTitle_data();
+    void wideEnoughForTheWholeTitle();
 };
 
 void TestMessageBoxes::styleCodes_data()
@@ -145,6 +148,43 @@ void TestMessageBoxes::boxesStayOnTop()
     QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(box->parentWidget(), &owner);
     box.reset();
+}
+
+// A window manager cuts a title that does not fit beside the title bar's
+// icon and buttons ("警告！" showed as "…").
+void TestMessageBoxes::wideEnoughForTheWholeTitle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("style");
+    QTest::newRow("time up") << QStringLiteral("时间到！") << QStringLiteral("警告！") << 48;
+    QTest::newRow("not set") << QStringLiteral("请先设置定时器！") << QStringLiteral("错误！") << 64;
+    QTest::newRow("no title of its own") << QStringLiteral("会议记录已经更改。是否保存？") << QString() << 67;
+    QTest::newRow("two characters") << QStringLiteral("确定") << QStringLiteral("关于") << 64;
+    QTest::newRow("a long title") << QStringLiteral("好") << QStringLiteral("一个相当长的标题，比文字长得多") << 0;
+}
+
+void TestMessageBoxes::wideEnoughForTheWholeTitle()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(int, style);
+
+    std::unique_ptr<QMessageBox> box(createMessageBox(nullptr, text, title, style));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QString shownTitle = title.isEmpty() ? QStringLiteral("Quorix") : title;
+    QCOMPARE(box->windowTitle(), shownTitle);
+
+    // The title in a bold 12 pt title font, and beside it an icon and three
+    // buttons as wide as the bar is high.
+    const QFontMetrics metrics(messageBoxTitleFont());
+    QVERIFY(messageBoxTitleFont().bold());
+    QVERIFY(messageBoxTitleFont().pointSizeF() >= 12);
+    const int needed = metrics.horizontalAdvance(shownTitle) + 4 * (metrics.height() + 4);
+    QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(needed)));
+    // The text and the buttons still show whole.
+    QVERIFY(box->width() >= box->layout()->minimumSize().width());
 }
 
 QTEST_MAIN(TestMessageBoxes)

@@ -1,5 +1,6 @@
 #include "platform/QtTrayIcon.h"
 
+#include <QPixmap>
 #include <QTest>
 
 using namespace quorix;
@@ -14,6 +15,7 @@ class TestQtTrayIcon : public QObject {
 private slots:
     void pairClicks_data();
     void pairClicks();
+    void iconIsGivenTheRecordsTipAndPicture();
 };
 
 void TestQtTrayIcon::pairClicks_data()
@@ -53,5 +55,27 @@ void TestQtTrayIcon::pairClicks()
     QCOMPARE(seen, told);
 }
 
-QTEST_GUILESS_MAIN(TestQtTrayIcon)
+// What the notification area shows on resting over the icon is the tip the
+// icon itself holds.
+void TestQtTrayIcon::iconIsGivenTheRecordsTipAndPicture()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::yellow);
+    TrayIconData data;
+    data.icon = QIcon(picture);
+    data.tip = QStringLiteral("Quorix1.00");
+    QSystemTrayIcon icon;
+    QtTrayIcon::showRecord(icon, data);
+    QCOMPARE(icon.toolTip(), QStringLiteral("Quorix1.00"));
+    QCOMPARE(icon.icon().pixmap(32, 32).toImage(), picture.toImage());
+
+    // A record filled afresh replaces both.
+    data.tip = QStringLiteral("Quorix");
+    data.icon = QIcon();
+    QtTrayIcon::showRecord(icon, data);
+    QCOMPARE(icon.toolTip(), QStringLiteral("Quorix"));
+    QVERIFY(icon.icon().isNull());
+}
+
+QTEST_MAIN(TestQtTrayIcon)
 #include "tst_qttrayicon.moc"

@@ -5,9 +5,11 @@ QUORIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUORIX_BUILD="${QUORIX_BUILD:-$QUORIX_ROOT/build}"
 
 # What building and running the program needs.
-QUORIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei)
+QUORIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei pkg-config libcanberra-dev)
 # What running it on a virtual display and the tests need besides.
-QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip trayer poppler-utils)
+QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip trayer poppler-utils
+    # The thirty-second beep heard through a sound server of the test's own.
+    pulseaudio pulseaudio-utils sound-theme-freedesktop libcanberra-pulse)
 # The common CJK fonts the label tests try one by one.
 QUORIX_DISPLAY_PACKAGES+=(fonts-noto-cjk fonts-arphic-uming)
 # A Wayland desktop with XWayland and the accessibility bus, for the tests

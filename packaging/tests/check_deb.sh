@@ -32,13 +32,18 @@ cat "$work/control.txt"
 # dpkg-shlibdeps writes each library package with the lowest version whose
 # symbols the program uses; a hand-written list would not know them.
 depends="$(field Depends)"
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcanberra0; do
     grep -Eq "(^|, )${library//+/\\+} \(>= [^)]+\)" <<<"$depends" || fail "Depends lacks a computed '$library (>= ...)': $depends"
 done
 grep -Eq "(^|, )qt6-qpa-plugins(,|$)" <<<"$depends" || fail "Depends lacks qt6-qpa-plugins: $depends"
 # A Chinese font is needed, not only recommended: without one every caption
 # shows as boxes.
 grep -Eq "(^|, )fonts-wqy-microhei \| fonts-noto-cjk(,|$)" <<<"$depends" || fail "Depends lacks the CJK font: $depends"
+recommends="$(field Recommends)"
+# The beep's sound theme and the way to the sound server.
+for package in sound-theme-freedesktop libcanberra-pulse; do
+    grep -Eq "(^|, )$package(,|$)" <<<"$recommends" || fail "Recommends lacks $package: $recommends"
+done
 
 # Contents: the installed layout under /usr, owned by root, nothing from the
 # build tree or /usr/local.

@@ -1,6 +1,7 @@
 #include "forms/Form1.h"
 
 #include "forms/Accessibility.h"
+#include "forms/EnterPressesButtons.h"
 #include "forms/Fonts.h"
 #include "forms/Frame.h"
 #include "forms/LabelFit.h"
@@ -147,6 +148,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     connectLayoutAndPanels();
     connectTimer();
     createMinutesCommands();
+    EnterPressesButtons::install(this);
 
     // The normal (not maximised) window starts from the design client area.
     resize(toPixels(7890), toPixels(6210) + menuBar()->sizeHint().height());

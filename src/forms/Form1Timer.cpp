@@ -59,10 +59,22 @@ public:
         m_form.Command3->setEnabled(buttons.stop);
         m_form.Command4->setEnabled(buttons.reset);
     }
-    void setDisplayVisible(bool visible) override { display()->setVisible(visible); }
+    void setDisplayVisible(bool visible) override
+    {
+        if (visible)
+            display()->showOnScreen();
+        else
+            display()->hide();
+    }
     void showMessage(const QString &text, const QString &title, int style) override
     {
         m_form.m_services.messages->show(messageOwner(), text, title, style);
+    }
+    void afterTick(std::function<void()> work) override
+    {
+        // Queued, so it runs once Timer1's handler has returned: Qt holds
+        // back a timer's next event while its handler is still running.
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
     }
     void beep(unsigned type) override { m_form.m_services.beeper->messageBeep(type); }
     void restoreMainWindow() override { m_form.restoreMainWindow(); }
@@ -74,7 +86,8 @@ private:
     // sight, so it then stands on its own.
     QWidget *messageOwner() const
     {
-        if (m_display && m_display->isVisible())
+        // A minimised display would take its box out of sight with it.
+        if (m_display && m_display->isVisible() && !m_display->isMinimized())
             return m_display;
         if (!m_form.isVisible() || m_form.isMinimized())
             return nullptr;
@@ -98,7 +111,7 @@ void Form1::connectTimer()
     connect(Command2, &QPushButton::clicked, this, [&countdown] { countdown.togglePause(); });
     connect(Command3, &QPushButton::clicked, this, [&countdown] { countdown.stopTimer(); });
     connect(Command4, &QPushButton::clicked, this, [&countdown] { countdown.reset(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { m_timerPanel->display()->show(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { m_timerPanel->display()->showOnScreen(); });
 
     // The display copies every change of either field as it stands.
     connect(m_text2, &TextBox::changed, this, [this] { m_timerPanel->display()->setMinutes(m_text2->text()); });

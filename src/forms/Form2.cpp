@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 #include "forms/Accessibility.h"
+#include "forms/EnterPressesButtons.h"
 #include "forms/Fonts.h"
 #include "forms/LabelFit.h"
 #include "forms/ProgramPictures.h"
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QScreen>
 
 namespace quorix {
@@ -43,6 +45,18 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double
 QPointF twipsOf(const QMouseEvent *event)
 {
     return event->position() * twipsPerPixel;
+}
+
+// The window manager's frame around the last display, so that a display
+// created again is centred right from the start.
+QMargins lastFrame;
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+        frame.bottom() - client.bottom()};
 }
 
 } // namespace
@@ -82,6 +96,14 @@ Form2::Form2(QWidget *parent)
     keepDisplayReadable(this, {Label1, Label2, Label3}, digitBlue, Label4);
 
     centreOnScreen();
+    EnterPressesButtons::install(this);
+}
+
+QPoint Form2::centredFramePlace(QSize client, QMargins frame, QRect screen)
+{
+    QRect place(QPoint(), client.grownBy(frame));
+    place.moveCenter(screen.center());
+    return place.topLeft();
 }
 
 void Form2::centreOnScreen()
@@ -89,9 +111,42 @@ void Form2::centreOnScreen()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect place(QPoint(), size());
-    place.moveCenter(screen->geometry().center());
-    move(place.topLeft());
+    m_centredWithFrame = isVisible() ? frameMargins(this) : lastFrame;
+    // A top-level window's place is its frame's.
+    move(centredFramePlace(size(), m_centredWithFrame, screen->geometry()));
+}
+
+void Form2::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    centreOnceFramed();
+}
+
+void Form2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    centreOnceFramed();
+}
+
+void Form2::centreOnceFramed()
+{
+    // The window manager has framed the window: centre the frame it drew,
+    // once, right after the window first shows.
+    if (!m_centring || !isVisible())
+        return;
+    const QMargins frame = frameMargins(this);
+    if (frame.isNull())
+        return;
+    m_centring = false;
+    lastFrame = frame;
+    if (frame != m_centredWithFrame)
+        centreOnScreen();
+}
+
+void Form2::showOnScreen()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
 }
 
 void Form2::setMinutes(const QString &text)

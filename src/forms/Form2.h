@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 #include <cstdint>
@@ -21,6 +22,14 @@ public:
     void setMinutes(const QString &text);
     void setSeconds(const QString &text);
 
+    // Shows the window where it was, also when the window manager, a
+    // taskbar or a shortcut has minimised it (and hiding kept that state).
+    void showOnScreen();
+
+    // Where the frame's top left goes so that the frame, the window manager's
+    // border and title bar included, stands in the centre of the screen.
+    static QPoint centredFramePlace(QSize client, QMargins frame, QRect screen);
+
     // The pointer's place, in client twips, at the last left press on the
     // window's background.
     std::int16_t pressX = 0;
@@ -34,9 +43,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void centreOnScreen();
+    void centreOnceFramed();
+
+    // The frame the centring counted; the window manager tells the real one
+    // only once the window is on the screen, and the window is centred anew.
+    QMargins m_centredWithFrame;
+    bool m_centring = true;
 
     QLabel *Label4 = nullptr;
     QLabel *Label1 = nullptr;

@@ -1,6 +1,10 @@
 #include "platform/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 #include <memory>
 
@@ -69,6 +73,25 @@ int messageAnswer(QMessageBox::StandardButton button)
     }
 }
 
+QFont messageBoxTitleFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    if (font.pointSizeF() < 12)
+        font.setPointSizeF(12);
+    return font;
+}
+
+int messageBoxWidthForTitle(const QString &title, const QFont &titleFont)
+{
+    const QFontMetrics metrics(titleFont);
+    // Title bar buttons are about as wide as the bar is high: the icon and
+    // minimise, maximise and close (some window managers draw them all, also
+    // for a box), one more for the gaps, and a margin at either end.
+    const int square = metrics.height() + 8;
+    return metrics.horizontalAdvance(title) + 5 * square + 2 * 16;
+}
+
 QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString &title, int style)
 {
     const MessageBoxLayout layout = messageBoxLayout(style);
@@ -92,6 +115,15 @@ QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString
     box->setDefaultButton(layout.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
     if (layout.escapeButton != QMessageBox::NoButton)
         box->setEscapeButton(box->button(layout.escapeButton));
+    // Workaround: QMessageBox sizes itself for its text and allows its title
+    // only 50 pixels beside it, so a window manager cut "警告！" to "…". A
+    // row of that width in the box's own layout makes it wide enough.
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout())) {
+        const int width = messageBoxWidthForTitle(box->windowTitle(), messageBoxTitleFont()) -
+            grid->contentsMargins().left() - grid->contentsMargins().right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+            grid->columnCount());
+    }
     return box;
 }
 

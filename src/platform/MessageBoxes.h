@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 
+#include <QFont>
 #include <QMessageBox>
 
 namespace quorix {
@@ -22,6 +23,16 @@ QString messageBoxText(const QString &text);
 
 // Maps the pressed button to the classic answer code.
 int messageAnswer(QMessageBox::StandardButton button);
+
+// The font a window manager draws a box's title in, as far as the program
+// can know it: the desktop's title font in bold, at least 12 points (window
+// managers draw titles at 8 to 12 points).
+QFont messageBoxTitleFont();
+
+// How wide a box must be for the window manager to show its whole title:
+// the title in the title font, and room for the title bar's icon and
+// buttons beside it.
+int messageBoxWidthForTitle(const QString &title, const QFont &titleFont);
 
 // Builds the box a style code describes; the caller runs it.
 QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString &title, int style);

@@ -7,11 +7,7 @@
 
 namespace quorix {
 
-void QtBeeper::messageBeep(unsigned /*type*/)
-{
-    // Qt offers one alert sound; the type only picks among the system's sounds.
-    QApplication::beep();
-}
+// QtBeeper::messageBeep is the platform's own: QtBeeper_unix.cpp, QtBeeper_win.cpp.
 
 void QtProgramControl::endProgram()
 {

@@ -68,10 +68,15 @@ bool QtTrayIcon::add(const TrayIconData &data)
             });
     }
     m_notify = data.notify;
-    m_icon->setIcon(data.icon);
-    m_icon->setToolTip(data.tip);
+    showRecord(*m_icon, data);
     m_icon->show();
     return m_icon->isVisible();
+}
+
+void QtTrayIcon::showRecord(QSystemTrayIcon &icon, const TrayIconData &data)
+{
+    icon.setIcon(data.icon);
+    icon.setToolTip(data.tip);
 }
 
 void QtTrayIcon::remove()

@@ -31,6 +31,9 @@ public:
     static TrayNotification pairClicks(
         TrayNotification notification, qint64 now, qint64 &lastClick, int doubleClickInterval);
 
+    // Gives the icon the record's picture and tip.
+    static void showRecord(QSystemTrayIcon &icon, const TrayIconData &data);
+
 private:
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::function<void(TrayNotification)> m_notify;

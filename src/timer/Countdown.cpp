@@ -2,8 +2,6 @@
 
 #include "common/Numbers.h"
 
-#include <QScopedValueRollback>
-
 namespace quorix::timer {
 
 QString padNumber(std::int16_t number, int width)
@@ -86,7 +84,7 @@ void Countdown::tick()
         // A value typed beyond 16 bits while running: stop rather than
         // count from a wrapped number.
         stopTimer();
-        m_panel.showMessage(invalidText, errorTitle, informationStyle);
+        m_panel.afterTick([this] { m_panel.showMessage(invalidText, errorTitle, informationStyle); });
         return;
     }
     if (step->minutes)
@@ -99,12 +97,15 @@ void Countdown::tick()
     if (isThirtySecondMark(minutes, seconds))
         m_panel.beep(asteriskBeep);
     if (isTimeUp(minutes, seconds)) {
-        {
-            const QScopedValueRollback showing(m_timeUpShowing, true);
+        // The chair sees the box, then the stop, then the main window come
+        // back; the flag stays true until the box is closed.
+        m_timeUpShowing = true;
+        m_panel.afterTick([this] {
             m_panel.showMessage(timeUpText, timeUpTitle, exclamationStyle);
-        }
-        stopTimer();
-        m_panel.restoreMainWindow();
+            m_timeUpShowing = false;
+            stopTimer();
+            m_panel.restoreMainWindow();
+        });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace quorix::timer {
@@ -77,6 +78,10 @@ public:
     virtual void setDisplayVisible(bool visible) = 0;
     // Modal: returns when the operator has closed the box.
     virtual void showMessage(const QString &text, const QString &title, int style) = 0;
+    // Runs the work once the tick that asks for it has returned, at the
+    // event loop's next turn: a box opened inside the tick would hold back
+    // the timer's next ticks, and the clock with them, while it is open.
+    virtual void afterTick(std::function<void()> work) = 0;
     virtual void beep(unsigned type) = 0;
     virtual void restoreMainWindow() = 0;
 };
@@ -95,8 +100,9 @@ public:
 
 private:
     CountdownPanel &m_panel;
-    // A modal box lets the timer's ticks through while it is open; they must
-    // not step the countdown past the time that is up.
+    // From the tick that finds the time up until its box is closed, the
+    // ticks in between (the clock goes on) must not step the countdown past
+    // the time that is up.
     bool m_timeUpShowing = false;
 };
 

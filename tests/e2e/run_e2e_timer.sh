@@ -4,7 +4,9 @@
 # minimises the main window, watches the large display count down above the
 # other windows, sees "时间到！" and closes it, and finds the main window back
 # and maximised and the large display gone; then shows the display with
-# "以大标题显示时间", drags it by its background and closes it.
+# "以大标题显示时间", drags it by its background, minimises it and brings
+# it back with "以大标题显示时间" and with "开始", sees the wall clock go on
+# while "时间到！" is open, and closes the display.
 set -euo pipefail
 
 program="$1"
@@ -32,6 +34,51 @@ show_button_place() {
     width="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
     show_button_x=$(( (width * 15 - 2532 - 200 + 360 + 966) / 15 ))
     show_button_y=$(( (120 + 3360 + 186) / 15 + menu_bar ))
+}
+# "开始" (Command1) at 240, 2400 and the seconds field (Text3) at 240, 1560,
+# 1092 x 732, in the same frame.
+start_button_place() {
+    local width
+    width="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+    start_button_x=$(( (width * 15 - 2532 - 200 + 240 + 486) / 15 ))
+    start_button_y=$(( (120 + 2400 + 186) / 15 + menu_bar ))
+    seconds_field_x=$(( (width * 15 - 2532 - 200 + 240 + 546) / 15 ))
+    seconds_field_y=$(( (120 + 1560 + 366) / 15 + menu_bar ))
+}
+# The wall clock's time (Label6) sits near the main window's bottom right
+# corner: a band of the window there holds it and nothing else that moves.
+clock_crop() {
+    local width height
+    width="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+    height="$(xwininfo -id "$window" | awk '/Height:/ { print $2 }')"
+    import -window "$window" -crop "150x40+$((width - 170))+$((height - 75))" +repage "$1" 2>/dev/null
+}
+# The window manager's frame of a window, as left top width height.
+frame_of() {
+    local l r t b x y w h
+    read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+    x="$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $4 }')"
+    y="$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $4 }')"
+    w="$(xwininfo -id "$1" | awk '/Width:/ { print $2 }')"
+    h="$(xwininfo -id "$1" | awk '/Height:/ { print $2 }')"
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+is_on_screen() {
+    xwininfo -id "$1" | grep -q 'Map State: IsViewable' && ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
+}
+# Waits for the display to be back on the screen at its frame's place $1,$2;
+# the window manager animates the way back from the taskbar.
+back_at() {
+    local x y
+    for _ in $(seq 40); do
+        if is_on_screen "$display"; then
+            read -r x y _ _ <<<"$(frame_of "$display")"
+            [ "$x" -eq "$1" ] && [ "$y" -eq "$2" ] && return 0
+        fi
+        sleep 0.1
+    done
+    return 1
 }
 # On the large display: a place on its background right of the seconds, and
 # one on the minutes label.
@@ -80,6 +127,13 @@ states=1
 crop "$out/minutes-00.png" "$minutes_crop"
 import -window root "$out/timer-started.png"
 echo "screenshot: $out/timer-started.png"
+
+# Its frame, title bar and border included, stands in the centre of the screen.
+read -r fx fy fw fh <<<"$(frame_of "$display")"
+read -r sw sh <<<"$(xprop -root _NET_DESKTOP_GEOMETRY | sed 's/.*= //; s/,//g')"
+dx=$(( 2 * fx + fw - sw )); dy=$(( 2 * fy + fh - sh ))
+[ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] ||
+    fail "the large display's frame ${fw}x${fh}+${fx}+${fy} is not centred on the ${sw}x${sh} screen"
 
 geometry="$(xdotool getwindowgeometry "$display" | sed -n 's/.*Geometry: //p')"
 [ "$geometry" = "${display_width}x${display_height}" ] || fail "large display is $geometry"
@@ -185,6 +239,67 @@ read -r x2 y2 <<<"$(place)"
 [ "$x2" -eq "$x1" ] && [ "$y2" -eq "$y1" ] || fail "a drag from the minutes label moved the display"
 import -window root "$out/display-dragged.png"
 echo "screenshot: $out/display-dragged.png"
+
+# Minimised (the window manager draws a minimise button on it, and a taskbar
+# or a shortcut can do it too): "以大标题显示时间" brings it back where it was.
+read -r px py _ _ <<<"$(frame_of "$display")"
+xdotool windowminimize --sync "$display" || true
+for _ in $(seq 30); do is_iconic "$display" && break; sleep 0.1; done
+is_iconic "$display" || fail "the large display did not minimise"
+xdotool mousemove --window "$window" "$show_button_x" "$show_button_y" click 1
+if ! back_at "$px" "$py"; then
+    is_on_screen "$display" || fail "以大标题显示时间 left the minimised large display minimised"
+    fail "以大标题显示时间 brought the large display back at $(frame_of "$display"), not at $px,$py"
+fi
+echo "minimised, then 以大标题显示时间: the display is back at $px,$py"
+
+# Minimised again, then a three-second countdown started with "开始".
+xdotool windowminimize --sync "$display" || true
+for _ in $(seq 30); do is_iconic "$display" && break; sleep 0.1; done
+is_iconic "$display" || fail "the large display did not minimise a second time"
+start_button_place
+xdotool mousemove --window "$window" "$seconds_field_x" "$seconds_field_y" click 1
+xdotool key ctrl+a
+xdotool type --delay 80 "03"
+xdotool mousemove --window "$window" "$start_button_x" "$start_button_y" click 1
+if ! back_at "$px" "$py"; then
+    is_on_screen "$display" || fail "开始 left the minimised large display minimised"
+    fail "开始 brought the large display back at $(frame_of "$display"), not at $px,$py"
+fi
+echo "minimised, then 开始: the display is back at $px,$py"
+import -window root "$out/display-back.png"
+echo "screenshot: $out/display-back.png"
+
+# While "时间到！" is open the wall clock goes on.
+box=""
+for _ in $(seq 60); do
+    box="$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$box" ] && break
+    sleep 0.2
+done
+[ -n "$box" ] || fail "no second \"时间到！\" message box"
+sleep 0.3
+clock_crop "$out/clock-box-open.png"
+import -window root "$out/time-up-clock.png"
+echo "screenshot: $out/time-up-clock.png"
+sleep 2.2
+clock_crop "$out/clock-box-open-later.png"
+[ "$(pixels "$out/clock-box-open.png")" != "$(pixels "$out/clock-box-open-later.png")" ] ||
+    fail "the wall clock stood still while 时间到！ was open"
+echo "the wall clock went on while 时间到！ was open"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null || true)" ] && break
+    sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null || true)" ] || fail "the second time-up box did not close"
+
+# Shown again to be closed.
+xdotool mousemove --window "$window" "$show_button_x" "$show_button_y" click 1
+for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
+display="$(visible_display)"
+[ -n "$display" ] || fail "以大标题显示时间 did not show the large display again"
 
 # Its close box (the window manager's close) ends it; the program goes on.
 xdotool windowactivate --sync "$display" 2>/dev/null || true

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The thirty-second beep is heard. A sound server of the test's own
+# (PulseAudio with a null sink, nothing reaches a loudspeaker) records what
+# the program plays while a countdown runs from 00 33 through the thirty-second
+# mark: there must be sound in the second after the tick that shows 30, and
+# none anywhere else, at the ticks before and after it included. Exits 77
+# (skipped) where no sound server can be started.
+set -euo pipefail
+
+program="$1"
+out="$2"
+mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+skip() {
+    echo "SKIPPED: $*"
+    exit 77
+}
+
+for tool in pulseaudio pactl parec od awk; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+[ -f /usr/share/sounds/freedesktop/stereo/dialog-information.oga ] || skip "the freedesktop sound theme is not installed"
+
+# ---- Pixel places (client pixels of the large display) -----------------------
+# The seconds label starts at 7080 twips (472 pixels); equal crops show the same
+# pixels exactly when the label holds the same text.
+seconds_crop="150x89+472+0"
+rate=8000
+# -----------------------------------------------------------------------------
+
+# A short path: a socket's path may not be longer than 107 bytes.
+runtime="$(mktemp -d "${TMPDIR:-/tmp}/quorix-pulse.XXXXXX")"
+chmod 700 "$runtime"
+mkdir -p "$runtime/home"
+cleanup() {
+    kill "${program_pid:-}" 2>/dev/null || true
+    kill "${parec_pid:-}" 2>/dev/null || true
+    kill "${pulse_pid:-}" 2>/dev/null || true
+    stop_virtual_display
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+# Its own server, also as root (as CI runs): no default script, one null sink,
+# the native protocol on a socket of its own, and no other client let in.
+env -i PATH="$PATH" HOME="$runtime/home" XDG_RUNTIME_DIR="$runtime" \
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --log-target=stderr \
+    --load="module-null-sink sink_name=quorix_sink rate=$rate channels=1" \
+    --load="module-native-protocol-unix socket=$runtime/native auth-anonymous=1" \
+    >"$out/pulseaudio.log" 2>&1 &
+pulse_pid=$!
+export PULSE_SERVER="unix:$runtime/native"
+export XDG_RUNTIME_DIR="$runtime"
+for _ in $(seq 50); do
+    pactl info >/dev/null 2>&1 && break
+    kill -0 "$pulse_pid" 2>/dev/null || break
+    sleep 0.2
+done
+pactl info >/dev/null 2>&1 || skip "no sound server could be started: $(tail -n 2 "$out/pulseaudio.log" | tr '\n' ' ')"
+pactl info | grep -q '^Default Sink: quorix_sink$' || fail "the null sink is not the default sink"
+
+start_virtual_display
+
+# Everything the sink plays, from now on, at $rate samples a second.
+parec -d quorix_sink.monitor --raw --format=s16le --rate="$rate" --channels=1 --latency-msec=20 \
+    >"$out/monitor.raw" 2>"$out/parec.log" &
+parec_pid=$!
+for _ in $(seq 100); do [ -s "$out/monitor.raw" ] && break; sleep 0.02; done
+[ -s "$out/monitor.raw" ] || fail "nothing recorded from the null sink's monitor"
+# The moment of the first sample, from the bytes already there (two a sample).
+now="$EPOCHREALTIME"
+recording_start="$(awk -v now="$now" -v bytes="$(stat -c %s "$out/monitor.raw")" -v rate="$rate" \
+    'BEGIN { printf "%.3f", now - bytes / 2 / rate }')"
+
+start_quorix
+xdotool windowactivate --sync "$window"
+sleep 0.5
+
+# The large display with "30" on it, as the reference for the tick that
+# beeps: to the minutes, 00; to the seconds, 30; Tab to "以大标题显示时间"
+# (eight stops on) and Enter.
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 80 "00"
+xdotool key Tab
+xdotool type --delay 80 "30"
+xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Return
+display=""
+for _ in $(seq 30); do
+    display="$(xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 || true)"
+    [ -n "$display" ] && break
+    sleep 0.1
+done
+[ -n "$display" ] || fail "以大标题显示时间 (Enter) did not show the large display"
+sleep 0.5
+crop() { import -window "$display" -crop "$seconds_crop" +repage "$1" 2>/dev/null; }
+pixels() { convert "$1" rgb:- | md5sum | cut -d' ' -f1; }
+crop "$out/seconds-30.png" || fail "no picture of the large display"
+# The same text can come out with a few edge pixels shaded differently; other
+# digits differ in a thousand pixels or more.
+shows_thirty() { [ "$(compare -metric AE -fuzz 30% "$out/seconds-30.png" "$1" null: 2>&1)" -lt 100 ]; }
+
+# Back to the seconds, 33, and "开始".
+xdotool key --delay 60 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+xdotool type --delay 80 "33"
+xdotool key Tab space
+
+# Every change of the seconds shown, with its time: the ticks.
+: >"$out/ticks.txt"
+previous=""
+previous_at=""
+seen_thirty=""
+# The last picture before it still showed 31: the tick came after that. The
+# last picture that still showed 30: the next tick came after that.
+thirty_after=""
+thirty_until=""
+after_thirty=0
+for i in $(seq 120); do
+    at="$EPOCHREALTIME"
+    crop "$out/seconds-now.png" || fail "no picture of the large display"
+    sum="$(pixels "$out/seconds-now.png")"
+    if [ "$sum" != "$previous" ]; then
+        if [ -n "$previous" ]; then
+            mark=tick
+            if [ -z "$seen_thirty" ] && shows_thirty "$out/seconds-now.png"; then
+                mark=thirty
+                seen_thirty="$at"
+                thirty_after="$previous_at"
+            elif [ -n "$seen_thirty" ]; then
+                [ "$after_thirty" -eq 0 ] && thirty_until="$previous_at"
+                after_thirty=$((after_thirty + 1))
+            fi
+            echo "$at $mark" >>"$out/ticks.txt"
+            cp "$out/seconds-now.png" "$out/seconds-$i.png"
+        fi
+        previous="$sum"
+    fi
+    previous_at="$at"
+    [ "$after_thirty" -ge 2 ] && break
+    sleep 0.05
+done
+[ -n "$seen_thirty" ] || fail "the large display never showed 30"
+[ "$after_thirty" -ge 2 ] || fail "fewer than two ticks after 30 were seen"
+before_thirty="$(grep -c ' tick$' "$out/ticks.txt" || true)"
+before_thirty=$((before_thirty - after_thirty))
+[ "$before_thirty" -ge 2 ] || fail "fewer than two ticks before 30 were seen (33, 32, 31)"
+# The second after the last tick seen, so its sound would be caught too.
+sleep 1.2
+import -window root "$out/beep.png"
+echo "screenshot: $out/beep.png"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+kill "$parec_pid"
+wait "$parec_pid" 2>/dev/null || true
+parec_pid=
+
+# Where the recording holds sound: the times (seconds since its first
+# sample) of samples louder than the smallest steps, which a null sink's
+# silence never has.
+od -An -v -t d2 -w2 "$out/monitor.raw" |
+    awk -v rate="$rate" '{ s = $1 < 0 ? -$1 : $1; if (s > 4) printf "%.4f %d\n", (NR - 1) / rate, s }' \
+        >"$out/loud-samples.txt"
+recorded="$(awk -v bytes="$(stat -c %s "$out/monitor.raw")" -v rate="$rate" 'BEGIN { printf "%.2f", bytes / 2 / rate }')"
+echo "recorded ${recorded} s; ticks seen (the one that showed 30 marked):"
+awk -v start="$recording_start" '{ printf "  %.2f s %s\n", $1 - start, $2 }' "$out/ticks.txt"
+[ -s "$out/loud-samples.txt" ] || fail "no sound at all was recorded: the beep was not heard"
+awk 'NR == 1 { first = $1 } { last = $1; if ($2 > peak) peak = $2 } END { printf "sound from %.2f s to %.2f s, peak %d\n", first, last, peak }' \
+    "$out/loud-samples.txt"
+
+# The tick that showed 30 came between the last picture that did not show it
+# and the first that did, and the next tick after the last picture that still
+# showed 30. Every sound must lie in that second.
+from="$(awk -v start="$recording_start" -v at="$thirty_after" 'BEGIN { printf "%.3f", at - start }')"
+to="$(awk -v start="$recording_start" -v at="$thirty_until" 'BEGIN { printf "%.3f", at - start }')"
+awk -v from="$from" -v to="$to" '
+    $1 < from || $1 > to { outside++; if (!first) first = $1 }
+    END { if (outside) { printf "%d loud samples outside %.2f-%.2f s, the first at %.2f s\n", outside, from, to, first; exit 1 } }' \
+    "$out/loud-samples.txt" || fail "sound outside the second after the thirty-second tick"
+echo "all of it within $from-$to s, the second after the tick that showed 30"
+echo "e2e beep: passed"
