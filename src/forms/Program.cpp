@@ -35,6 +35,7 @@ int runProgram(const std::function<void(Form1 &)> &started)
     window.show();
     if (started)
         started(window);
+    window.startRecovery();
     return QApplication::exec();
 }
 
