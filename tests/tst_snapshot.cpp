@@ -199,7 +199,7 @@ void TestSnapshot::closeRemovesTheInstancesFiles()
     place.remove();
     QCOMPARE(names(folder), QStringList{QStringLiteral("instance-%1.lock").arg(place.id())});
     place.close();
-    QCOMPARE(names(folder), QStringList());
+    QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!place.write(QStringLiteral("a"), QStringLiteral("b"), {taken, {}}, &reason));
 }
 

@@ -258,20 +258,27 @@ bool SnapshotFolder::open(QString *reason)
         *reason = QString();
         return false;
     }
-    if (!QDir().mkpath(m_folder)) {
-        *reason = QString();
-        return false;
-    }
     const QString id = newInstanceId();
     auto lock = makeLock(lockPath(m_folder, id));
-    if (!lock->tryLock(0)) {
-        QFile probe(lockPath(m_folder, id));
-        *reason = probe.open(QIODevice::WriteOnly) ? QString() : probe.errorString();
-        return false;
+    // An instance that ends removes the folder when it is empty, so it may
+    // go between making it and locking in it: then it is made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (QDir().mkpath(m_folder) && lock->tryLock(0)) {
+            m_id = id;
+            m_lock = std::move(lock);
+            return true;
+        }
     }
-    m_id = id;
-    m_lock = std::move(lock);
-    return true;
+    // The system's words for why, from a file of the lock's name.
+    QFile probe(lockPath(m_folder, id));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        probe.remove();
+        *reason = QString();
+    } else {
+        *reason = probe.errorString();
+    }
+    return false;
 }
 
 QString SnapshotFolder::recordPath() const
@@ -314,6 +321,9 @@ void SnapshotFolder::close()
     remove();
     m_lock->unlock();
     m_lock.reset();
+    // A clean end leaves no trace of the run; backups, and other instances'
+    // files, keep the folder.
+    QDir().rmdir(m_folder);
 }
 
 std::vector<LeftSnapshot> SnapshotFolder::claimLeftSnapshots() const
