@@ -12,6 +12,9 @@
 #include "record/Snapshot.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -25,6 +28,8 @@ namespace {
 constexpr int snapshotWaitMs = 10'000;
 // Declined and unreadable snapshots kept, newest first.
 constexpr int backupsKept = 5;
+// The longest the offer waits for the window to show.
+constexpr int offerWaitMs = 2000;
 
 } // namespace
 
@@ -51,9 +56,18 @@ public:
         connect(m_writer.get(), &record::SnapshotWriter::done, this, &Form1Recovery::written);
         connect(m_form.m_text1, &TextBox::changed, this, &Form1Recovery::changed);
         connect(m_form.m_text4, &TextBox::changed, this, &Form1Recovery::changed);
-        offerLeftSnapshot();
-        if (m_form.recordChanged && !m_place.waiting())
+        if (m_form.recordChanged)
             changed();
+        // The question is centred on the window, so it waits until the window
+        // is on the screen at its maximised size (X11 maps it after show()
+        // returns); never longer than a moment.
+        QWindow *window = m_form.windowHandle();
+        if (m_form.isVisible() && window && !window->isExposed()) {
+            window->installEventFilter(this);
+            QTimer::singleShot(offerWaitMs, this, &Form1Recovery::offerOnce);
+            return;
+        }
+        offerOnce();
     }
 
     void saved(const QString &path)
@@ -81,7 +95,28 @@ public:
         m_folder.close();
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_form.windowHandle() == watched && m_form.windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            // After the first picture of the window is painted.
+            QTimer::singleShot(0, this, &Form1Recovery::offerOnce);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
 private:
+    void offerOnce()
+    {
+        if (m_offered)
+            return;
+        m_offered = true;
+        if (m_form.windowHandle())
+            m_form.windowHandle()->removeEventFilter(this);
+        offerLeftSnapshot();
+    }
+
     void changed()
     {
         // The first change starts the wait; later ones are taken along when
@@ -184,6 +219,7 @@ private:
     std::optional<record::LeftSnapshot> m_adopted;
     QString m_sourceFile;
     bool m_told = false;
+    bool m_offered = false;
 };
 
 void Form1::startRecovery()
