@@ -46,7 +46,10 @@ constexpr int repeats = 9;
 // The program's real ten-second timer, in a folder of the benchmark's own.
 class TimedPlace final : public SnapshotPlace {
 public:
-    explicit TimedPlace(QString folder) : m_folder(std::move(folder)) {}
+    explicit TimedPlace(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
     QString folder() const override { return m_folder; }
     void startWait(int ms, std::function<void()> due) override { m_timer.startWait(ms, std::move(due)); }
     void stopWait() override { m_timer.stopWait(); }
@@ -139,8 +142,7 @@ int main(int argc, char *argv[])
             }
         }
         blockedMs = bench::median(times);
-        const QStringList files =
-            QDir(fake.snapshots.path).entryList({QStringLiteral("snapshot-*.txt")}, QDir::Files);
+        const QStringList files = QDir(fake.snapshots.path).entryList({QStringLiteral("snapshot-*.txt")}, QDir::Files);
         snapshotBytes = files.isEmpty() ? 0 : QFileInfo(QDir(fake.snapshots.path).filePath(files.front())).size();
 
         // The same snapshot with nothing handed to another thread.
@@ -149,8 +151,8 @@ int main(int argc, char *argv[])
         if (!whole.open(&reason))
             return 1;
         wholeMs = bench::medianMilliseconds(repeats, [&] {
-            whole.write(box(form, "Text1")->text(), box(form, "Text4")->text(), {QDateTime::currentDateTime(), {}},
-                &reason);
+            whole.write(
+                box(form, "Text1")->text(), box(form, "Text4")->text(), {QDateTime::currentDateTime(), {}}, &reason);
         });
         whole.close();
         fake.messages.answers = {MessageAnswer::No};

@@ -110,8 +110,9 @@ private:
             name = files.front().chopped(4);
         }
         const QDir dir(folder());
-        const record::SnapshotContent content = record::readSnapshot(readAll(dir.filePath(name + QStringLiteral(".txt"))),
-            readAll(dir.filePath(name + QStringLiteral(".json"))), QDateTime());
+        const record::SnapshotContent content =
+            record::readSnapshot(readAll(dir.filePath(name + QStringLiteral(".txt"))),
+                readAll(dir.filePath(name + QStringLiteral(".json"))), QDateTime());
         // Only a header that fits the record file gives the time: until the
         // writer has written both, there is no snapshot yet.
         return content.info.taken.isValid() ? content : record::SnapshotContent();

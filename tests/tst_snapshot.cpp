@@ -104,8 +104,8 @@ void TestSnapshot::readsBack_data()
     const QString record = QStringLiteral("<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n发言");
     const QByteArray bytes = recordFileBytes(list, record);
     const qsizetype listBytes = cp936::encode(list).size();
-    const QByteArray header = snapshotHeaderBytes({taken, QStringLiteral("/home/chair/会议.txt")}, listBytes,
-        bytes.size() - listBytes - 8);
+    const QByteArray header =
+        snapshotHeaderBytes({taken, QStringLiteral("/home/chair/会议.txt")}, listBytes, bytes.size() - listBytes - 8);
     QTest::newRow("with its header") << bytes << header << true << list << record << taken
                                      << QStringLiteral("/home/chair/会议.txt");
 
@@ -118,18 +118,17 @@ void TestSnapshot::readsBack_data()
         << quotedBytes << snapshotHeaderBytes({taken, {}}, quotedListBytes, quotedBytes.size() - quotedListBytes - 8)
         << true << quoted << record << taken << QString();
 
-    QTest::newRow("no header: the file's time") << bytes << QByteArray() << true << list << record << fileTime
-                                                << QString();
+    QTest::newRow("no header: the file's time")
+        << bytes << QByteArray() << true << list << record << fileTime << QString();
     QTest::newRow("damaged header") << bytes << QByteArray("{\"taken\": ") << true << list << record << fileTime
                                     << QString();
     // Written before the record file that replaced the one it belonged to.
     QTest::newRow("older header") << recordFileBytes(list, record + QStringLiteral("又一条")) << header << true << list
                                   << record + QStringLiteral("又一条") << fileTime
                                   << QStringLiteral("/home/chair/会议.txt");
-    QTest::newRow("one field only") << QByteArray("\"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\"\r\n") << QByteArray()
-                                    << false << QString() << QString() << fileTime << QString();
-    QTest::newRow("empty file") << QByteArray() << header << false << QString() << QString() << fileTime
-                                << QString();
+    QTest::newRow("one field only") << QByteArray("\"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\"\r\n") << QByteArray() << false
+                                    << QString() << QString() << fileTime << QString();
+    QTest::newRow("empty file") << QByteArray() << header << false << QString() << QString() << fileTime << QString();
 }
 
 void TestSnapshot::readsBack()
@@ -320,8 +319,8 @@ void TestSnapshot::backupsKeepTheNewest()
         {
             SnapshotFolder gone(folder);
             QVERIFY(gone.open(&reason));
-            QVERIFY(gone.write(QStringLiteral("list"), QStringLiteral("record %1").arg(run),
-                {taken.addSecs(60 * run), {}}, &reason));
+            QVERIFY(gone.write(
+                QStringLiteral("list"), QStringLiteral("record %1").arg(run), {taken.addSecs(60 * run), {}}, &reason));
             QFile file(gone.recordPath());
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(fileTime.addSecs(60 * run), QFileDevice::FileModificationTime));
@@ -405,7 +404,8 @@ void TestSnapshot::writerReportsFailures()
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && std::strncmp(argv[1], "--", 2) == 0 && std::strcmp(argv[1], "--crash") * std::strcmp(argv[1], "--run") * std::strcmp(argv[1], "--lock-only") == 0) {
+    if (argc == 3 && std::strncmp(argv[1], "--", 2) == 0 &&
+        std::strcmp(argv[1], "--crash") * std::strcmp(argv[1], "--run") * std::strcmp(argv[1], "--lock-only") == 0) {
         QCoreApplication app(argc, argv);
         return runChild(argv[1], argv[2]);
     }

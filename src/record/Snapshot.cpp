@@ -106,9 +106,8 @@ QFileInfoList backups(const QString &folder)
 {
     QFileInfoList found = QDir(folder).entryInfoList(
         {backupPrefix + QLatin1Char('*') + recordSuffix}, QDir::Files | QDir::Hidden, QDir::Name | QDir::Reversed);
-    std::stable_sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.lastModified() > b.lastModified();
-    });
+    std::stable_sort(found.begin(), found.end(),
+        [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
     return found;
 }
 
@@ -124,8 +123,8 @@ QByteArray snapshotHeaderBytes(const SnapshotInfo &info, qsizetype speakersListB
     QJsonObject header;
     header.insert(QStringLiteral("program"), QStringLiteral("Quorix"));
     // With its offset from UTC, so that the moment stays the same moment.
-    header.insert(QStringLiteral("taken"),
-        info.taken.toOffsetFromUtc(info.taken.offsetFromUtc()).toString(Qt::ISODateWithMs));
+    header.insert(
+        QStringLiteral("taken"), info.taken.toOffsetFromUtc(info.taken.offsetFromUtc()).toString(Qt::ISODateWithMs));
     header.insert(QStringLiteral("file"), info.sourceFile);
     header.insert(QStringLiteral("speakersListBytes"), double(speakersListBytes));
     header.insert(QStringLiteral("recordBytes"), double(recordBytes));
@@ -142,9 +141,9 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
     const qsizetype textBytes = qsizetype(header.value(QStringLiteral("recordBytes")).toDouble(-1));
     // The header belongs to this record file when the quotes and line breaks
     // stand exactly where its two lengths put them.
-    const bool headerFits = listBytes >= 0 && textBytes >= 0 && recordBytes.size() == listBytes + textBytes + 8
-        && recordBytes.startsWith('"') && recordBytes.endsWith("\"\r\n")
-        && recordBytes.mid(1 + listBytes, 4) == QByteArrayLiteral("\"\r\n\"");
+    const bool headerFits = listBytes >= 0 && textBytes >= 0 && recordBytes.size() == listBytes + textBytes + 8 &&
+        recordBytes.startsWith('"') && recordBytes.endsWith("\"\r\n") &&
+        recordBytes.mid(1 + listBytes, 4) == QByteArrayLiteral("\"\r\n\"");
     if (headerFits) {
         content.speakersList = cp936::decode(recordBytes.mid(1, listBytes));
         content.record = cp936::decode(recordBytes.mid(1 + listBytes + 4, textBytes));
@@ -196,8 +195,8 @@ SnapshotContent LeftSnapshot::read() const
     const QByteArray headerBytes = readAllOf(headerPath(), &headerOk);
     if (!recordOk)
         return {};
-    return readSnapshot(recordBytes, headerOk ? headerBytes : QByteArray(),
-        QFileInfo(recordPath()).lastModified().toLocalTime());
+    return readSnapshot(
+        recordBytes, headerOk ? headerBytes : QByteArray(), QFileInfo(recordPath()).lastModified().toLocalTime());
 }
 
 bool LeftSnapshot::moveToBackup(int keep)
@@ -302,8 +301,8 @@ bool SnapshotFolder::write(
     const qsizetype listBytes = cp936::encode(speakersList).size();
     // The record file first: a header that does not fit it is noticed on
     // reading, and the record file alone reads by its field rules.
-    return writeWhole(recordPath(), bytes, reason)
-        && writeWhole(headerPath(), snapshotHeaderBytes(info, listBytes, bytes.size() - listBytes - 8), reason);
+    return writeWhole(recordPath(), bytes, reason) &&
+        writeWhole(headerPath(), snapshotHeaderBytes(info, listBytes, bytes.size() - listBytes - 8), reason);
 }
 
 void SnapshotFolder::remove() const
@@ -439,7 +438,8 @@ void SnapshotWriter::run()
             ++m_written;
         m_idle.notify_all();
         if (!removal && !m_stop)
-            QMetaObject::invokeMethod(this, [this, ok, reason] { emit done(ok, reason); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, ok, reason] { emit done(ok, reason); }, Qt::QueuedConnection);
     }
 }
 
