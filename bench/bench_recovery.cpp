@@ -162,7 +162,7 @@ int main(int argc, char *argv[])
                 "window's thread it would wait %.2f ms\n",
         static_cast<long long>(snapshotBytes), blockedMs, repeats, wholeMs);
     bench::result("window blocked by one snapshot of a 5 MB record", blockedMs, "ms", wholeMs,
-        "<= 20 ms on the window's thread", blockedMs <= 20.0);
+        "<= 20 ms (window's thread)", blockedMs <= 20.0);
 
     // 2. Typing without a pause, with the program's own timer.
     int writes = 0;
