@@ -47,20 +47,18 @@ public:
 
     void start()
     {
-        QString reason;
-        if (!m_folder.open(&reason)) {
-            tellOnce(reason);
-            return;
+        if (m_folder.open(&m_openFailure)) {
+            m_writer = std::make_unique<record::SnapshotWriter>(m_folder);
+            connect(m_writer.get(), &record::SnapshotWriter::done, this, &Form1Recovery::written);
+            connect(m_form.m_text1, &TextBox::changed, this, &Form1Recovery::changed);
+            connect(m_form.m_text4, &TextBox::changed, this, &Form1Recovery::changed);
+            if (m_form.recordChanged)
+                changed();
         }
-        m_writer = std::make_unique<record::SnapshotWriter>(m_folder);
-        connect(m_writer.get(), &record::SnapshotWriter::done, this, &Form1Recovery::written);
-        connect(m_form.m_text1, &TextBox::changed, this, &Form1Recovery::changed);
-        connect(m_form.m_text4, &TextBox::changed, this, &Form1Recovery::changed);
-        if (m_form.recordChanged)
-            changed();
-        // The question is centred on the window, so it waits until the window
-        // is on the screen at its maximised size (X11 maps it after show()
-        // returns); never longer than a moment.
+        // The question (or the word that no snapshot can be kept) is centred
+        // on the window, so it waits until the window is on the screen at its
+        // maximised size (X11 maps it after show() returns); never longer
+        // than a moment.
         QWindow *window = m_form.windowHandle();
         if (m_form.isVisible() && window && !window->isExposed()) {
             window->installEventFilter(this);
@@ -114,7 +112,10 @@ private:
         m_offered = true;
         if (m_form.windowHandle())
             m_form.windowHandle()->removeEventFilter(this);
-        offerLeftSnapshot();
+        if (m_writer)
+            offerLeftSnapshot();
+        else
+            tellOnce(m_openFailure);
     }
 
     void changed()
@@ -218,6 +219,7 @@ private:
     std::unique_ptr<record::SnapshotWriter> m_writer;
     std::optional<record::LeftSnapshot> m_adopted;
     QString m_sourceFile;
+    QString m_openFailure;
     bool m_told = false;
     bool m_offered = false;
 };
