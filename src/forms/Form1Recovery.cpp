@@ -83,6 +83,8 @@ public:
 
     void end()
     {
+        // A window closed before it was ever on the screen asks nothing.
+        m_offered = true;
         m_place.stopWait();
         if (m_writer) {
             m_writer->remove();
