@@ -120,6 +120,9 @@ void TestSnapshot::readsBack_data()
 
     QTest::newRow("no header: the file's time")
         << bytes << QByteArray() << true << list << record << fileTime << QString();
+    QTest::newRow("lengths out of range")
+        << bytes << QByteArray("{\"speakersListBytes\": 1e300, \"recordBytes\": -1e300}") << true << list << record
+        << fileTime << QString();
     QTest::newRow("damaged header") << bytes << QByteArray("{\"taken\": ") << true << list << record << fileTime
                                     << QString();
     // Written before the record file that replaced the one it belonged to.

@@ -137,8 +137,14 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
     content.info.taken = fileTime;
 
     const QJsonObject header = QJsonDocument::fromJson(headerBytes).object();
-    const qsizetype listBytes = qsizetype(header.value(QStringLiteral("speakersListBytes")).toDouble(-1));
-    const qsizetype textBytes = qsizetype(header.value(QStringLiteral("recordBytes")).toDouble(-1));
+    // Lengths the record file cannot hold are no lengths (and a double out
+    // of range would not convert).
+    const auto length = [&](const char *key) -> qsizetype {
+        const double value = header.value(QLatin1String(key)).toDouble(-1);
+        return value >= 0 && value <= double(recordBytes.size()) ? qsizetype(value) : -1;
+    };
+    const qsizetype listBytes = length("speakersListBytes");
+    const qsizetype textBytes = length("recordBytes");
     // The header belongs to this record file when the quotes and line breaks
     // stand exactly where its two lengths put them.
     const bool headerFits = listBytes >= 0 && textBytes >= 0 && recordBytes.size() == listBytes + textBytes + 8 &&
