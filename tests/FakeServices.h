@@ -6,6 +6,8 @@
 
 // The tray icon.
 #include "platform/Module1.h"
+// Crash recovery.
+#include "platform/SnapshotPlace.h"
 
 #include <QDateTime>
 #include <QList>
@@ -140,6 +142,36 @@ private:
     FakeTickCount *m_ticks;
 };
 
+// Crash recovery: a folder the test gives, and a wait that ends when the
+// test says so.
+class FakeSnapshotPlace final : public quorix::SnapshotPlace {
+public:
+    QString folder() const override { return path; }
+    void startWait(int ms, std::function<void()> due) override
+    {
+        ++waits;
+        lastWaitMs = ms;
+        m_due = std::move(due);
+    }
+    void stopWait() override { m_due = nullptr; }
+    bool waiting() const override { return bool(m_due); }
+    // The wait runs out; nothing happens when none runs.
+    void elapse()
+    {
+        std::function<void()> due = std::move(m_due);
+        m_due = nullptr;
+        if (due)
+            due();
+    }
+
+    QString path;
+    int waits = 0;
+    int lastWaitMs = 0;
+
+private:
+    std::function<void()> m_due;
+};
+
 struct FakeServices {
     ScriptedMessageBoxes messages;
     FixedClock clock;
@@ -150,6 +182,8 @@ struct FakeServices {
     // Record files.
     FakeTickCount tickCount;
     ScriptedFileDialogs fileDialogs{&tickCount};
+    // Crash recovery.
+    FakeSnapshotPlace snapshots;
 
     quorix::Services services()
     {
@@ -159,6 +193,8 @@ struct FakeServices {
         // Record files.
         services.fileDialogs = &fileDialogs;
         services.tickCount = &tickCount;
+        // Crash recovery.
+        services.snapshots = &snapshots;
         return services;
     }
 };

@@ -508,6 +508,7 @@ void Form1::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    endRecovery();
     m_services.program->endProgram();
 }
 

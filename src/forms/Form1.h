@@ -28,6 +28,7 @@ namespace quorix {
 class PlusMinus;
 class TextBox;
 class Form1TimerPanel;
+class Form1Recovery;
 
 // The main window: the title block, the speakers list, the meeting record
 // with its input box, the countdown and clock, and the side panels.
@@ -269,6 +270,21 @@ private:
     QAction *filePrint = nullptr;
     QString m_lastPdfPath;
     QString m_lastRecordPath;
+    // Crash recovery: the snapshot of unsaved texts in the program's data
+    // folder, and the offer to bring one back after a run that did not end
+    // cleanly (Form1Recovery.cpp).
+public:
+    // Once, after the window shows: offers a snapshot left by such a run,
+    // then keeps this run's own while the texts hold unsaved changes.
+    void startRecovery();
+
+private:
+    friend class Form1Recovery;
+    // After a save or a load that succeeded; after the window agreed to close.
+    void recoveryRecordSaved(const QString &path);
+    void recoveryRecordLoaded(const QString &path);
+    void endRecovery();
+    Form1Recovery *m_recovery = nullptr;
 };
 
 } // namespace quorix

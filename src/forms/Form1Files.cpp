@@ -138,6 +138,7 @@ bool Form1::saveRecordFile(const QString &path)
         return false;
     }
     recordChanged = 0;
+    recoveryRecordSaved(path);
     warnIfQuotesCutTheRecord(path, bytes, list, text);
     return true;
 }
@@ -212,6 +213,7 @@ bool Form1::loadRecordFile(const QString &path)
     // Each set marks the record changed only when it changes the text.
     m_text1->setText(content.speakersList);
     m_text4->setText(content.record);
+    recoveryRecordLoaded(path);
     if (content.bytesLeftUnread)
         reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path,
             QStringLiteral("文件中有未能读入的内容：英文双引号（\"）提前结束了一段文字，"

@@ -37,6 +37,7 @@ int runProgram(const std::function<void(Form1 &)> &started)
     checkChineseFont(&window, *services.messages);
     if (started)
         started(window);
+    window.startRecovery();
     return QApplication::exec();
 }
 

@@ -36,6 +36,8 @@ Services QtServices::services()
     // Record files.
     services.fileDialogs = &m_fileDialogs;
     services.tickCount = &m_tickCount;
+    // Crash recovery.
+    services.snapshots = &m_snapshots;
     return services;
 }
 

@@ -7,6 +7,8 @@
 
 // The tray icon.
 #include "platform/QtTrayIcon.h"
+// Crash recovery.
+#include "platform/QtSnapshotPlace.h"
 
 namespace quorix {
 
@@ -40,6 +42,8 @@ private:
     // Record files.
     QtFileDialogs m_fileDialogs;
     QtTickCount m_tickCount;
+    // Crash recovery.
+    QtSnapshotPlace m_snapshots;
 };
 
 } // namespace quorix

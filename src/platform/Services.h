@@ -13,6 +13,8 @@ class TrayIcon;
 // Record files: the file dialogs and the tick count that times them.
 class FileDialogs;
 class TickCount;
+// Crash recovery: the snapshot's folder and the wait before one is written.
+class SnapshotPlace;
 
 // Message box style codes: an icon value plus a button value.
 namespace MessageStyle {
@@ -69,6 +71,8 @@ struct Services {
     // Record files.
     FileDialogs *fileDialogs = nullptr;
     TickCount *tickCount = nullptr;
+    // Crash recovery; without it no snapshot is kept.
+    SnapshotPlace *snapshots = nullptr;
 };
 
 inline const QString programTitle = QStringLiteral("Quorix");

@@ -12,6 +12,11 @@ fail() {
 # What the program prints, from every start of this run.
 : >"$out/program.log"
 
+# The program's data folder (its crash-recovery snapshot) is this run's
+# own: no test sees a snapshot that another left.
+export XDG_DATA_HOME="$out/data"
+rm -rf "$XDG_DATA_HOME"
+
 # Starts the program on the virtual display; sets program_pid and window.
 start_quorix() {
     QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &

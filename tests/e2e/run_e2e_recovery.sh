@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Crash recovery end to end, on a virtual display: submits an entry, waits
+# for the snapshot, starts a second instance (which offers nothing and ends
+# cleanly), kills the first with SIGKILL, starts again and answers 是; the
+# entry is back and closing asks to save. Then a clean exit, and a start that
+# offers nothing.
+set -euo pipefail
+
+program="$1"
+out="$2"
+rm -rf "$out"
+mkdir -p "$out"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+
+pids=()
+trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; stop_virtual_display' EXIT
+start_virtual_display
+folder="$XDG_DATA_HOME/Quorix"
+
+# Starts an instance; sets pid and window (its own, found by its process).
+start_instance() {
+    QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &
+    pid=$!
+    pids+=("$pid")
+    window="$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Quorix Quorix1\.20$' 2>/dev/null |
+        head -n 1)" || true
+    [ -n "$window" ] || fail "no window captioned 'Quorix Quorix1.20' for process $pid"
+}
+# A message box of the program: its title is the program's name alone.
+wait_box() {
+    timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quorix$' 2>/dev/null | head -n 1
+}
+no_box() {
+    sleep 3
+    ! xdotool search --onlyvisible --name '^Quorix$' >/dev/null 2>&1
+}
+box_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name '^Quorix$' >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+ends_cleanly() {
+    local which="$1"
+    for _ in $(seq 150); do
+        kill -0 "$which" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$which" 2>/dev/null && fail "process $which did not end"
+    wait "$which" || fail "process $which ended with status $?"
+}
+snapshots() { ls "$folder"/snapshot-*.json 2>/dev/null || true; }
+
+# Window-relative pixel places (15 twips a pixel), as in run_e2e.sh: the
+# input box ends 1500 twips above the window's outer height; the record
+# keeps its top left corner.
+places() {
+    local frame_top frame_bottom
+    read -r _ _ frame_top frame_bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    input_x=$((2740 / 15 + 40))
+    input_y=$((25 + HEIGHT + frame_top + frame_bottom - 150))
+    record_x=$(((2640 + 120) / 15 + 40))
+    record_y=$(((120 + 240) / 15 + 60 + 25))
+}
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+read_record() {
+    click_at "$record_x" "$record_y"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# 1. The first run: an entry submitted, and no question at start.
+start_instance
+first_pid=$pid
+no_box || fail "the first start asked something"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+places
+click_at "$input_x" "$input_y"
+xdotool type --delay 30 "Entry kept through a crash"
+xdotool key Return
+sleep 0.3
+[ -z "$(snapshots)" ] || fail "a snapshot was written at once, not after the wait"
+for _ in $(seq 300); do
+    [ -n "$(snapshots)" ] && break
+    sleep 0.1
+done
+[ -n "$(snapshots)" ] || fail "no snapshot in $folder after the wait"
+grep -a -q 'Entry kept through a crash' "$folder"/snapshot-*.txt || fail "the snapshot does not hold the entry"
+ls -l "$folder" >"$out/folder-while-running.txt"
+
+# 2. A second instance beside it offers nothing and leaves its snapshot.
+start_instance
+second_pid=$pid
+no_box || fail "a second instance offered the snapshot of one that still runs"
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers ctrl+x
+ends_cleanly "$second_pid"
+[ "$(snapshots | wc -l)" -eq 1 ] || fail "the second instance's end touched the first one's snapshot"
+
+# 3. The first one is killed: the snapshot stays.
+kill -9 "$first_pid"
+wait "$first_pid" 2>/dev/null || true
+[ "$(snapshots | wc -l)" -eq 1 ] || fail "the snapshot went with the killed program"
+
+# 4. The next start offers it; 是 brings the entry back.
+start_instance
+box="$(wait_box)"
+[ -n "$box" ] || fail "the start after the crash offered nothing"
+sleep 0.5
+import -window root "$out/offer.png"
+echo "screenshot of the offer: $out/offer.png"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key y
+box_gone || fail "the offer did not close on 是"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+places
+record="$(read_record)"
+printf '%s\n' "$record" >"$out/record.txt"
+grep -q '^Entry kept through a crash$' <<<"$record" || fail "the entry did not come back: $record"
+import -window root "$out/restored.png"
+echo "screenshot after 是: $out/restored.png"
+
+# The restored record counts as unsaved: closing asks; 否 ends cleanly.
+xdotool key --clearmodifiers ctrl+x
+[ -n "$(wait_box)" ] || fail "closing the restored record did not ask to save"
+sleep 0.3
+import -window root "$out/closing-question.png"
+xdotool key n
+ends_cleanly "$pid"
+[ -z "$(snapshots)" ] || fail "a clean end left a snapshot"
+[ ! -e "$folder" ] || fail "a clean end left $(ls -A "$folder")"
+
+# 5. After the clean end, a start offers nothing.
+start_instance
+no_box || fail "the start after a clean end offered a snapshot"
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers ctrl+x
+ends_cleanly "$pid"
+[ ! -e "$folder" ] || fail "a clean end left $(ls -A "$folder")"
+echo "e2e recovery: passed"
