@@ -4,6 +4,8 @@
 #include "platform/QtFileDialogs.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +43,8 @@ private slots:
     void stateAcrossDialogs();
     void defaultExtension_data();
     void defaultExtension();
+    void existingFileOpensAsItIs_data();
+    void existingFileOpensAsItIs();
     void emptyPathFromTheDialog();
     void quickDialogIsShownOnceMore_data();
     void quickDialogIsShownOnceMore();
@@ -52,6 +56,7 @@ private slots:
     void startFolder();
     void qtDialogShowsTheTypesExactly();
     void qtDialogOffersTheInitialName();
+    void qtOpenDialogKeepsAnExistingName();
 
 private:
     std::unique_ptr<FakeServices> m_fake;
@@ -233,6 +238,54 @@ void TestModuleAddIn2::defaultExtension()
     }
 }
 
+// files: what the folder holds ("name/" is a folder); typed: the name the
+// dialog gives back.
+void TestModuleAddIn2::existingFileOpensAsItIs_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("saved");
+
+    const QString readme = QStringLiteral("README");
+    const QString notes = QStringLiteral("notes");
+    const QString notesTxt = QStringLiteral("notes.txt");
+    QTest::newRow("README chosen in the all-files view") << QStringList{readme} << readme << readme
+                                                         << QStringLiteral("README.txt");
+    QTest::newRow("notes beside notes.txt") << QStringList{notes, notesTxt} << notes << notes << notesTxt;
+    QTest::newRow("notes typed, only notes.txt there") << QStringList{notesTxt} << notes << notesTxt << notesTxt;
+    QTest::newRow("notes typed, nothing there") << QStringList() << notes << notesTxt << notesTxt;
+    QTest::newRow("a folder named notes is no file") << QStringList{QStringLiteral("notes/")} << notes << notesTxt
+                                                    << notesTxt;
+    QTest::newRow("an existing name with an extension") << QStringList{notesTxt} << notesTxt << notesTxt << notesTxt;
+}
+
+void TestModuleAddIn2::existingFileOpensAsItIs()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QFETCH(QString, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : std::as_const(files)) {
+        if (name.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir(dir.path()).mkdir(name.chopped(1)));
+        } else {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    m_module->setDialogDefaultExt(QStringLiteral("txt"));
+    m_fake->fileDialogs.choose(dir.filePath(typed));
+    QVERIFY(m_module->showOpenDialog(nullptr));
+    QCOMPARE(m_module->dialogFileName(), dir.filePath(opened));
+    m_fake->fileDialogs.choose(dir.filePath(typed));
+    QVERIFY(m_module->showSaveDialog(nullptr));
+    QCOMPARE(m_module->dialogFileName(), dir.filePath(saved));
+}
+
 void TestModuleAddIn2::emptyPathFromTheDialog()
 {
     m_module->setDialogFileName(QStringLiteral("/a/x.txt"));
@@ -372,7 +425,10 @@ void TestModuleAddIn2::qtDialogShowsTheTypesExactly()
         QVERIFY(dialog.selectedNameFilter().startsWith(QStringLiteral("文本文件（*.txt）")));
 
         QCOMPARE(dialog.windowTitle(), request.title);
-        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("txt"));
+        // Qt's dialog adds the extension only when saving; the module adds
+        // it to an opened name that names no file.
+        QCOMPARE(dialog.defaultSuffix(),
+            kind == FileDialogRequest::Kind::Save ? QStringLiteral("txt") : QString());
         QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
         QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
@@ -395,6 +451,30 @@ void TestModuleAddIn2::qtDialogOffersTheInitialName()
     configureFileDialog(dialog, request, QStringLiteral("/nonexistent"));
     QCOMPARE(QFileInfo(dialog.directory().absolutePath()), QFileInfo(folder.path()));
     QCOMPARE(dialog.selectedFiles().value(0), request.initialFileName);
+}
+
+// An existing file without an extension, chosen in Qt's open dialog, comes
+// back as it is; in the save dialog it gets the extension.
+void TestModuleAddIn2::qtOpenDialogKeepsAnExistingName()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString readme = folder.filePath(QStringLiteral("README"));
+    {
+        QFile file(readme);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    for (const auto kind : {FileDialogRequest::Kind::Open, FileDialogRequest::Kind::Save}) {
+        FileDialogRequest request;
+        request.kind = kind;
+        request.filter = ModuleAddIn2::prepareFilter(configuredFilter);
+        request.defaultExtension = QStringLiteral("txt");
+        QFileDialog dialog;
+        configureFileDialog(dialog, request, folder.path());
+        dialog.selectFile(readme);
+        QCOMPARE(dialog.selectedFiles().value(0),
+            kind == FileDialogRequest::Kind::Open ? readme : readme + QStringLiteral(".txt"));
+    }
 }
 
 QTEST_MAIN(TestModuleAddIn2)
