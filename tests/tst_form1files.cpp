@@ -7,6 +7,7 @@
 #include "forms/Form1.h"
 #include "forms/TextBox.h"
 #include "platform/FileProblems.h"
+#include "platform/QtFileDialogs.h"
 #include "record/RecordFile.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +170,8 @@ private slots:
     void quotesThatCutTheRecordAreReported_data();
     void quotesThatCutTheRecordAreReported();
     void loadReplacesTheTextsAndMarksTheChange();
+    void afterALoadTheRecordShowsItsEnd();
+    void dialogsOpenWhereTheLastFileWas();
     void loadsFilesOtherEditorsWrote_data();
     void loadsFilesOtherEditorsWrote();
     void cancelledDialogsDoNothing();
@@ -392,6 +396,59 @@ void TestForm1Files::loadReplacesTheTextsAndMarksTheChange()
     QCOMPARE(list(), QStringLiteral("a"));
     QCOMPARE(record(), u16(u"记录"));
     QCOMPARE(m_form->recordChanged, std::int16_t(-1));
+}
+
+void TestForm1Files::afterALoadTheRecordShowsItsEnd()
+{
+    showForm();
+    QString meeting;
+    for (int line = 1; line <= 400; ++line)
+        meeting += QStringLiteral("line %1\r\n").arg(line);
+    meeting += QStringLiteral("the end");
+    const QString file = path(QStringLiteral("long.txt"));
+    QVERIFY(writeAll(file, record::recordFileBytes(QStringLiteral("list"), meeting)));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(record(), meeting);
+
+    auto *edit = m_form->findChild<QPlainTextEdit *>(QStringLiteral("Text4"));
+    QVERIFY(edit->textCursor().atEnd());
+    QScrollBar *bar = edit->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    // The last line is on screen.
+    QVERIFY(edit->viewport()->rect().contains(edit->cursorRect()));
+}
+
+void TestForm1Files::dialogsOpenWhereTheLastFileWas()
+{
+    const QString folder = path(QStringLiteral("meetings"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/day1.txt");
+    QVERIFY(writeAll(file, initialFile));
+
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    // A cancelled dialog in between keeps the folder.
+    m_fake->fileDialogs.cancel();
+    trigger("fileSaveAs");
+    m_fake->fileDialogs.cancel();
+    trigger("fileOpen");
+    m_fake->fileDialogs.cancel();
+    trigger("fileSaveAs");
+    const auto &requests = m_fake->fileDialogs.requests;
+    QCOMPARE(requests.size(), 4);
+    QCOMPARE(requests.at(0).lastFolder, QString());
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(QFileInfo(requests.at(i).lastFolder), QFileInfo(folder));
+    QCOMPARE(dialogStartFolder(requests.at(2), m_dir->path()), QFileInfo(folder).absoluteFilePath());
+
+    // A save elsewhere moves it there.
+    m_fake->fileDialogs.choose(path(QStringLiteral("copy.txt")));
+    trigger("fileSaveAs");
+    m_fake->fileDialogs.cancel();
+    trigger("fileOpen");
+    QCOMPARE(QFileInfo(requests.last().lastFolder), QFileInfo(m_dir->path()));
 }
 
 void TestForm1Files::loadsFilesOtherEditorsWrote_data()

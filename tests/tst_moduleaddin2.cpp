@@ -171,19 +171,23 @@ void TestModuleAddIn2::stateAcrossDialogs_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("offered");
+    // The folder both dialogs open in when they have no initial name.
+    QTest::addColumn<QString>("lastFolder");
 
-    QTest::newRow("before any file") << QStringList() << QString() << QString();
+    const QString a = QStringLiteral("/a");
+    const QString b = QStringLiteral("/b");
+    QTest::newRow("before any file") << QStringList() << QString() << QString() << QString();
     QTest::newRow("after an open") << QStringList{QStringLiteral("open:/a/x.txt")} << QStringLiteral("/a/x.txt")
-                                   << QStringLiteral("/a/x.txt");
+                                   << QStringLiteral("/a/x.txt") << a;
     QTest::newRow("after a save") << QStringList{QStringLiteral("save:/b/y.txt")} << QStringLiteral("/b/y.txt")
-                                  << QStringLiteral("/b/y.txt");
+                                  << QStringLiteral("/b/y.txt") << b;
     QTest::newRow("the last of several") << QStringList{QStringLiteral("save:/b/y.txt"),
                                                 QStringLiteral("open:/a/x.txt")}
-                                         << QStringLiteral("/a/x.txt") << QStringLiteral("/a/x.txt");
+                                         << QStringLiteral("/a/x.txt") << QStringLiteral("/a/x.txt") << a;
     QTest::newRow("after a cancelled open")
-        << QStringList{QStringLiteral("save:/b/y.txt"), QStringLiteral("open:")} << QString() << QString();
+        << QStringList{QStringLiteral("save:/b/y.txt"), QStringLiteral("open:")} << QString() << QString() << b;
     QTest::newRow("after a cancelled save")
-        << QStringList{QStringLiteral("open:/a/x.txt"), QStringLiteral("save:")} << QString() << QString();
+        << QStringList{QStringLiteral("open:/a/x.txt"), QStringLiteral("save:")} << QString() << QString() << a;
 }
 
 void TestModuleAddIn2::stateAcrossDialogs()
@@ -191,6 +195,7 @@ void TestModuleAddIn2::stateAcrossDialogs()
     QFETCH(QStringList, steps);
     QFETCH(QString, fileName);
     QFETCH(QString, offered);
+    QFETCH(QString, lastFolder);
 
     m_module->setDialogFilter(configuredFilter);
     m_module->setDialogDefaultExt(QStringLiteral("txt"));
@@ -206,6 +211,10 @@ void TestModuleAddIn2::stateAcrossDialogs()
     m_fake->fileDialogs.cancel();
     m_module->showSaveDialog(nullptr);
     QCOMPARE(m_fake->fileDialogs.requests.last().initialFileName, offered);
+    QCOMPARE(QDir::fromNativeSeparators(m_fake->fileDialogs.requests.last().lastFolder), lastFolder);
+    m_fake->fileDialogs.cancel();
+    m_module->showOpenDialog(nullptr);
+    QCOMPARE(QDir::fromNativeSeparators(m_fake->fileDialogs.requests.last().lastFolder), lastFolder);
 }
 
 void TestModuleAddIn2::defaultExtension_data()
@@ -380,26 +389,43 @@ void TestModuleAddIn2::fileTypes()
 void TestModuleAddIn2::startFolder_data()
 {
     QTest::addColumn<QString>("initialFileName");
-    QTest::addColumn<bool>("inItsFolder");
+    QTest::addColumn<QString>("lastFolder");
+    // "initial": the initial name's folder; "last": the folder of the file
+    // chosen last; "documents".
+    QTest::addColumn<QString>("opensIn");
 
-    QTest::newRow("no initial name: documents") << QString() << false;
-    QTest::newRow("initial name: its folder") << QStringLiteral("a.txt") << true;
-    QTest::newRow("initial name in a folder that is gone: documents") << QStringLiteral("gone/a.txt") << false;
+    const QString initial = QStringLiteral("initial");
+    const QString last = QStringLiteral("last");
+    const QString documents = QStringLiteral("documents");
+    QTest::newRow("nothing chosen yet: documents") << QString() << QString() << documents;
+    QTest::newRow("initial name: its folder") << QStringLiteral("a.txt") << QString() << initial;
+    QTest::newRow("initial name in a folder that is gone: documents")
+        << QStringLiteral("gone/a.txt") << QString() << documents;
+    QTest::newRow("no initial name, a file chosen before: its folder") << QString() << last << last;
+    QTest::newRow("the initial name comes first") << QStringLiteral("a.txt") << last << initial;
+    QTest::newRow("the last folder is gone: documents") << QString() << QStringLiteral("gone") << documents;
 }
 
 void TestModuleAddIn2::startFolder()
 {
     QFETCH(QString, initialFileName);
-    QFETCH(bool, inItsFolder);
+    QFETCH(QString, lastFolder);
+    QFETCH(QString, opensIn);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("last")));
     FileDialogRequest request;
     request.initialDirectory = programPath;
     if (!initialFileName.isEmpty())
         request.initialFileName = dir.filePath(initialFileName);
+    if (!lastFolder.isEmpty())
+        request.lastFolder = dir.filePath(lastFolder);
     const QString documents = QStringLiteral("/home/chair/Documents");
-    QCOMPARE(dialogStartFolder(request, documents), inItsFolder ? QFileInfo(dir.path()).absoluteFilePath() : documents);
+    const QString expected = opensIn == QStringLiteral("initial") ? QFileInfo(dir.path()).absoluteFilePath()
+        : opensIn == QStringLiteral("last")                        ? QFileInfo(dir.filePath(lastFolder)).absoluteFilePath()
+                                                                   : documents;
+    QCOMPARE(dialogStartFolder(request, documents), expected);
 }
 
 void TestModuleAddIn2::qtDialogShowsTheTypesExactly()

@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSessionManager>
 
@@ -305,6 +307,14 @@ bool Form1::loadRecordFile(const QString &path)
     // Each set marks the record changed only when it changes the text.
     m_text1->setText(content.speakersList);
     m_text4->setText(content.record);
+    // The chair goes on writing at the end of the record.
+    m_text4->moveCaretToEnd();
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(m_text4->widget())) {
+        edit->ensureCursorVisible();
+        // A long record goes in as blocks of many lines, and showing the
+        // caret may stop short of the last of them.
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    }
     if (content.bytesLeftUnread)
         reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path,
             QStringLiteral("文件中有未能读入的内容：英文双引号（\"）提前结束了一段文字，"

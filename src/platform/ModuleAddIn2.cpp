@@ -112,6 +112,7 @@ std::int16_t ModuleAddIn2::showDialog(QWidget *owner, FileDialogRequest::Kind ki
     // path is offered like any other.
     if (kind == FileDialogRequest::Kind::Save)
         request.initialFileName = m_fileName;
+    request.lastFolder = m_lastFolder;
 
     FileDialogResult answer;
     if (m_dialogs) {
@@ -134,6 +135,8 @@ std::int16_t ModuleAddIn2::showDialog(QWidget *owner, FileDialogRequest::Kind ki
         const QString path = existing ? answer.fileName : withDefaultExtension(answer.fileName, m_defaultExt);
         if (kind == FileDialogRequest::Kind::Save || !path.isEmpty()) {
             m_fileName = path;
+            if (!path.isEmpty())
+                m_lastFolder = QFileInfo(path).absolutePath();
             return -1;
         }
     }

@@ -47,6 +47,8 @@ QString dialogStartFolder(const FileDialogRequest &request, const QString &docum
         if (QFileInfo(folder).isDir())
             return folder;
     }
+    if (!request.lastFolder.isEmpty() && QFileInfo(request.lastFolder).isDir())
+        return QFileInfo(request.lastFolder).absoluteFilePath();
     return documentsFolder;
 }
 
