@@ -172,6 +172,8 @@ private slots:
     void loadReplacesTheTextsAndMarksTheChange();
     void afterALoadTheRecordShowsItsEnd();
     void dialogsOpenWhereTheLastFileWas();
+    void loadWarningsSayWhatWasFound_data();
+    void loadWarningsSayWhatWasFound();
     void loadsFilesOtherEditorsWrote_data();
     void loadsFilesOtherEditorsWrote();
     void cancelledDialogsDoNothing();
@@ -449,6 +451,56 @@ void TestForm1Files::dialogsOpenWhereTheLastFileWas()
     m_fake->fileDialogs.cancel();
     trigger("fileOpen");
     QCOMPARE(QFileInfo(requests.last().lastFolder), QFileInfo(m_dir->path()));
+}
+
+// A load that may not give the texts whole loads what is there and warns,
+// naming what it found and nothing it did not find.
+void TestForm1Files::loadWarningsSayWhatWasFound_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("meeting");
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<QStringList>("saysNot");
+
+    const QString quoteEnded = QStringLiteral("可能提前结束了这段文字");
+    const QString cut = QStringLiteral("可能没有保存完整或被截断");
+    const QString more = QStringLiteral("不止两段文字");
+    const QString invalid = QStringLiteral("不是有效的代码页 936");
+    QTest::newRow("cut short: the record's closing quote is missing")
+        << QByteArray("\"a\"\r\n\"b") << QStringLiteral("b") << QStringList{cut}
+        << QStringList{quoteEnded, more, invalid};
+    QTest::newRow("three fields") << QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n") << QStringLiteral("b")
+                                  << QStringList{more} << QStringList{quoteEnded, cut, invalid};
+    QTest::newRow("a quote that ended a text early")
+        << QByteArray("\"a\"\r\n\"\"x\"\r\n\"y\"\"\r\n") << QString() << QStringList{quoteEnded, more}
+        << QStringList{cut, invalid};
+    QTest::newRow("random bytes") << QByteArray::fromHex("d97729c63ad44284e407f5627b8c4419859b2c89ea3364a3")
+                                  << cp936::decode(QByteArray::fromHex("89ea3364a3"))
+                                  << QStringList{invalid, QStringLiteral("不是本程序保存的格式")}
+                                  << QStringList{quoteEnded, cut, more};
+}
+
+void TestForm1Files::loadWarningsSayWhatWasFound()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, meeting);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, saysNot);
+
+    const QString file = path(QStringLiteral("odd.txt"));
+    QVERIFY(writeAll(file, bytes));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(record(), meeting);
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage &warning = m_fake->messages.shown.at(0);
+    QCOMPARE(warning.title, QStringLiteral("警告！"));
+    QCOMPARE(warning.style, 48);
+    QVERIFY2(warning.text.contains(QDir::toNativeSeparators(file)), qPrintable(warning.text));
+    for (const QString &text : std::as_const(says))
+        QVERIFY2(warning.text.contains(text), qPrintable(warning.text));
+    for (const QString &text : std::as_const(saysNot))
+        QVERIFY2(!warning.text.contains(text), qPrintable(warning.text));
 }
 
 void TestForm1Files::loadsFilesOtherEditorsWrote_data()

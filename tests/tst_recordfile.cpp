@@ -64,6 +64,8 @@ private slots:
     void roundTrips();
     void quotesInsideTheTexts_data();
     void quotesInsideTheTexts();
+    void findings_data();
+    void findings();
     void deviceThatFailsPartWay_data();
     void deviceThatFailsPartWay();
     void bigRecordRoundTrips();
@@ -276,6 +278,60 @@ void TestRecordFile::quotesInsideTheTexts()
     QVERIFY(content.complete());
     QCOMPARE(content.speakersList, readList);
     QCOMPARE(content.record, readRecord);
+}
+
+// Random bytes, without a double quote, CR or LF: one comma splits them into
+// two unquoted fields.
+const QByteArray randomBytes = QByteArray::fromHex(
+    "d97729c63ad44284e407f5627b8c44198598e0d99ba3364a390f6a38b5e84149090bc7d4cd6862bbd7720630afd1d301"
+    "8396e4bee523687a48e69ba4d91f3c4e8836cf143b84eacce6935f7096858aecfca5d92c241f3c1a37218b812f765db3"
+    "9df65bfc");
+
+// What a file holds beyond, or in another form than, the two fields this
+// program writes. found: the findings, each by its letter: "q" text after a
+// closing quote, "r" text after the record, "u" an unclosed quote (the file
+// cut short), "n" an unquoted field; invalid: bytes that are no character.
+void TestRecordFile::findings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<int>("invalid");
+    QTest::addColumn<bool>("suspect");
+
+    QTest::newRow("this program's own file") << initialFile << 2 << QString() << 0 << false;
+    QTest::newRow("cut short inside the record")
+        << QByteArray("\"a\"\r\n\"b") << 2 << QStringLiteral("u") << 0 << true;
+    QTest::newRow("cut short inside the speakers list")
+        << QByteArray("\"a\r\nb") << 1 << QStringLiteral("u") << 0 << true;
+    QTest::newRow("three fields")
+        << QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n") << 2 << QStringLiteral("r") << 0 << true;
+    QTest::newRow("text after a closing quote")
+        << QByteArray("\"a\"x\r\n\"b\"\r\n") << 2 << QStringLiteral("q") << 0 << true;
+    QTest::newRow("bytes that are no character")
+        << QByteArray::fromHex("2281220D0A22B7220D0A") << 2 << QString() << 2 << true;
+    QTest::newRow("U+FFFD written by this program is a character")
+        << recordFileBytes(u16(u"\uFFFD"), QString()) << 2 << QString() << 0 << false;
+    QTest::newRow("fields without quotes") << QByteArray("a\nb") << 2 << QStringLiteral("n") << 0 << false;
+    QTest::newRow("random bytes") << randomBytes << 2 << QStringLiteral("n") << 7 << true;
+}
+
+void TestRecordFile::findings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fields);
+    QFETCH(QString, found);
+    QFETCH(int, invalid);
+    QFETCH(bool, suspect);
+
+    const RecordFileContent content = readRecordFile(bytes);
+    QCOMPARE(content.fieldsRead, fields);
+    QCOMPARE(content.textAfterClosingQuote, found.contains(QLatin1Char('q')));
+    QCOMPARE(content.textAfterRecord, found.contains(QLatin1Char('r')));
+    QCOMPARE(content.unclosedQuote, found.contains(QLatin1Char('u')));
+    QCOMPARE(content.unquotedField, found.contains(QLatin1Char('n')));
+    QCOMPARE(content.invalidBytes, invalid);
+    QCOMPARE(content.suspect(), suspect);
 }
 
 void TestRecordFile::deviceThatFailsPartWay_data()

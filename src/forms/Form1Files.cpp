@@ -252,6 +252,32 @@ void Form1::warnIfQuotesCutTheRecord(
                        "请把英文双引号改成中文引号（“”）后再保存一次。"));
 }
 
+namespace {
+
+// What a load found that may leave the texts incomplete, each thing said
+// as it was found.
+QString loadWarning(const record::RecordFileContent &content)
+{
+    QStringList found;
+    if (content.unclosedQuote)
+        found << QStringLiteral("会议记录缺少结束的英文双引号（\"）：文件在会议记录中间就结束了，"
+                                "可能没有保存完整或被截断。已读入文件中现有的内容。");
+    if (content.textAfterClosingQuote)
+        found << QStringLiteral("一段文字的结束引号之后、换行之前还有内容，未能读入："
+                                "文字中的英文双引号（\"）可能提前结束了这段文字。");
+    if (content.textAfterRecord)
+        found << QStringLiteral("会议记录之后还有内容（文件中不止两段文字），未能读入。");
+    if (content.invalidBytes > 0)
+        found << QStringLiteral("文件中有 %1 处字节不是有效的代码页 936（GBK）文字，已显示为“\uFFFD”。")
+                     .arg(content.invalidBytes);
+    if (content.unquotedField)
+        found << QStringLiteral("文件中有文字没有用英文双引号括起来：这不是本程序保存的格式。");
+    return found.join(QStringLiteral("\r\n")) +
+        QStringLiteral("\r\n\r\n发言名单或会议记录可能不完整。请不要用它覆盖原来的文件。");
+}
+
+} // namespace
+
 bool Form1::loadRecordFile(const QString &path)
 {
     if (path.isEmpty())
@@ -298,8 +324,10 @@ bool Form1::loadRecordFile(const QString &path)
 
     const record::RecordFileContent content = record::readRecordFile(bytes);
     if (!content.complete()) {
-        const QString reason = content.fieldsRead == 0
-            ? QStringLiteral("文件是空的，其中没有发言名单和会议记录。")
+        const QString reason = content.fieldsRead == 0 ? QStringLiteral("文件是空的，其中没有发言名单和会议记录。")
+            : content.unclosedQuote
+            ? QStringLiteral("发言名单缺少结束的英文双引号（\"）：文件在发言名单中间就结束了，"
+                             "可能没有保存完整或被截断，其中没有会议记录。")
             : QStringLiteral("文件在发言名单之后就结束了，其中没有会议记录。");
         reportFileFailure(what, path, reason + unchanged);
         return false;
@@ -315,10 +343,8 @@ bool Form1::loadRecordFile(const QString &path)
         // caret may stop short of the last of them.
         edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
     }
-    if (content.bytesLeftUnread)
-        reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path,
-            QStringLiteral("文件中有未能读入的内容：英文双引号（\"）提前结束了一段文字，"
-                           "发言名单或会议记录可能不完整。请不要用它覆盖原来的文件。"));
+    if (content.suspect())
+        reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path, loadWarning(content));
     return true;
 }
 

@@ -98,6 +98,7 @@ public:
                 // An unclosed quote runs to the end of the file.
                 field = m_bytes.sliced(start);
                 m_at = n;
+                m_unclosed = true;
                 return true;
             }
             field = m_bytes.sliced(start, end - start);
@@ -112,6 +113,7 @@ public:
             return true;
         }
 
+        m_unquoted = true;
         const qsizetype start = m_at;
         while (m_at < n && m_bytes[m_at] != comma && m_bytes[m_at] != cr && m_bytes[m_at] != lf)
             ++m_at;
@@ -123,17 +125,20 @@ public:
         return true;
     }
 
-    // Whether anything but blanks and line breaks was passed over after a
-    // closing quote, or is left after the fields read.
-    bool leftBytesUnread() const
+    // Whether anything but blanks was passed over after a closing quote.
+    bool skippedAfterClosingQuote() const { return m_skipped; }
+    // Whether anything but blanks and line breaks is left after the fields
+    // read.
+    bool textLeft() const
     {
-        if (m_skipped)
-            return true;
         for (qsizetype at = m_at; at < m_bytes.size(); ++at)
             if (m_bytes[at] != blank && m_bytes[at] != cr && m_bytes[at] != lf)
                 return true;
         return false;
     }
+    // Whether the last field read opened with a quote that never closed.
+    bool endedInsideQuotes() const { return m_unclosed; }
+    bool readUnquotedField() const { return m_unquoted; }
 
 private:
     void consumeDelimiter()
@@ -150,7 +155,19 @@ private:
     QByteArrayView m_bytes;
     qsizetype m_at = 0;
     bool m_skipped = false;
+    bool m_unclosed = false;
+    bool m_unquoted = false;
 };
+
+// Code page 936 bytes that decode to no character. U+FFFD itself is written
+// as its GB18030 four-byte sequence, which is no fault.
+int invalidCodePage936Bytes(QByteArrayView field, const QString &text)
+{
+    const qsizetype replaced = text.count(QChar(0xFFFD));
+    if (replaced == 0)
+        return 0;
+    return int(replaced - field.count(QByteArrayView("\x84\x31\xA4\x37")));
+}
 
 QString decodeField(QByteArrayView field, FileEncoding encoding)
 {
@@ -277,10 +294,14 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
         if (reader.next(second))
             ++found;
     }
-    if (!(found == 2 && isWrittenForm(fields, first, second)) && splitWrittenForm(fields, first, second))
+    if (!(found == 2 && isWrittenForm(fields, first, second)) && splitWrittenForm(fields, first, second)) {
         found = 2;
-    else if (found == 2)
-        content.bytesLeftUnread = reader.leftBytesUnread();
+    } else {
+        content.textAfterClosingQuote = reader.skippedAfterClosingQuote();
+        content.textAfterRecord = found == 2 && reader.textLeft();
+        content.unclosedQuote = reader.endedInsideQuotes();
+        content.unquotedField = reader.readUnquotedField();
+    }
     if (found >= 1) {
         content.speakersList = decodeField(first, fieldEncoding);
         content.fieldsRead = 1;
@@ -289,6 +310,9 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
         content.record = decodeField(second, fieldEncoding);
         content.fieldsRead = 2;
     }
+    if (fieldEncoding == FileEncoding::CodePage936)
+        content.invalidBytes = invalidCodePage936Bytes(first, content.speakersList) +
+            invalidCodePage936Bytes(second, content.record);
     return content;
 }
 
