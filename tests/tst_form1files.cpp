@@ -511,8 +511,10 @@ void TestForm1Files::loadsFilesOtherEditorsWrote_data()
 
     QTest::newRow("UTF-8 with a byte-order mark")
         << QByteArray("\xEF\xBB\xBF\"\xE4\xB8\xAD\"\r\n\"\xE6\x96\x87\"\r\n") << u16(u"中") << u16(u"文");
-    QTest::newRow("UTF-8 without one") << QByteArray("\"\xE4\xB8\xAD\xE5\x9B\xBD\"\n\"\xE6\x96\x87 \"\n")
-                                       << u16(u"中国") << u16(u"文 ");
+    // Every run of Chinese even, so that the bytes are code page 936 text as
+    // well ("涓\uE15E浗", "浠ｈ〃").
+    QTest::newRow("UTF-8 without one") << QByteArray("\"\xE4\xB8\xAD\xE5\x9B\xBD\"\n\"\xE4\xBB\xA3\xE8\xA1\xA8 \"\n")
+                                       << u16(u"中国") << u16(u"代表 ");
     QTest::newRow("lone LF line breaks come back as CR LF")
         << QByteArray("\"a\nb\"\n\"c\n\"\n") << QStringLiteral("a\r\nb") << QStringLiteral("c\r\n");
 }

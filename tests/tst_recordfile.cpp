@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace quorix;
@@ -62,6 +63,8 @@ private slots:
     void reads();
     void roundTrips_data();
     void roundTrips();
+    void chineseInBothEncodings_data();
+    void chineseInBothEncodings();
     void quotesInsideTheTexts_data();
     void quotesInsideTheTexts();
     void findings_data();
@@ -166,9 +169,12 @@ void TestRecordFile::reads_data()
         << QByteArray("\xEF\xBB\xBF\"\xE4\xB8\xAD\"\r\n\"\xE6\x96\x87\"\r\n") << 2 << u16(u"中") << u16(u"文") << utf8;
     QTest::newRow("UTF-8 with its byte-order mark, ASCII only")
         << QByteArray("\xEF\xBB\xBF\"a\"\r\n\"b\"\r\n") << 2 << QStringLiteral("a") << QStringLiteral("b") << utf8;
-    QTest::newRow("UTF-8 that is not code page 936 text")
+    QTest::newRow("UTF-8 with an odd run of Chinese, which is no code page 936 text")
         << QByteArray("\"\xE4\xB8\xAD, ok\"\r\n\"\xE8\xAE\xB0\xE5\xBD\x95\"\r\n") << 2 << u16(u"中, ok") << u16(u"记录")
         << utf8;
+    QTest::newRow("UTF-8 whose runs of Chinese are all even, and code page 936 text too")
+        << QByteArray("\"\xE4\xB8\xAD\xE5\x9B\xBD, ok\"\r\n\"\xE8\xAE\xB0\xE5\xBD\x95\"\r\n") << 2 << u16(u"中国, ok")
+        << u16(u"记录") << utf8;
     QTest::newRow("UTF-8 with four-byte characters") << QByteArray("\"\xF0\x9F\x98\x80\xE4\xB8\xAD a\"\r\n\"\"\r\n")
                                                      << 2 << u16(u"\U0001F600中 a") << QString() << utf8;
     QTest::newRow("bytes that are UTF-8 and code page 936 alike read as code page 936")
@@ -244,6 +250,85 @@ void TestRecordFile::roundTrips()
     QCOMPARE(content.speakersList, list);
     QCOMPARE(content.record, record);
     QCOMPARE(content.encoding, FileEncoding::CodePage936);
+}
+
+// Real sentences of a meeting record, saved by this program (code page 936)
+// and by an editor that writes UTF-8 without a byte-order mark. Each reads
+// back as it was written. ambiguous: the UTF-8 bytes are also code page 936
+// text that this program could have written; utf8Too: the code page 936
+// bytes are also strict UTF-8. Both hold for some rows, so that the table
+// keeps showing the hard cases.
+void TestRecordFile::chineseInBothEncodings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ambiguous");
+    QTest::addColumn<bool>("utf8Too");
+
+    struct Sentence {
+        const char16_t *text;
+        bool ambiguous;
+        bool utf8Too;
+    };
+    const Sentence sentences[] = {
+        // UTF-8 that is code page 936 text as well ("<鍙戣█鍚嶅崟>").
+        {u"<发言名单>", true, false},
+        {u"<会议记录>", true, false},
+        {u"中国代表发言", true, false},
+        {u"法国代表同意", true, false},
+        {u"主席宣布进入自由磋商", true, false},
+        {u"发言名单: 法国 德国 日本", true, false},
+        {u"投票 赞成 反对 弃权", true, false},
+        {u"赞成 12, 反对 3", true, false},
+        {u"联合国安理会", true, false},
+        {u"各国代表", true, false},
+        {u"决议草案", true, false},
+        {u"工作文件", true, false},
+        {u"同意", true, false},
+        {u"通过", true, false},
+        {u"代表", true, false},
+        // Sentences that are not.
+        {u"中国代表发言支持决议草案。", false, false},
+        {u"主席宣布进入有主持核心磋商，时长十分钟。", false, false},
+        {u"法国代表提出动议，要求暂停会议十五分钟。", false, false},
+        {u"投票结果：赞成十二票，反对三票，弃权两票。", false, false},
+        {u"俄罗斯联邦代表反对该修正案。", false, false},
+        {u"第一议题：气候变化与可持续发展", false, false},
+        // Code page 936 that is strict UTF-8 as well ("лл", "ę́", "¡").
+        {u"谢谢", true, true},
+        {u"茅台", true, true},
+        {u"纽约", true, true},
+        {u"缺席", true, true},
+        {u"隆", false, true},
+    };
+    for (const Sentence &sentence : sentences) {
+        const QString text = QString::fromUtf16(sentence.text);
+        QTest::newRow(text.toUtf8().constData()) << text << sentence.ambiguous << sentence.utf8Too;
+    }
+}
+
+void TestRecordFile::chineseInBothEncodings()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ambiguous);
+    QFETCH(bool, utf8Too);
+
+    const QByteArray asCodePage936 = recordFileBytes(text, QString());
+    QStringDecoder strictUtf8(QStringDecoder::Utf8);
+    const QString decoded = strictUtf8.decode(asCodePage936);
+    Q_UNUSED(decoded);
+    QCOMPARE(!strictUtf8.hasError(), utf8Too);
+    const RecordFileContent ours = readRecordFile(asCodePage936);
+    QVERIFY(ours.complete());
+    QCOMPARE(ours.speakersList, text);
+    QCOMPARE(ours.encoding, FileEncoding::CodePage936);
+
+    const QByteArray asUtf8 = "\"" + text.toUtf8() + "\"\r\n\"" + text.toUtf8() + "\"\r\n";
+    QCOMPARE(cp936::encode(cp936::decode(asUtf8)) == asUtf8, ambiguous);
+    const RecordFileContent theirs = readRecordFile(asUtf8);
+    QVERIFY(theirs.complete());
+    QCOMPARE(theirs.speakersList, text);
+    QCOMPARE(theirs.record, text);
+    QCOMPARE(theirs.encoding, FileEncoding::Utf8);
 }
 
 // Nothing is escaped, so a quote closes its field early by the field rules;

@@ -25,7 +25,7 @@ bool writeRecordFile(QIODevice &device, const QByteArray &bytes);
 // How the bytes of a file were read.
 enum class FileEncoding {
     CodePage936, // what this program writes
-    Utf8, // a byte-order mark, or UTF-8 that is not code page 936 text
+    Utf8, // a byte-order mark, or strict UTF-8 that reads better so
     Utf16LittleEndian, // with its byte-order mark
     Utf16BigEndian, // with its byte-order mark
 };
