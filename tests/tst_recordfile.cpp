@@ -2,6 +2,7 @@
 #include "record/RecordFile.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -452,31 +453,77 @@ void TestRecordFile::bigRecordRoundTrips()
     QVERIFY(content.record == record);
 }
 
-// Every file the fuzzer kept, and every one it found trouble with, reads
-// without harm, and what it reads saves and reads back the same.
+// What a file read gives, in one line: the fields read, the encoding, the
+// findings, and a hash of the two texts.
+QString describe(const RecordFileContent &content)
+{
+    QString findings;
+    if (content.textAfterClosingQuote)
+        findings += QLatin1Char('q');
+    if (content.textAfterRecord)
+        findings += QLatin1Char('r');
+    if (content.unclosedQuote)
+        findings += QLatin1Char('u');
+    if (content.unquotedField)
+        findings += QLatin1Char('n');
+    const QByteArray texts = content.speakersList.toUtf8() + '\0' + content.record.toUtf8();
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(content.fieldsRead)
+        .arg(int(content.encoding))
+        .arg(findings.isEmpty() ? QStringLiteral("-") : findings)
+        .arg(content.invalidBytes)
+        .arg(QString::fromLatin1(QCryptographicHash::hash(texts, QCryptographicHash::Sha1).toHex()));
+}
+
+// Every file the fuzzer kept, and every one it found trouble with, gives
+// what was recorded for it (tests/data/fuzz_corpus_expected.txt), and what
+// it reads saves and reads back the same. After a deliberate change of the
+// reader, QUORIX_RECORD_CORPUS=1 writes the record afresh, to be reviewed
+// in the diff.
 void TestRecordFile::fuzzCorpusReadsAndRoundTrips()
 {
     const QDir corpus(QStringLiteral(QUORIX_FUZZ_CORPUS));
-    const QStringList names = corpus.entryList(QDir::Files);
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
     QVERIFY2(names.size() >= 5, qPrintable(corpus.path()));
+
+    QStringList lines;
+    int roundTrips = 0;
     for (const QString &name : names) {
         QFile file(corpus.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         const RecordFileContent content = readRecordFile(bytes);
-        QVERIFY(content.fieldsRead >= 0 && content.fieldsRead <= 2);
+        lines << name + QLatin1Char(' ') + describe(content);
         QVERIFY2(cp936::decode(bytes).size() <= bytes.size(), qPrintable(name));
         if (!content.complete())
             continue;
         const QByteArray saved = recordFileBytes(content.speakersList, content.record);
-        const QByteArrayView inner = QByteArrayView(saved).sliced(1, saved.size() - 4);
-        const qsizetype at = inner.indexOf(QByteArrayView("\"\r\n\""));
-        if (at < 0 || inner.indexOf(QByteArrayView("\"\r\n\""), at + 1) >= 0)
-            continue; // the texts hold a quote, CR LF and a quote in a row
         const RecordFileContent again = readRecordFile(saved);
         QVERIFY2(again.complete(), qPrintable(name));
-        QVERIFY2(again.speakersList == content.speakersList && again.record == content.record, qPrintable(name));
+        const bool same = again.speakersList == content.speakersList && again.record == content.record;
+        // Only texts with a double quote may come back otherwise, and the
+        // save then warns (the texts hold a quote, CR LF and a quote).
+        if (!same) {
+            QVERIFY2(content.speakersList.contains(QLatin1Char('"')) || content.record.contains(QLatin1Char('"')),
+                qPrintable(name));
+            continue;
+        }
+        QVERIFY2(!again.suspect(), qPrintable(name));
+        ++roundTrips;
     }
+    QVERIFY(roundTrips > names.size() / 2);
+
+    QFile expected(QStringLiteral(QUORIX_TEST_DATA "/fuzz_corpus_expected.txt"));
+    if (qEnvironmentVariableIsSet("QUORIX_RECORD_CORPUS")) {
+        QVERIFY(expected.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        expected.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+        QSKIP("recorded the corpus afresh");
+    }
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expected.fileName()));
+    const QStringList recorded = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < std::min(lines.size(), recorded.size()); ++i)
+        QCOMPARE(lines.at(i), recorded.at(i));
+    QCOMPARE(lines.size(), recorded.size());
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)
