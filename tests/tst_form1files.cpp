@@ -588,6 +588,8 @@ void TestForm1Files::loadFailures_data()
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("文件夹");
     QTest::newRow("an empty file") << QStringLiteral("empty") << QStringLiteral("文件是空的");
     QTest::newRow("only one field") << QStringLiteral("one field") << QStringLiteral("没有会议记录");
+    QTest::newRow("cut short inside the speakers list")
+        << QStringLiteral("cut list") << QStringLiteral("文件在发言名单中间就结束了");
     QTest::newRow("no permission to read") << QStringLiteral("unreadable") << QStringLiteral("没有读取权限");
     // A sparse file: one byte over the limit costs no disk.
     QTest::newRow("a file over 256 MB") << QStringLiteral("huge") << QStringLiteral("文件太大（超过 256 MB）");
@@ -610,6 +612,8 @@ void TestForm1Files::loadFailures()
         QVERIFY(writeAll(file, QByteArray()));
     } else if (kind == QStringLiteral("one field")) {
         QVERIFY(writeAll(file, QByteArray("\"only the speakers\"\r\n")));
+    } else if (kind == QStringLiteral("cut list")) {
+        QVERIFY(writeAll(file, QByteArray("\"France\r\nChi")));
     } else if (kind == QStringLiteral("unreadable")) {
         QVERIFY(writeAll(file, initialFile));
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
@@ -785,9 +789,10 @@ void TestForm1Files::saveWherever()
         // nobody's file, world-writable, in nobody's folder with the sticky
         // bit: anyone may write the file, only its owner may replace it.
         QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
-        QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        if (::chown(QFile::encodeName(file).constData(), 65534, 65534) != 0 ||
+            ::chown(QFile::encodeName(dir).constData(), 65534, 65534) != 0)
+            QSKIP("this system does not let the superuser give files to another user");
         QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 01777), 0);
-        QCOMPARE(::chown(QFile::encodeName(dir).constData(), 65534, 65534), 0);
 #endif
     }
     const qulonglong inodeBefore = inodeOf(file);
