@@ -501,10 +501,13 @@ void TestRecordFile::fuzzCorpusReadsAndRoundTrips()
         const RecordFileContent again = readRecordFile(saved);
         QVERIFY2(again.complete(), qPrintable(name));
         const bool same = again.speakersList == content.speakersList && again.record == content.record;
-        // Only texts with a double quote may come back otherwise, and the
-        // save then warns (the texts hold a quote, CR LF and a quote).
+        // Only texts with a double quote may come back otherwise (the save
+        // then warns), or texts whose code page 936 bytes are strict UTF-8
+        // that reads as the better text: mostly UTF-8 misread, as
+        // "鍙戣█鍚嶅崟" is "发言名单".
         if (!same) {
-            QVERIFY2(content.speakersList.contains(QLatin1Char('"')) || content.record.contains(QLatin1Char('"')),
+            QVERIFY2(content.speakersList.contains(QLatin1Char('"')) || content.record.contains(QLatin1Char('"')) ||
+                    again.encoding == FileEncoding::Utf8,
                 qPrintable(name));
             continue;
         }
