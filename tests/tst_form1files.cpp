@@ -6,6 +6,8 @@
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
 #include "forms/TextBox.h"
+#include "platform/FileProblems.h"
+#include "platform/QtFileDialogs.h"
 #include "record/RecordFile.h"
 
 #include <QAction>
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -21,7 +25,10 @@
 #include <memory>
 
 #ifdef Q_OS_LINUX
+#include "platform/ProcessSetup.h"
+
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -76,6 +83,17 @@ public:
 #endif
     }
 
+    // Whether permissions now bind this process: it is no superuser, or it
+    // gave up the powers that would let it ignore them.
+    bool binds() const
+    {
+#ifdef Q_OS_UNIX
+        return ::geteuid() != 0 || m_dropped;
+#else
+        return true;
+#endif
+    }
+
 private:
 #ifdef Q_OS_LINUX
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -84,12 +102,61 @@ private:
     bool m_dropped = false;
 };
 
+// Files of this process can grow no bigger than the given size while one
+// lives (ulimit -f); SIGXFSZ is ignored (prepareProcess), so a write beyond
+// it fails with "File too large".
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+#ifdef Q_OS_LINUX
+        if (::getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
+            return;
+        rlimit limited = m_saved;
+        limited.rlim_cur = rlim_t(bytes);
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+#else
+        Q_UNUSED(bytes);
+#endif
+    }
+    ~FileSizeLimit()
+    {
+#ifdef Q_OS_LINUX
+        if (m_set)
+            ::setrlimit(RLIMIT_FSIZE, &m_saved);
+#endif
+    }
+    bool isSet() const { return m_set; }
+
+private:
+#ifdef Q_OS_LINUX
+    rlimit m_saved{};
+#endif
+    bool m_set = false;
+};
+
+// The inode of a file: a safe replacement gives the path a new one, a write
+// in place keeps it.
+qulonglong inodeOf(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return qulonglong(info.st_ino);
+#else
+    Q_UNUSED(path);
+    return 0;
+#endif
+}
+
 } // namespace
 
 class TestForm1Files : public QObject, private Form1Fixture {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -103,6 +170,10 @@ private slots:
     void quotesThatCutTheRecordAreReported_data();
     void quotesThatCutTheRecordAreReported();
     void loadReplacesTheTextsAndMarksTheChange();
+    void afterALoadTheRecordShowsItsEnd();
+    void dialogsOpenWhereTheLastFileWas();
+    void loadWarningsSayWhatWasFound_data();
+    void loadWarningsSayWhatWasFound();
     void loadsFilesOtherEditorsWrote_data();
     void loadsFilesOtherEditorsWrote();
     void cancelledDialogsDoNothing();
@@ -112,6 +183,10 @@ private slots:
     void loadFailures();
     void saveFailures_data();
     void saveFailures();
+    void saveWherever_data();
+    void saveWherever();
+    void fileProblemsFromTheSystem_data();
+    void fileProblemsFromTheSystem();
 
     void closing_data();
     void closing();
@@ -135,6 +210,15 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+void TestForm1Files::initTestCase()
+{
+#ifdef Q_OS_LINUX
+    // As the program does first thing: a write beyond a file-size limit
+    // fails instead of killing the process.
+    prepareProcess();
+#endif
+}
 
 void TestForm1Files::init()
 {
@@ -316,6 +400,109 @@ void TestForm1Files::loadReplacesTheTextsAndMarksTheChange()
     QCOMPARE(m_form->recordChanged, std::int16_t(-1));
 }
 
+void TestForm1Files::afterALoadTheRecordShowsItsEnd()
+{
+    showForm();
+    QString meeting;
+    for (int line = 1; line <= 400; ++line)
+        meeting += QStringLiteral("line %1\r\n").arg(line);
+    meeting += QStringLiteral("the end");
+    const QString file = path(QStringLiteral("long.txt"));
+    QVERIFY(writeAll(file, record::recordFileBytes(QStringLiteral("list"), meeting)));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(record(), meeting);
+
+    auto *edit = m_form->findChild<QPlainTextEdit *>(QStringLiteral("Text4"));
+    QVERIFY(edit->textCursor().atEnd());
+    QScrollBar *bar = edit->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    // The last line is on screen.
+    QVERIFY(edit->viewport()->rect().contains(edit->cursorRect()));
+}
+
+void TestForm1Files::dialogsOpenWhereTheLastFileWas()
+{
+    const QString folder = path(QStringLiteral("meetings"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/day1.txt");
+    QVERIFY(writeAll(file, initialFile));
+
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    // A cancelled dialog in between keeps the folder.
+    m_fake->fileDialogs.cancel();
+    trigger("fileSaveAs");
+    m_fake->fileDialogs.cancel();
+    trigger("fileOpen");
+    m_fake->fileDialogs.cancel();
+    trigger("fileSaveAs");
+    const auto &requests = m_fake->fileDialogs.requests;
+    QCOMPARE(requests.size(), 4);
+    QCOMPARE(requests.at(0).lastFolder, QString());
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(QFileInfo(requests.at(i).lastFolder), QFileInfo(folder));
+    QCOMPARE(dialogStartFolder(requests.at(2), m_dir->path()), QFileInfo(folder).absoluteFilePath());
+
+    // A save elsewhere moves it there.
+    m_fake->fileDialogs.choose(path(QStringLiteral("copy.txt")));
+    trigger("fileSaveAs");
+    m_fake->fileDialogs.cancel();
+    trigger("fileOpen");
+    QCOMPARE(QFileInfo(requests.last().lastFolder), QFileInfo(m_dir->path()));
+}
+
+// A load that may not give the texts whole loads what is there and warns,
+// naming what it found and nothing it did not find.
+void TestForm1Files::loadWarningsSayWhatWasFound_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("meeting");
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<QStringList>("saysNot");
+
+    const QString quoteEnded = QStringLiteral("可能提前结束了这段文字");
+    const QString cut = QStringLiteral("可能没有保存完整或被截断");
+    const QString more = QStringLiteral("不止两段文字");
+    const QString invalid = QStringLiteral("不是有效的代码页 936");
+    QTest::newRow("cut short: the record's closing quote is missing")
+        << QByteArray("\"a\"\r\n\"b") << QStringLiteral("b") << QStringList{cut}
+        << QStringList{quoteEnded, more, invalid};
+    QTest::newRow("three fields") << QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n") << QStringLiteral("b")
+                                  << QStringList{more} << QStringList{quoteEnded, cut, invalid};
+    QTest::newRow("a quote that ended a text early")
+        << QByteArray("\"a\"\r\n\"\"x\"\r\n\"y\"\"\r\n") << QString() << QStringList{quoteEnded, more}
+        << QStringList{cut, invalid};
+    QTest::newRow("random bytes") << QByteArray::fromHex("d97729c63ad44284e407f5627b8c4419859b2c89ea3364a3")
+                                  << cp936::decode(QByteArray::fromHex("89ea3364a3"))
+                                  << QStringList{invalid, QStringLiteral("不是本程序保存的格式")}
+                                  << QStringList{quoteEnded, cut, more};
+}
+
+void TestForm1Files::loadWarningsSayWhatWasFound()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, meeting);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, saysNot);
+
+    const QString file = path(QStringLiteral("odd.txt"));
+    QVERIFY(writeAll(file, bytes));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(record(), meeting);
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage &warning = m_fake->messages.shown.at(0);
+    QCOMPARE(warning.title, QStringLiteral("警告！"));
+    QCOMPARE(warning.style, 48);
+    QVERIFY2(warning.text.contains(QDir::toNativeSeparators(file)), qPrintable(warning.text));
+    for (const QString &text : std::as_const(says))
+        QVERIFY2(warning.text.contains(text), qPrintable(warning.text));
+    for (const QString &text : std::as_const(saysNot))
+        QVERIFY2(!warning.text.contains(text), qPrintable(warning.text));
+}
+
 void TestForm1Files::loadsFilesOtherEditorsWrote_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -324,8 +511,10 @@ void TestForm1Files::loadsFilesOtherEditorsWrote_data()
 
     QTest::newRow("UTF-8 with a byte-order mark")
         << QByteArray("\xEF\xBB\xBF\"\xE4\xB8\xAD\"\r\n\"\xE6\x96\x87\"\r\n") << u16(u"中") << u16(u"文");
-    QTest::newRow("UTF-8 without one") << QByteArray("\"\xE4\xB8\xAD\xE5\x9B\xBD\"\n\"\xE6\x96\x87 \"\n")
-                                       << u16(u"中国") << u16(u"文 ");
+    // Every run of Chinese even, so that the bytes are code page 936 text as
+    // well ("涓\uE15E浗", "浠ｈ〃").
+    QTest::newRow("UTF-8 without one") << QByteArray("\"\xE4\xB8\xAD\xE5\x9B\xBD\"\n\"\xE4\xBB\xA3\xE8\xA1\xA8 \"\n")
+                                       << u16(u"中国") << u16(u"代表 ");
     QTest::newRow("lone LF line breaks come back as CR LF")
         << QByteArray("\"a\nb\"\n\"c\n\"\n") << QStringLiteral("a\r\nb") << QStringLiteral("c\r\n");
 }
@@ -399,7 +588,11 @@ void TestForm1Files::loadFailures_data()
     QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("文件夹");
     QTest::newRow("an empty file") << QStringLiteral("empty") << QStringLiteral("文件是空的");
     QTest::newRow("only one field") << QStringLiteral("one field") << QStringLiteral("没有会议记录");
+    QTest::newRow("cut short inside the speakers list")
+        << QStringLiteral("cut list") << QStringLiteral("文件在发言名单中间就结束了");
     QTest::newRow("no permission to read") << QStringLiteral("unreadable") << QStringLiteral("没有读取权限");
+    // A sparse file: one byte over the limit costs no disk.
+    QTest::newRow("a file over 256 MB") << QStringLiteral("huge") << QStringLiteral("文件太大（超过 256 MB）");
 #ifdef Q_OS_LINUX
     QTest::newRow("a pipe, which would never end") << QStringLiteral("pipe") << QStringLiteral("不是普通的文件");
     QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("不是普通的文件");
@@ -419,9 +612,15 @@ void TestForm1Files::loadFailures()
         QVERIFY(writeAll(file, QByteArray()));
     } else if (kind == QStringLiteral("one field")) {
         QVERIFY(writeAll(file, QByteArray("\"only the speakers\"\r\n")));
+    } else if (kind == QStringLiteral("cut list")) {
+        QVERIFY(writeAll(file, QByteArray("\"France\r\nChi")));
     } else if (kind == QStringLiteral("unreadable")) {
         QVERIFY(writeAll(file, initialFile));
         QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    } else if (kind == QStringLiteral("huge")) {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(256LL * 1024 * 1024 + 1));
     } else if (kind == QStringLiteral("pipe")) {
 #ifdef Q_OS_LINUX
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
@@ -453,13 +652,31 @@ void TestForm1Files::saveFailures_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
+    // What the message must not say: a cause that was not the cause.
+    QTest::addColumn<QString>("notReason");
+    // What the message says of the old file: "whole" (unchanged), "cut" (a
+    // write in place emptied it) or "none" (there was none).
+    QTest::addColumn<QString>("oldFile");
 
-    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("文件夹，不是文件");
-    QTest::newRow("a folder that does not exist") << QStringLiteral("no folder") << QStringLiteral("文件夹不存在");
-    QTest::newRow("a read-only folder") << QStringLiteral("read-only folder") << QStringLiteral("没有写入权限");
-    QTest::newRow("a read-only file") << QStringLiteral("read-only file") << QStringLiteral("只读");
+    const QString full = QStringLiteral("磁盘已满");
+    const QString whole = QStringLiteral("whole");
+    const QString cut = QStringLiteral("cut");
+    const QString none = QStringLiteral("none");
+    QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("文件夹，不是文件") << full << whole;
+    QTest::newRow("a folder that does not exist")
+        << QStringLiteral("no folder") << QStringLiteral("文件夹不存在") << full << whole;
+    QTest::newRow("a new file in a read-only folder")
+        << QStringLiteral("new file in read-only folder") << QStringLiteral("没有写入权限：不能在该文件夹中新建文件")
+        << full << none;
+    QTest::newRow("a read-only file") << QStringLiteral("read-only file") << QStringLiteral("只读") << full << whole;
 #ifdef Q_OS_LINUX
-    QTest::newRow("a pipe, which would block") << QStringLiteral("pipe") << QStringLiteral("不是普通的文件");
+    QTest::newRow("a pipe, which would block") << QStringLiteral("pipe") << QStringLiteral("不是普通的文件") << full
+                                               << whole;
+    // The write fails inside the save itself, through the temporary file.
+    QTest::newRow("a file-size limit")
+        << QStringLiteral("size limit") << QStringLiteral("文件太大：超出了系统允许的文件大小上限") << full << whole;
+    QTest::newRow("a file-size limit while writing in place")
+        << QStringLiteral("size limit in place") << QStringLiteral("原处改写的，文件现在不完整") << full << cut;
 #endif
 }
 
@@ -467,20 +684,24 @@ void TestForm1Files::saveFailures()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
+    QFETCH(QString, notReason);
+    QFETCH(QString, oldFile);
 
     QString file = path(QStringLiteral("r.txt"));
     const QByteArray old("\"old\"\r\n\"file\"\r\n");
+    QString lockedFolder;
     if (kind == QStringLiteral("folder")) {
         file = path(QStringLiteral("folder.txt"));
         QVERIFY(QDir().mkdir(file));
     } else if (kind == QStringLiteral("no folder")) {
         file = path(QStringLiteral("gone/r.txt"));
-    } else if (kind == QStringLiteral("read-only folder")) {
-        const QString folder = path(QStringLiteral("locked"));
-        QVERIFY(QDir().mkdir(folder));
-        file = folder + QStringLiteral("/r.txt");
-        QVERIFY(writeAll(file, old));
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (kind == QStringLiteral("new file in read-only folder") || kind == QStringLiteral("size limit in place")) {
+        lockedFolder = path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(lockedFolder));
+        file = lockedFolder + QStringLiteral("/r.txt");
+        if (kind == QStringLiteral("size limit in place"))
+            QVERIFY(writeAll(file, old));
+        QVERIFY(QFile::setPermissions(lockedFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else if (kind == QStringLiteral("read-only file")) {
         QVERIFY(writeAll(file, old));
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
@@ -488,11 +709,26 @@ void TestForm1Files::saveFailures()
 #ifdef Q_OS_LINUX
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
 #endif
+    } else if (kind == QStringLiteral("size limit")) {
+        QVERIFY(writeAll(file, old));
     }
-    box("Text4")->setText(QStringLiteral("unsaved"));
+    const auto unlock = qScopeGuard([&] {
+        if (!lockedFolder.isEmpty())
+            QFile::setPermissions(
+                lockedFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    // Longer than the file-size limit of the rows that set one.
+    box("Text4")->setText(QStringLiteral("unsaved ") + QString(200, QLatin1Char('x')));
 
     {
         WithoutPermissionOverride asAnOperator;
+        if (!asAnOperator.binds())
+            QSKIP("running as the superuser, which could not give up overriding file permissions");
+        std::unique_ptr<FileSizeLimit> limit;
+        if (kind.startsWith(QStringLiteral("size limit"))) {
+            limit = std::make_unique<FileSizeLimit>(64);
+            QVERIFY(limit->isSet());
+        }
         m_fake->fileDialogs.choose(file);
         trigger("fileSaveAs");
     }
@@ -503,15 +739,129 @@ void TestForm1Files::saveFailures()
     QCOMPARE(message.style, 48);
     QVERIFY2(message.text.contains(QDir::toNativeSeparators(file)), qPrintable(message.text));
     QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+    QVERIFY2(!message.text.contains(notReason), qPrintable(message.text));
+    QCOMPARE(message.text.contains(QStringLiteral("原有的文件没有改动")), oldFile == QStringLiteral("whole"));
     QCOMPARE(m_form->recordChanged, std::int16_t(-1));
-    if (kind.startsWith(QStringLiteral("read-only"))) {
-        QCOMPARE(readAll(file), old);
-        QFile::setPermissions(
-            QFileInfo(file).absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(file).isFile()) {
+        if (oldFile == QStringLiteral("whole"))
+            QCOMPARE(readAll(file), old);
+        else
+            QVERIFY(readAll(file) != old);
         // No temporary file was left beside it.
         QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("r.txt")});
     }
+}
+
+// Where the folder allows it, the old file is replaced only once the new
+// one is whole; where it allows no new file, or no replacing of this one,
+// the file is written in place.
+void TestForm1Files::saveWherever_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("inPlace");
+
+    QTest::newRow("a writable folder: replaced safely") << QStringLiteral("writable") << false;
+    QTest::newRow("a writable file in a read-only folder (555)") << QStringLiteral("read-only") << true;
+#ifdef Q_OS_LINUX
+    QTest::newRow("someone else's world-writable file in a sticky folder") << QStringLiteral("sticky") << true;
+#endif
+}
+
+void TestForm1Files::saveWherever()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, inPlace);
+
+    const QString dir = path(QStringLiteral("place"));
+    QVERIFY(QDir().mkdir(dir));
+    const QString file = dir + QStringLiteral("/r.txt");
+    QVERIFY(writeAll(file, QByteArray(1000, 'o')));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    if (folder == QStringLiteral("read-only")) {
+        QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (folder == QStringLiteral("sticky")) {
+#ifdef Q_OS_LINUX
+        if (::geteuid() != 0)
+            QSKIP("a file and a folder owned by someone else can only be made by the superuser");
+        // nobody's file, world-writable, in nobody's folder with the sticky
+        // bit: anyone may write the file, only its owner may replace it.
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        if (::chown(QFile::encodeName(file).constData(), 65534, 65534) != 0 ||
+            ::chown(QFile::encodeName(dir).constData(), 65534, 65534) != 0)
+            QSKIP("this system does not let the superuser give files to another user");
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 01777), 0);
+#endif
+    }
+    const qulonglong inodeBefore = inodeOf(file);
+    setTexts(u16(u"甲"), u16(u"乙"));
+
+    {
+        WithoutPermissionOverride asAnOperator;
+        if (!asAnOperator.binds())
+            QSKIP("running as the superuser, which could not give up overriding file permissions");
+        m_fake->fileDialogs.choose(file);
+        trigger("fileSaveAs");
+    }
+
+    QVERIFY2(m_fake->messages.shown.isEmpty(), qPrintable(m_fake->messages.shown.value(0).text));
+    QCOMPARE(readAll(file), record::recordFileBytes(u16(u"甲"), u16(u"乙")));
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+#ifdef Q_OS_UNIX
+    QCOMPARE(inodeOf(file) == inodeBefore, inPlace);
+#endif
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.txt")});
+}
+
+// The causes are read off the system's real errors.
+void TestForm1Files::fileProblemsFromTheSystem_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("problem");
+
+    QTest::newRow("a folder that does not exist") << QStringLiteral("no folder") << int(FileProblem::FolderMissing);
+    QTest::newRow("a read-only folder") << QStringLiteral("read-only folder") << int(FileProblem::NoPermission);
+#ifdef Q_OS_LINUX
+    QTest::newRow("a full disk (/dev/full)") << QStringLiteral("full") << int(FileProblem::DiskFull);
+    QTest::newRow("a file-size limit") << QStringLiteral("size limit") << int(FileProblem::FileTooLarge);
+#endif
+    QTest::newRow("no error text") << QStringLiteral("none") << int(FileProblem::Other);
+}
+
+void TestForm1Files::fileProblemsFromTheSystem()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, problem);
+
+    QString errorText;
+    if (kind == QStringLiteral("no folder")) {
+        QFile file(path(QStringLiteral("gone/r.txt")));
+        QVERIFY(!file.open(QIODevice::WriteOnly));
+        errorText = file.errorString();
+    } else if (kind == QStringLiteral("read-only folder")) {
+        const QString folder = path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        WithoutPermissionOverride asAnOperator;
+        if (!asAnOperator.binds())
+            QSKIP("running as the superuser, which could not give up overriding file permissions");
+        QFile file(folder + QStringLiteral("/r.txt"));
+        QVERIFY(!file.open(QIODevice::WriteOnly));
+        errorText = file.errorString();
+    } else if (kind == QStringLiteral("full") || kind == QStringLiteral("size limit")) {
+        QFile file(kind == QStringLiteral("full") ? QStringLiteral("/dev/full") : path(QStringLiteral("big.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        FileSizeLimit limit(kind == QStringLiteral("full") ? RLIM_INFINITY : 10);
+        QVERIFY(file.write(QByteArray(100, 'x')) == 100);
+        // The first write is cut short without a cause; the next one fails
+        // with it.
+        QVERIFY(!file.flush());
+        QVERIFY(!file.flush());
+        errorText = file.errorString();
+    }
+    QCOMPARE(int(fileProblem(errorText)), problem);
 }
 
 // answers: the message box answer, then "file" (a file chosen in the save

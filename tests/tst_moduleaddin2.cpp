@@ -4,6 +4,8 @@
 #include "platform/QtFileDialogs.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +43,8 @@ private slots:
     void stateAcrossDialogs();
     void defaultExtension_data();
     void defaultExtension();
+    void existingFileOpensAsItIs_data();
+    void existingFileOpensAsItIs();
     void emptyPathFromTheDialog();
     void quickDialogIsShownOnceMore_data();
     void quickDialogIsShownOnceMore();
@@ -52,6 +56,7 @@ private slots:
     void startFolder();
     void qtDialogShowsTheTypesExactly();
     void qtDialogOffersTheInitialName();
+    void qtOpenDialogKeepsAnExistingName();
 
 private:
     std::unique_ptr<FakeServices> m_fake;
@@ -166,19 +171,23 @@ void TestModuleAddIn2::stateAcrossDialogs_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("offered");
+    // The folder both dialogs open in when they have no initial name.
+    QTest::addColumn<QString>("lastFolder");
 
-    QTest::newRow("before any file") << QStringList() << QString() << QString();
+    const QString a = QStringLiteral("/a");
+    const QString b = QStringLiteral("/b");
+    QTest::newRow("before any file") << QStringList() << QString() << QString() << QString();
     QTest::newRow("after an open") << QStringList{QStringLiteral("open:/a/x.txt")} << QStringLiteral("/a/x.txt")
-                                   << QStringLiteral("/a/x.txt");
+                                   << QStringLiteral("/a/x.txt") << a;
     QTest::newRow("after a save") << QStringList{QStringLiteral("save:/b/y.txt")} << QStringLiteral("/b/y.txt")
-                                  << QStringLiteral("/b/y.txt");
+                                  << QStringLiteral("/b/y.txt") << b;
     QTest::newRow("the last of several") << QStringList{QStringLiteral("save:/b/y.txt"),
                                                 QStringLiteral("open:/a/x.txt")}
-                                         << QStringLiteral("/a/x.txt") << QStringLiteral("/a/x.txt");
+                                         << QStringLiteral("/a/x.txt") << QStringLiteral("/a/x.txt") << a;
     QTest::newRow("after a cancelled open")
-        << QStringList{QStringLiteral("save:/b/y.txt"), QStringLiteral("open:")} << QString() << QString();
+        << QStringList{QStringLiteral("save:/b/y.txt"), QStringLiteral("open:")} << QString() << QString() << b;
     QTest::newRow("after a cancelled save")
-        << QStringList{QStringLiteral("open:/a/x.txt"), QStringLiteral("save:")} << QString() << QString();
+        << QStringList{QStringLiteral("open:/a/x.txt"), QStringLiteral("save:")} << QString() << QString() << a;
 }
 
 void TestModuleAddIn2::stateAcrossDialogs()
@@ -186,6 +195,7 @@ void TestModuleAddIn2::stateAcrossDialogs()
     QFETCH(QStringList, steps);
     QFETCH(QString, fileName);
     QFETCH(QString, offered);
+    QFETCH(QString, lastFolder);
 
     m_module->setDialogFilter(configuredFilter);
     m_module->setDialogDefaultExt(QStringLiteral("txt"));
@@ -201,6 +211,10 @@ void TestModuleAddIn2::stateAcrossDialogs()
     m_fake->fileDialogs.cancel();
     m_module->showSaveDialog(nullptr);
     QCOMPARE(m_fake->fileDialogs.requests.last().initialFileName, offered);
+    QCOMPARE(QDir::fromNativeSeparators(m_fake->fileDialogs.requests.last().lastFolder), lastFolder);
+    m_fake->fileDialogs.cancel();
+    m_module->showOpenDialog(nullptr);
+    QCOMPARE(QDir::fromNativeSeparators(m_fake->fileDialogs.requests.last().lastFolder), lastFolder);
 }
 
 void TestModuleAddIn2::defaultExtension_data()
@@ -231,6 +245,54 @@ void TestModuleAddIn2::defaultExtension()
         QVERIFY(save ? m_module->showSaveDialog(nullptr) : m_module->showOpenDialog(nullptr));
         QCOMPARE(m_module->dialogFileName(), chosen);
     }
+}
+
+// files: what the folder holds ("name/" is a folder); typed: the name the
+// dialog gives back.
+void TestModuleAddIn2::existingFileOpensAsItIs_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("saved");
+
+    const QString readme = QStringLiteral("README");
+    const QString notes = QStringLiteral("notes");
+    const QString notesTxt = QStringLiteral("notes.txt");
+    QTest::newRow("README chosen in the all-files view") << QStringList{readme} << readme << readme
+                                                         << QStringLiteral("README.txt");
+    QTest::newRow("notes beside notes.txt") << QStringList{notes, notesTxt} << notes << notes << notesTxt;
+    QTest::newRow("notes typed, only notes.txt there") << QStringList{notesTxt} << notes << notesTxt << notesTxt;
+    QTest::newRow("notes typed, nothing there") << QStringList() << notes << notesTxt << notesTxt;
+    QTest::newRow("a folder named notes is no file") << QStringList{QStringLiteral("notes/")} << notes << notesTxt
+                                                    << notesTxt;
+    QTest::newRow("an existing name with an extension") << QStringList{notesTxt} << notesTxt << notesTxt << notesTxt;
+}
+
+void TestModuleAddIn2::existingFileOpensAsItIs()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QFETCH(QString, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : std::as_const(files)) {
+        if (name.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir(dir.path()).mkdir(name.chopped(1)));
+        } else {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    m_module->setDialogDefaultExt(QStringLiteral("txt"));
+    m_fake->fileDialogs.choose(dir.filePath(typed));
+    QVERIFY(m_module->showOpenDialog(nullptr));
+    QCOMPARE(m_module->dialogFileName(), dir.filePath(opened));
+    m_fake->fileDialogs.choose(dir.filePath(typed));
+    QVERIFY(m_module->showSaveDialog(nullptr));
+    QCOMPARE(m_module->dialogFileName(), dir.filePath(saved));
 }
 
 void TestModuleAddIn2::emptyPathFromTheDialog()
@@ -327,26 +389,43 @@ void TestModuleAddIn2::fileTypes()
 void TestModuleAddIn2::startFolder_data()
 {
     QTest::addColumn<QString>("initialFileName");
-    QTest::addColumn<bool>("inItsFolder");
+    QTest::addColumn<QString>("lastFolder");
+    // "initial": the initial name's folder; "last": the folder of the file
+    // chosen last; "documents".
+    QTest::addColumn<QString>("opensIn");
 
-    QTest::newRow("no initial name: documents") << QString() << false;
-    QTest::newRow("initial name: its folder") << QStringLiteral("a.txt") << true;
-    QTest::newRow("initial name in a folder that is gone: documents") << QStringLiteral("gone/a.txt") << false;
+    const QString initial = QStringLiteral("initial");
+    const QString last = QStringLiteral("last");
+    const QString documents = QStringLiteral("documents");
+    QTest::newRow("nothing chosen yet: documents") << QString() << QString() << documents;
+    QTest::newRow("initial name: its folder") << QStringLiteral("a.txt") << QString() << initial;
+    QTest::newRow("initial name in a folder that is gone: documents")
+        << QStringLiteral("gone/a.txt") << QString() << documents;
+    QTest::newRow("no initial name, a file chosen before: its folder") << QString() << last << last;
+    QTest::newRow("the initial name comes first") << QStringLiteral("a.txt") << last << initial;
+    QTest::newRow("the last folder is gone: documents") << QString() << QStringLiteral("gone") << documents;
 }
 
 void TestModuleAddIn2::startFolder()
 {
     QFETCH(QString, initialFileName);
-    QFETCH(bool, inItsFolder);
+    QFETCH(QString, lastFolder);
+    QFETCH(QString, opensIn);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("last")));
     FileDialogRequest request;
     request.initialDirectory = programPath;
     if (!initialFileName.isEmpty())
         request.initialFileName = dir.filePath(initialFileName);
+    if (!lastFolder.isEmpty())
+        request.lastFolder = dir.filePath(lastFolder);
     const QString documents = QStringLiteral("/home/chair/Documents");
-    QCOMPARE(dialogStartFolder(request, documents), inItsFolder ? QFileInfo(dir.path()).absoluteFilePath() : documents);
+    const QString expected = opensIn == QStringLiteral("initial") ? QFileInfo(dir.path()).absoluteFilePath()
+        : opensIn == QStringLiteral("last")                        ? QFileInfo(dir.filePath(lastFolder)).absoluteFilePath()
+                                                                   : documents;
+    QCOMPARE(dialogStartFolder(request, documents), expected);
 }
 
 void TestModuleAddIn2::qtDialogShowsTheTypesExactly()
@@ -372,7 +451,10 @@ void TestModuleAddIn2::qtDialogShowsTheTypesExactly()
         QVERIFY(dialog.selectedNameFilter().startsWith(QStringLiteral("文本文件（*.txt）")));
 
         QCOMPARE(dialog.windowTitle(), request.title);
-        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("txt"));
+        // Qt's dialog adds the extension only when saving; the module adds
+        // it to an opened name that names no file.
+        QCOMPARE(dialog.defaultSuffix(),
+            kind == FileDialogRequest::Kind::Save ? QStringLiteral("txt") : QString());
         QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
         QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
@@ -395,6 +477,30 @@ void TestModuleAddIn2::qtDialogOffersTheInitialName()
     configureFileDialog(dialog, request, QStringLiteral("/nonexistent"));
     QCOMPARE(QFileInfo(dialog.directory().absolutePath()), QFileInfo(folder.path()));
     QCOMPARE(dialog.selectedFiles().value(0), request.initialFileName);
+}
+
+// An existing file without an extension, chosen in Qt's open dialog, comes
+// back as it is; in the save dialog it gets the extension.
+void TestModuleAddIn2::qtOpenDialogKeepsAnExistingName()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString readme = folder.filePath(QStringLiteral("README"));
+    {
+        QFile file(readme);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    for (const auto kind : {FileDialogRequest::Kind::Open, FileDialogRequest::Kind::Save}) {
+        FileDialogRequest request;
+        request.kind = kind;
+        request.filter = ModuleAddIn2::prepareFilter(configuredFilter);
+        request.defaultExtension = QStringLiteral("txt");
+        QFileDialog dialog;
+        configureFileDialog(dialog, request, folder.path());
+        dialog.selectFile(readme);
+        QCOMPARE(dialog.selectedFiles().value(0),
+            kind == FileDialogRequest::Kind::Open ? readme : readme + QStringLiteral(".txt"));
+    }
 }
 
 QTEST_MAIN(TestModuleAddIn2)

@@ -2,8 +2,10 @@
 #include "record/RecordFile.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace quorix;
@@ -62,8 +64,12 @@ private slots:
     void reads();
     void roundTrips_data();
     void roundTrips();
+    void chineseInBothEncodings_data();
+    void chineseInBothEncodings();
     void quotesInsideTheTexts_data();
     void quotesInsideTheTexts();
+    void findings_data();
+    void findings();
     void deviceThatFailsPartWay_data();
     void deviceThatFailsPartWay();
     void bigRecordRoundTrips();
@@ -164,9 +170,12 @@ void TestRecordFile::reads_data()
         << QByteArray("\xEF\xBB\xBF\"\xE4\xB8\xAD\"\r\n\"\xE6\x96\x87\"\r\n") << 2 << u16(u"中") << u16(u"文") << utf8;
     QTest::newRow("UTF-8 with its byte-order mark, ASCII only")
         << QByteArray("\xEF\xBB\xBF\"a\"\r\n\"b\"\r\n") << 2 << QStringLiteral("a") << QStringLiteral("b") << utf8;
-    QTest::newRow("UTF-8 that is not code page 936 text")
+    QTest::newRow("UTF-8 with an odd run of Chinese, which is no code page 936 text")
         << QByteArray("\"\xE4\xB8\xAD, ok\"\r\n\"\xE8\xAE\xB0\xE5\xBD\x95\"\r\n") << 2 << u16(u"中, ok") << u16(u"记录")
         << utf8;
+    QTest::newRow("UTF-8 whose runs of Chinese are all even, and code page 936 text too")
+        << QByteArray("\"\xE4\xB8\xAD\xE5\x9B\xBD, ok\"\r\n\"\xE8\xAE\xB0\xE5\xBD\x95\"\r\n") << 2 << u16(u"中国, ok")
+        << u16(u"记录") << utf8;
     QTest::newRow("UTF-8 with four-byte characters") << QByteArray("\"\xF0\x9F\x98\x80\xE4\xB8\xAD a\"\r\n\"\"\r\n")
                                                      << 2 << u16(u"\U0001F600中 a") << QString() << utf8;
     QTest::newRow("bytes that are UTF-8 and code page 936 alike read as code page 936")
@@ -244,6 +253,85 @@ void TestRecordFile::roundTrips()
     QCOMPARE(content.encoding, FileEncoding::CodePage936);
 }
 
+// Real sentences of a meeting record, saved by this program (code page 936)
+// and by an editor that writes UTF-8 without a byte-order mark. Each reads
+// back as it was written. ambiguous: the UTF-8 bytes are also code page 936
+// text that this program could have written; utf8Too: the code page 936
+// bytes are also strict UTF-8. Both hold for some rows, so that the table
+// keeps showing the hard cases.
+void TestRecordFile::chineseInBothEncodings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ambiguous");
+    QTest::addColumn<bool>("utf8Too");
+
+    struct Sentence {
+        const char16_t *text;
+        bool ambiguous;
+        bool utf8Too;
+    };
+    const Sentence sentences[] = {
+        // UTF-8 that is code page 936 text as well ("<鍙戣█鍚嶅崟>").
+        {u"<发言名单>", true, false},
+        {u"<会议记录>", true, false},
+        {u"中国代表发言", true, false},
+        {u"法国代表同意", true, false},
+        {u"主席宣布进入自由磋商", true, false},
+        {u"发言名单: 法国 德国 日本", true, false},
+        {u"投票 赞成 反对 弃权", true, false},
+        {u"赞成 12, 反对 3", true, false},
+        {u"联合国安理会", true, false},
+        {u"各国代表", true, false},
+        {u"决议草案", true, false},
+        {u"工作文件", true, false},
+        {u"同意", true, false},
+        {u"通过", true, false},
+        {u"代表", true, false},
+        // Sentences that are not.
+        {u"中国代表发言支持决议草案。", false, false},
+        {u"主席宣布进入有主持核心磋商，时长十分钟。", false, false},
+        {u"法国代表提出动议，要求暂停会议十五分钟。", false, false},
+        {u"投票结果：赞成十二票，反对三票，弃权两票。", false, false},
+        {u"俄罗斯联邦代表反对该修正案。", false, false},
+        {u"第一议题：气候变化与可持续发展", false, false},
+        // Code page 936 that is strict UTF-8 as well ("лл", "ę́", "¡").
+        {u"谢谢", true, true},
+        {u"茅台", true, true},
+        {u"纽约", true, true},
+        {u"缺席", true, true},
+        {u"隆", false, true},
+    };
+    for (const Sentence &sentence : sentences) {
+        const QString text = QString::fromUtf16(sentence.text);
+        QTest::newRow(text.toUtf8().constData()) << text << sentence.ambiguous << sentence.utf8Too;
+    }
+}
+
+void TestRecordFile::chineseInBothEncodings()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ambiguous);
+    QFETCH(bool, utf8Too);
+
+    const QByteArray asCodePage936 = recordFileBytes(text, QString());
+    QStringDecoder strictUtf8(QStringDecoder::Utf8);
+    const QString decoded = strictUtf8.decode(asCodePage936);
+    Q_UNUSED(decoded);
+    QCOMPARE(!strictUtf8.hasError(), utf8Too);
+    const RecordFileContent ours = readRecordFile(asCodePage936);
+    QVERIFY(ours.complete());
+    QCOMPARE(ours.speakersList, text);
+    QCOMPARE(ours.encoding, FileEncoding::CodePage936);
+
+    const QByteArray asUtf8 = "\"" + text.toUtf8() + "\"\r\n\"" + text.toUtf8() + "\"\r\n";
+    QCOMPARE(cp936::encode(cp936::decode(asUtf8)) == asUtf8, ambiguous);
+    const RecordFileContent theirs = readRecordFile(asUtf8);
+    QVERIFY(theirs.complete());
+    QCOMPARE(theirs.speakersList, text);
+    QCOMPARE(theirs.record, text);
+    QCOMPARE(theirs.encoding, FileEncoding::Utf8);
+}
+
 // Nothing is escaped, so a quote closes its field early by the field rules;
 // the form the file was written in gives the texts back, unless it is
 // ambiguous.
@@ -276,6 +364,60 @@ void TestRecordFile::quotesInsideTheTexts()
     QVERIFY(content.complete());
     QCOMPARE(content.speakersList, readList);
     QCOMPARE(content.record, readRecord);
+}
+
+// Random bytes, without a double quote, CR or LF: one comma splits them into
+// two unquoted fields.
+const QByteArray randomBytes = QByteArray::fromHex(
+    "d97729c63ad44284e407f5627b8c44198598e0d99ba3364a390f6a38b5e84149090bc7d4cd6862bbd7720630afd1d301"
+    "8396e4bee523687a48e69ba4d91f3c4e8836cf143b84eacce6935f7096858aecfca5d92c241f3c1a37218b812f765db3"
+    "9df65bfc");
+
+// What a file holds beyond, or in another form than, the two fields this
+// program writes. found: the findings, each by its letter: "q" text after a
+// closing quote, "r" text after the record, "u" an unclosed quote (the file
+// cut short), "n" an unquoted field; invalid: bytes that are no character.
+void TestRecordFile::findings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<int>("invalid");
+    QTest::addColumn<bool>("suspect");
+
+    QTest::newRow("this program's own file") << initialFile << 2 << QString() << 0 << false;
+    QTest::newRow("cut short inside the record")
+        << QByteArray("\"a\"\r\n\"b") << 2 << QStringLiteral("u") << 0 << true;
+    QTest::newRow("cut short inside the speakers list")
+        << QByteArray("\"a\r\nb") << 1 << QStringLiteral("u") << 0 << true;
+    QTest::newRow("three fields")
+        << QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n") << 2 << QStringLiteral("r") << 0 << true;
+    QTest::newRow("text after a closing quote")
+        << QByteArray("\"a\"x\r\n\"b\"\r\n") << 2 << QStringLiteral("q") << 0 << true;
+    QTest::newRow("bytes that are no character")
+        << QByteArray::fromHex("2281220D0A22B7220D0A") << 2 << QString() << 2 << true;
+    QTest::newRow("U+FFFD written by this program is a character")
+        << recordFileBytes(u16(u"\uFFFD"), QString()) << 2 << QString() << 0 << false;
+    QTest::newRow("fields without quotes") << QByteArray("a\nb") << 2 << QStringLiteral("n") << 0 << false;
+    QTest::newRow("random bytes") << randomBytes << 2 << QStringLiteral("n") << 7 << true;
+}
+
+void TestRecordFile::findings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fields);
+    QFETCH(QString, found);
+    QFETCH(int, invalid);
+    QFETCH(bool, suspect);
+
+    const RecordFileContent content = readRecordFile(bytes);
+    QCOMPARE(content.fieldsRead, fields);
+    QCOMPARE(content.textAfterClosingQuote, found.contains(QLatin1Char('q')));
+    QCOMPARE(content.textAfterRecord, found.contains(QLatin1Char('r')));
+    QCOMPARE(content.unclosedQuote, found.contains(QLatin1Char('u')));
+    QCOMPARE(content.unquotedField, found.contains(QLatin1Char('n')));
+    QCOMPARE(content.invalidBytes, invalid);
+    QCOMPARE(content.suspect(), suspect);
 }
 
 void TestRecordFile::deviceThatFailsPartWay_data()
@@ -311,31 +453,80 @@ void TestRecordFile::bigRecordRoundTrips()
     QVERIFY(content.record == record);
 }
 
-// Every file the fuzzer kept, and every one it found trouble with, reads
-// without harm, and what it reads saves and reads back the same.
+// What a file read gives, in one line: the fields read, the encoding, the
+// findings, and a hash of the two texts.
+QString describe(const RecordFileContent &content)
+{
+    QString findings;
+    if (content.textAfterClosingQuote)
+        findings += QLatin1Char('q');
+    if (content.textAfterRecord)
+        findings += QLatin1Char('r');
+    if (content.unclosedQuote)
+        findings += QLatin1Char('u');
+    if (content.unquotedField)
+        findings += QLatin1Char('n');
+    const QByteArray texts = content.speakersList.toUtf8() + '\0' + content.record.toUtf8();
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(content.fieldsRead)
+        .arg(int(content.encoding))
+        .arg(findings.isEmpty() ? QStringLiteral("-") : findings)
+        .arg(content.invalidBytes)
+        .arg(QString::fromLatin1(QCryptographicHash::hash(texts, QCryptographicHash::Sha1).toHex()));
+}
+
+// Every file the fuzzer kept, and every one it found trouble with, gives
+// what was recorded for it (tests/data/fuzz_corpus_expected.txt), and what
+// it reads saves and reads back the same. After a deliberate change of the
+// reader, QUORIX_RECORD_CORPUS=1 writes the record afresh, to be reviewed
+// in the diff.
 void TestRecordFile::fuzzCorpusReadsAndRoundTrips()
 {
     const QDir corpus(QStringLiteral(QUORIX_FUZZ_CORPUS));
-    const QStringList names = corpus.entryList(QDir::Files);
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
     QVERIFY2(names.size() >= 5, qPrintable(corpus.path()));
+
+    QStringList lines;
+    int roundTrips = 0;
     for (const QString &name : names) {
         QFile file(corpus.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         const RecordFileContent content = readRecordFile(bytes);
-        QVERIFY(content.fieldsRead >= 0 && content.fieldsRead <= 2);
+        lines << name + QLatin1Char(' ') + describe(content);
         QVERIFY2(cp936::decode(bytes).size() <= bytes.size(), qPrintable(name));
         if (!content.complete())
             continue;
         const QByteArray saved = recordFileBytes(content.speakersList, content.record);
-        const QByteArrayView inner = QByteArrayView(saved).sliced(1, saved.size() - 4);
-        const qsizetype at = inner.indexOf(QByteArrayView("\"\r\n\""));
-        if (at < 0 || inner.indexOf(QByteArrayView("\"\r\n\""), at + 1) >= 0)
-            continue; // the texts hold a quote, CR LF and a quote in a row
         const RecordFileContent again = readRecordFile(saved);
         QVERIFY2(again.complete(), qPrintable(name));
-        QVERIFY2(again.speakersList == content.speakersList && again.record == content.record, qPrintable(name));
+        const bool same = again.speakersList == content.speakersList && again.record == content.record;
+        // Only texts with a double quote may come back otherwise (the save
+        // then warns), or texts whose code page 936 bytes are strict UTF-8
+        // that reads as the better text: mostly UTF-8 misread, as
+        // "鍙戣█鍚嶅崟" is "发言名单".
+        if (!same) {
+            QVERIFY2(content.speakersList.contains(QLatin1Char('"')) || content.record.contains(QLatin1Char('"')) ||
+                    again.encoding == FileEncoding::Utf8,
+                qPrintable(name));
+            continue;
+        }
+        QVERIFY2(!again.suspect(), qPrintable(name));
+        ++roundTrips;
     }
+    QVERIFY(roundTrips > names.size() / 2);
+
+    QFile expected(QStringLiteral(QUORIX_TEST_DATA "/fuzz_corpus_expected.txt"));
+    if (qEnvironmentVariableIsSet("QUORIX_RECORD_CORPUS")) {
+        QVERIFY(expected.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        expected.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+        QSKIP("recorded the corpus afresh");
+    }
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(expected.fileName()));
+    const QStringList recorded = QString::fromUtf8(expected.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < std::min(lines.size(), recorded.size()); ++i)
+        QCOMPARE(lines.at(i), recorded.at(i));
+    QCOMPARE(lines.size(), recorded.size());
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)

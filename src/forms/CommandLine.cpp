@@ -2,6 +2,7 @@
 
 #include "common/CodePage936.h"
 #include "forms/MinutesExport.h"
+#include "platform/ProcessSetup.h"
 #include "platform/QtServices.h"
 
 #include <QCommandLineParser>
@@ -77,6 +78,8 @@ bool wantsCommandLine(int argc, char **argv)
 
 int runCommandLine(int &argc, char **argv)
 {
+    // A file-size limit makes a long PDF fail with a message, not kill the export.
+    prepareProcess();
     // Without a display of its own: the PDF needs fonts, not a screen.
     if (!platformChosen(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");

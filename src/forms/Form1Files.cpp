@@ -4,6 +4,7 @@
 #include "forms/Form1.h"
 
 #include "forms/TextBox.h"
+#include "platform/FileProblems.h"
 #include "record/RecordFile.h"
 
 #include <QAction>
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSessionManager>
 
@@ -81,6 +84,47 @@ void Form1::reportFileFailure(const QString &what, const QString &path, const QS
     reportFile(QStringLiteral("错误！"), what, path, reason);
 }
 
+namespace {
+
+// Why a file could not be written, in the chair's words, from the system's
+// own error.
+QString writeFailure(FileProblem problem, bool creating)
+{
+    switch (problem) {
+    case FileProblem::NoPermission:
+        return creating ? QStringLiteral("没有写入权限：不能在该文件夹中新建文件。")
+                        : QStringLiteral("没有写入权限。");
+    case FileProblem::DiskFull:
+        return QStringLiteral("磁盘已满（或磁盘配额已用完）。");
+    case FileProblem::FileTooLarge:
+        return QStringLiteral("文件太大：超出了系统允许的文件大小上限。");
+    case FileProblem::FolderMissing:
+        return QStringLiteral("文件所在的文件夹不存在。");
+    case FileProblem::ReadOnlyDisk:
+        return QStringLiteral("文件所在的磁盘是只读的。");
+    case FileProblem::InUse:
+        return QStringLiteral("该文件正被其他程序使用。");
+    case FileProblem::Other:
+        break;
+    }
+    return QStringLiteral("写入时出错。");
+}
+
+// A write cut short by a full disk or a size limit is reported without a
+// cause; the next write of the rest gives it. Succeeding then, the bytes
+// are whole after all.
+bool flushWhole(QFileDevice &file)
+{
+    return file.flush() || file.flush();
+}
+
+QString writeFailure(const QFileDevice &file, bool creating)
+{
+    return withDetail(writeFailure(fileProblem(file.errorString()), creating), file.errorString());
+}
+
+} // namespace
+
 bool Form1::saveRecordFile(const QString &path)
 {
     if (path.isEmpty())
@@ -105,41 +149,90 @@ bool Form1::saveRecordFile(const QString &path)
     // Writing through a temporary file would replace a read-only or locked
     // file regardless of its protection, so the file itself must take a
     // write. Opened to append, it is left as it is.
-    if (target.exists()) {
+    const bool exists = target.exists();
+    if (exists) {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            reportFileFailure(what, path,
-                withDetail(QStringLiteral("该文件是只读的，或正被其他程序使用。"), probe.errorString()) + unchanged);
+            const FileProblem problem = fileProblem(probe.errorString());
+            const QString reason = problem == FileProblem::NoPermission
+                ? QStringLiteral("该文件是只读的（没有写入权限）。")
+                : writeFailure(problem, false);
+            reportFileFailure(what, path, withDetail(reason, probe.errorString()) + unchanged);
             return false;
         }
     }
 
-    // The old file stays whole until the new one is completely on disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reportFileFailure(what, path,
-            withDetail(QStringLiteral("无法在该文件夹中写入文件：没有写入权限，或磁盘已满。"), file.errorString()) +
-                unchanged);
-        return false;
-    }
     const QString list = m_text1->text();
     const QString text = m_text4->text();
     // Made once: the quote check below reads these same bytes back.
     const QByteArray bytes = record::recordFileBytes(list, text);
-    if (!record::writeRecordFile(file, bytes)) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        reportFileFailure(what, path, withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), detail) + unchanged);
-        return false;
+
+    // The old file stays whole until the new one is completely on disk. A
+    // folder that allows no new file (no write permission), or no
+    // replacing of this one (someone else's file in a shared folder), gets
+    // the file written in place instead.
+    bool inPlace = false;
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            if (fileProblem(file.errorString()) != FileProblem::NoPermission) {
+                reportFileFailure(what, path, writeFailure(file, !exists) + unchanged);
+                return false;
+            }
+            inPlace = true;
+        } else {
+            if (!record::writeRecordFile(file, bytes) || !flushWhole(file)) {
+                const QString reason = writeFailure(file, false);
+                file.cancelWriting();
+                reportFileFailure(what, path, reason + unchanged);
+                return false;
+            }
+            if (!file.commit()) {
+                if (file.error() != QFileDevice::RenameError ||
+                    fileProblem(file.errorString()) != FileProblem::NoPermission) {
+                    reportFileFailure(what, path, writeFailure(file, false) + unchanged);
+                    return false;
+                }
+                inPlace = true;
+            }
+        }
     }
-    if (!file.commit()) {
-        reportFileFailure(
-            what, path, withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), file.errorString()) + unchanged);
+    if (inPlace && !saveInPlace(path, bytes, exists))
         return false;
-    }
+
     recordChanged = 0;
     recoveryRecordSaved(path);
     warnIfQuotesCutTheRecord(path, bytes, list, text);
+    return true;
+}
+
+bool Form1::saveInPlace(const QString &path, const QByteArray &bytes, bool existed)
+{
+    const QString what = QStringLiteral("无法保存会议记录，文件：");
+    const QString notSaved = QStringLiteral("\r\n会议记录还没有保存。");
+    // An existing file is emptied first, so nothing of its old content
+    // remains.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        reportFileFailure(what, path,
+            writeFailure(file, !existed) + notSaved + (existed ? QStringLiteral("原有的文件没有改动。") : QString()));
+        return false;
+    }
+    if (!record::writeRecordFile(file, bytes) || !flushWhole(file)) {
+        const QString reason = writeFailure(file, false);
+        file.close();
+        reportFileFailure(what, path,
+            reason + notSaved +
+                QStringLiteral("该文件夹不允许先写入临时文件，文件是在原处改写的，"
+                               "文件现在不完整。请换一个位置保存。"));
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        reportFileFailure(what, path,
+            writeFailure(file, false) + notSaved + QStringLiteral("文件是在原处改写的，可能不完整。请换一个位置保存。"));
+        return false;
+    }
     return true;
 }
 
@@ -159,6 +252,32 @@ void Form1::warnIfQuotesCutTheRecord(
                        "再次加载这个文件时，双引号之后的内容不能完整读回。"
                        "请把英文双引号改成中文引号（“”）后再保存一次。"));
 }
+
+namespace {
+
+// What a load found that may leave the texts incomplete, each thing said
+// as it was found.
+QString loadWarning(const record::RecordFileContent &content)
+{
+    QStringList found;
+    if (content.unclosedQuote)
+        found << QStringLiteral("会议记录缺少结束的英文双引号（\"）：文件在会议记录中间就结束了，"
+                                "可能没有保存完整或被截断。已读入文件中现有的内容。");
+    if (content.textAfterClosingQuote)
+        found << QStringLiteral("一段文字的结束引号之后、换行之前还有内容，未能读入："
+                                "文字中的英文双引号（\"）可能提前结束了这段文字。");
+    if (content.textAfterRecord)
+        found << QStringLiteral("会议记录之后还有内容（文件中不止两段文字），未能读入。");
+    if (content.invalidBytes > 0)
+        found << QStringLiteral("文件中有 %1 处字节不是有效的代码页 936（GBK）文字，已显示为“\uFFFD”。")
+                     .arg(content.invalidBytes);
+    if (content.unquotedField)
+        found << QStringLiteral("文件中有文字没有用英文双引号括起来：这不是本程序保存的格式。");
+    return found.join(QStringLiteral("\r\n")) +
+        QStringLiteral("\r\n\r\n发言名单或会议记录可能不完整。请不要用它覆盖原来的文件。");
+}
+
+} // namespace
 
 bool Form1::loadRecordFile(const QString &path)
 {
@@ -184,9 +303,11 @@ bool Form1::loadRecordFile(const QString &path)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        reportFileFailure(what, path,
-            withDetail(QStringLiteral("无法打开文件：没有读取权限，或文件正被其他程序使用。"), file.errorString()) +
-                unchanged);
+        const FileProblem problem = fileProblem(file.errorString());
+        const QString reason = problem == FileProblem::NoPermission ? QStringLiteral("无法打开文件：没有读取权限。")
+            : problem == FileProblem::InUse ? QStringLiteral("无法打开文件：该文件正被其他程序使用。")
+                                            : QStringLiteral("无法打开文件。");
+        reportFileFailure(what, path, withDetail(reason, file.errorString()) + unchanged);
         return false;
     }
     if (file.size() > largestRecordFile) {
@@ -204,8 +325,10 @@ bool Form1::loadRecordFile(const QString &path)
 
     const record::RecordFileContent content = record::readRecordFile(bytes);
     if (!content.complete()) {
-        const QString reason = content.fieldsRead == 0
-            ? QStringLiteral("文件是空的，其中没有发言名单和会议记录。")
+        const QString reason = content.fieldsRead == 0 ? QStringLiteral("文件是空的，其中没有发言名单和会议记录。")
+            : content.unclosedQuote
+            ? QStringLiteral("发言名单缺少结束的英文双引号（\"）：文件在发言名单中间就结束了，"
+                             "可能没有保存完整或被截断，其中没有会议记录。")
             : QStringLiteral("文件在发言名单之后就结束了，其中没有会议记录。");
         reportFileFailure(what, path, reason + unchanged);
         return false;
@@ -214,10 +337,16 @@ bool Form1::loadRecordFile(const QString &path)
     m_text1->setText(content.speakersList);
     m_text4->setText(content.record);
     recoveryRecordLoaded(path);
-    if (content.bytesLeftUnread)
-        reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path,
-            QStringLiteral("文件中有未能读入的内容：英文双引号（\"）提前结束了一段文字，"
-                           "发言名单或会议记录可能不完整。请不要用它覆盖原来的文件。"));
+    // The chair goes on writing at the end of the record.
+    m_text4->moveCaretToEnd();
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(m_text4->widget())) {
+        edit->ensureCursorVisible();
+        // A long record goes in as blocks of many lines, and showing the
+        // caret may stop short of the last of them.
+        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+    }
+    if (content.suspect())
+        reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path, loadWarning(content));
     return true;
 }
 

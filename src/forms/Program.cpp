@@ -3,6 +3,7 @@
 #include "common/CodePage936.h"
 #include "forms/ChineseFontCheck.h"
 #include "forms/Form1.h"
+#include "platform/ProcessSetup.h"
 #include "platform/QtServices.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ namespace quorix {
 
 int runProgram(const std::function<void(Form1 &)> &started)
 {
+    prepareProcess();
     QApplication::setApplicationName(programTitle);
     // The program ends when the main window has agreed to close, and only
     // then: not when the last window shown goes (the large display or a

@@ -1,6 +1,7 @@
 #include "platform/ModuleAddIn2.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -11,6 +12,14 @@ namespace {
 // A dialog that closes sooner than this did not really show; it is shown
 // once more without an initial file name.
 constexpr std::uint32_t tooQuickMs = 20;
+
+bool isExistingFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
 
 QString programPath()
 {
@@ -103,6 +112,7 @@ std::int16_t ModuleAddIn2::showDialog(QWidget *owner, FileDialogRequest::Kind ki
     // path is offered like any other.
     if (kind == FileDialogRequest::Kind::Save)
         request.initialFileName = m_fileName;
+    request.lastFolder = m_lastFolder;
 
     FileDialogResult answer;
     if (m_dialogs) {
@@ -117,9 +127,16 @@ std::int16_t ModuleAddIn2::showDialog(QWidget *owner, FileDialogRequest::Kind ki
     }
 
     if (answer.result == 1) {
-        const QString path = withDefaultExtension(answer.fileName, m_defaultExt);
+        // A file chosen in the open dialog that exists opens as it is, also
+        // without an extension ("README" in the all-files view, "notes"
+        // beside "notes.txt"); the default extension is for a name typed
+        // without one that names no file. The save dialog always adds it.
+        const bool existing = kind == FileDialogRequest::Kind::Open && isExistingFile(answer.fileName);
+        const QString path = existing ? answer.fileName : withDefaultExtension(answer.fileName, m_defaultExt);
         if (kind == FileDialogRequest::Kind::Save || !path.isEmpty()) {
             m_fileName = path;
+            if (!path.isEmpty())
+                m_lastFolder = QFileInfo(path).absolutePath();
             return -1;
         }
     }

@@ -56,6 +56,8 @@ private:
     QString m_filter;
     QString m_initialDir;
     QString m_defaultExt;
+    // Where the dialogs open next: the folder of the file chosen last.
+    QString m_lastFolder;
     std::int16_t m_initialised = 0;
 };
 

@@ -47,6 +47,8 @@ QString dialogStartFolder(const FileDialogRequest &request, const QString &docum
         if (QFileInfo(folder).isDir())
             return folder;
     }
+    if (!request.lastFolder.isEmpty() && QFileInfo(request.lastFolder).isDir())
+        return QFileInfo(request.lastFolder).absoluteFilePath();
     return documentsFolder;
 }
 
@@ -73,7 +75,11 @@ void configureFileDialog(QFileDialog &dialog, const FileDialogRequest &request, 
         const int index = std::clamp(request.filterIndex - 1, 0, int(filters.size() - 1));
         dialog.selectNameFilter(filters.at(index));
     }
-    dialog.setDefaultSuffix(request.defaultExtension);
+    // Qt would add the extension to any name without one, even to an
+    // existing file chosen to be opened; the module adds it where it
+    // belongs.
+    if (save)
+        dialog.setDefaultSuffix(request.defaultExtension);
 
     dialog.setDirectory(dialogStartFolder(request, documentsFolder));
     if (!request.initialFileName.isEmpty())

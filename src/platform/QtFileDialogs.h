@@ -16,7 +16,8 @@ namespace quorix {
 QList<QPair<QString, QString>> fileTypes(const QString &preparedFilter);
 
 // The folder a dialog opens in: that of the initial file name when there is
-// one, otherwise the given documents folder. The initial directory the
+// one, otherwise that of the file chosen last (the record just loaded or
+// saved), otherwise the given documents folder. The initial directory the
 // module hands over is the program's own path, often a folder the operator
 // cannot write to.
 QString dialogStartFolder(const FileDialogRequest &request, const QString &documentsFolder);

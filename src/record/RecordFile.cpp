@@ -5,6 +5,11 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
 namespace quorix::record {
 
 namespace {
@@ -68,9 +73,96 @@ bool isValidUtf8(const QByteArray &bytes)
 
 // Bytes this program could have written: they read as code page 936 text
 // that is written back as exactly these bytes.
-bool isCodePage936Text(const QByteArray &bytes)
+bool isCodePage936Text(const QByteArray &bytes, const QString &decoded)
 {
-    return cp936::encode(cp936::decode(bytes)) == bytes;
+    return cp936::encode(decoded) == bytes;
+}
+
+// The GB2312 level of each ideograph from U+4E00 to U+9FFF: 1 for the 3755
+// common ones, 2 for the 3008 others, 0 for those outside GB2312.
+const std::vector<std::uint8_t> &gb2312Levels()
+{
+    static const std::vector<std::uint8_t> levels = [] {
+        std::vector<std::uint8_t> table(0xA000 - 0x4E00, 0);
+        QByteArray rows;
+        for (int lead = 0xB0; lead <= 0xF7; ++lead)
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                rows += char(lead);
+                rows += char(trail);
+            }
+        const QString text = cp936::decode(rows);
+        if (text.size() != rows.size() / 2)
+            return table;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c >= 0x4E00 && c < 0xA000)
+                table[c - 0x4E00] = uchar(rows.at(2 * i)) <= 0xD7 ? 1 : 2;
+        }
+        return table;
+    }();
+    return levels;
+}
+
+bool isCommonPunctuation(char16_t c)
+{
+    static constexpr char16_t common[] = {u'、', u'。', u'，', u'：', u'；', u'！', u'？', u'“', u'”', u'‘', u'’',
+        u'《', u'》', u'（', u'）', u'—', u'…', u'【', u'】', u'·'};
+    return std::find(std::begin(common), std::end(common), c) != std::end(common);
+}
+
+// How much a reading of the bytes looks like real text. Chinese read in
+// the wrong encoding turns into rare ideographs, private-use characters,
+// stray letters of other scripts and combining marks; the right reading
+// gives common ideographs and punctuation, and letters that stand in
+// words. ASCII reads the same either way and counts for nothing.
+struct TextScore {
+    qint64 score = 0;
+    qint64 characters = 0; // beyond ASCII
+};
+
+TextScore textScore(const QString &text)
+{
+    const std::vector<std::uint8_t> &levels = gb2312Levels();
+    const qsizetype n = text.size();
+    qint64 score = 0;
+    qint64 characters = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        const char16_t c = ch.unicode();
+        if (c < 0x80 || ch.isLowSurrogate())
+            continue;
+        ++characters;
+        if (ch.isHighSurrogate()) {
+            continue;
+        } else if (c == 0xFFFD) {
+            score -= 10;
+        } else if (c <= 0x9F || (c >= 0xE000 && c <= 0xF8FF)) {
+            score -= 5; // control characters, private use
+        } else if (isCommonPunctuation(c)) {
+            score += 2;
+        } else if (c >= 0x4E00 && c < 0xA000) {
+            const int level = levels[c - 0x4E00];
+            score += level == 1 ? 2 : level == 2 ? 0 : -3;
+        } else if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF)) {
+            score -= 3; // rare ideographs
+        } else if (ch.isMark()) {
+            score -= 1;
+        } else if (c < 0x800 && ch.isLetter()) {
+            // A letter of an alphabet beside another of the same one (é in
+            // "café") is a word, more so inside one ("ç" in "Françoise");
+            // one alone is a misread character.
+            const QChar::Script script = ch.script();
+            const auto sameScript = [&](qsizetype j) {
+                return j >= 0 && j < n && text.at(j).isLetter() && text.at(j).script() == script;
+            };
+            const bool before = sameScript(i - 1);
+            const bool after = sameScript(i + 1);
+            score += before && after ? 3 : before || after ? 2 : -1;
+        } else if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0xAC00 && c <= 0xD7A3)) {
+            score += 1; // kana, hangul
+        }
+    }
+    return {score, characters};
 }
 
 // Splits fields off bytes in which the delimiters are plain ASCII bytes that
@@ -98,6 +190,7 @@ public:
                 // An unclosed quote runs to the end of the file.
                 field = m_bytes.sliced(start);
                 m_at = n;
+                m_unclosed = true;
                 return true;
             }
             field = m_bytes.sliced(start, end - start);
@@ -112,6 +205,7 @@ public:
             return true;
         }
 
+        m_unquoted = true;
         const qsizetype start = m_at;
         while (m_at < n && m_bytes[m_at] != comma && m_bytes[m_at] != cr && m_bytes[m_at] != lf)
             ++m_at;
@@ -123,17 +217,20 @@ public:
         return true;
     }
 
-    // Whether anything but blanks and line breaks was passed over after a
-    // closing quote, or is left after the fields read.
-    bool leftBytesUnread() const
+    // Whether anything but blanks was passed over after a closing quote.
+    bool skippedAfterClosingQuote() const { return m_skipped; }
+    // Whether anything but blanks and line breaks is left after the fields
+    // read.
+    bool textLeft() const
     {
-        if (m_skipped)
-            return true;
         for (qsizetype at = m_at; at < m_bytes.size(); ++at)
             if (m_bytes[at] != blank && m_bytes[at] != cr && m_bytes[at] != lf)
                 return true;
         return false;
     }
+    // Whether the last field read opened with a quote that never closed.
+    bool endedInsideQuotes() const { return m_unclosed; }
+    bool readUnquotedField() const { return m_unquoted; }
 
 private:
     void consumeDelimiter()
@@ -150,7 +247,19 @@ private:
     QByteArrayView m_bytes;
     qsizetype m_at = 0;
     bool m_skipped = false;
+    bool m_unclosed = false;
+    bool m_unquoted = false;
 };
+
+// Code page 936 bytes that decode to no character. U+FFFD itself is written
+// as its GB18030 four-byte sequence, which is no fault.
+int invalidCodePage936Bytes(QByteArrayView field, const QString &text)
+{
+    const qsizetype replaced = text.count(QChar(0xFFFD));
+    if (replaced == 0)
+        return 0;
+    return int(replaced - field.count(QByteArrayView("\x84\x31\xA4\x37")));
+}
 
 QString decodeField(QByteArrayView field, FileEncoding encoding)
 {
@@ -231,11 +340,23 @@ FileEncoding detectEncoding(const QByteArray &bytes)
         return FileEncoding::Utf16LittleEndian;
     if (bytes.startsWith("\xFE\xFF"))
         return FileEncoding::Utf16BigEndian;
-    // This program's own files are code page 936; bytes that are that too
-    // stay so, whatever else they might be.
-    if (hasNonAscii(bytes) && isValidUtf8(bytes) && !isCodePage936Text(bytes))
+    if (!hasNonAscii(bytes) || !isValidUtf8(bytes))
+        return FileEncoding::CodePage936;
+    // Strict UTF-8 with characters beyond ASCII. Code page 936 Chinese is
+    // almost never that, but UTF-8 Chinese is often code page 936 as well
+    // (its three-byte characters pair up into two-byte ones). Both readings
+    // possible, the better text decides. When neither is better, or the
+    // UTF-8 reading is no real text either, the bytes stay code page 936, as
+    // this program writes them.
+    const QString asCodePage936 = cp936::decode(bytes);
+    if (!isCodePage936Text(bytes, asCodePage936))
         return FileEncoding::Utf8;
-    return FileEncoding::CodePage936;
+    // Compared per character: a misreading in code page 936 splits two
+    // UTF-8 characters into three.
+    const TextScore utf8 = textScore(QString::fromUtf8(bytes));
+    const TextScore codePage936 = textScore(asCodePage936);
+    const bool utf8IsBetter = utf8.score * codePage936.characters > codePage936.score * utf8.characters;
+    return utf8.score > 0 && utf8IsBetter ? FileEncoding::Utf8 : FileEncoding::CodePage936;
 }
 
 RecordFileContent readRecordFile(const QByteArray &bytes)
@@ -277,10 +398,14 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
         if (reader.next(second))
             ++found;
     }
-    if (!(found == 2 && isWrittenForm(fields, first, second)) && splitWrittenForm(fields, first, second))
+    if (!(found == 2 && isWrittenForm(fields, first, second)) && splitWrittenForm(fields, first, second)) {
         found = 2;
-    else if (found == 2)
-        content.bytesLeftUnread = reader.leftBytesUnread();
+    } else {
+        content.textAfterClosingQuote = reader.skippedAfterClosingQuote();
+        content.textAfterRecord = found == 2 && reader.textLeft();
+        content.unclosedQuote = reader.endedInsideQuotes();
+        content.unquotedField = reader.readUnquotedField();
+    }
     if (found >= 1) {
         content.speakersList = decodeField(first, fieldEncoding);
         content.fieldsRead = 1;
@@ -289,6 +414,9 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
         content.record = decodeField(second, fieldEncoding);
         content.fieldsRead = 2;
     }
+    if (fieldEncoding == FileEncoding::CodePage936)
+        content.invalidBytes = invalidCodePage936Bytes(first, content.speakersList) +
+            invalidCodePage936Bytes(second, content.record);
     return content;
 }
 

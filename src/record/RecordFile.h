@@ -25,7 +25,7 @@ bool writeRecordFile(QIODevice &device, const QByteArray &bytes);
 // How the bytes of a file were read.
 enum class FileEncoding {
     CodePage936, // what this program writes
-    Utf8, // a byte-order mark, or UTF-8 that is not code page 936 text
+    Utf8, // a byte-order mark, or strict UTF-8 that reads better so
     Utf16LittleEndian, // with its byte-order mark
     Utf16BigEndian, // with its byte-order mark
 };
@@ -37,10 +37,28 @@ struct RecordFileContent {
     QString speakersList;
     QString record;
     FileEncoding encoding = FileEncoding::CodePage936;
-    // Bytes other than blanks and line breaks belong to no field (after a
-    // closing quote, or after the record): a double quote inside a text
-    // ended a field early.
-    bool bytesLeftUnread = false;
+
+    // What the fields read do not hold, or hold in another form than this
+    // program writes. Each is a reason to warn that the texts may not be
+    // whole.
+    // Bytes between a closing quote and the delimiter that follows it (a
+    // double quote inside a text may have ended its field early).
+    bool textAfterClosingQuote = false;
+    // Bytes other than blanks and line breaks after the second field.
+    bool textAfterRecord = false;
+    // The last field read opens with a quote and the file ends before it
+    // closes: this program's files end with a quote and CR LF, so the file
+    // was cut short.
+    bool unclosedQuote = false;
+    // Code page 936 bytes that are no character (shown as U+FFFD).
+    int invalidBytes = 0;
+    // A field without quotes: not the form this program writes.
+    bool unquotedField = false;
+
+    // Bytes other than blanks and line breaks belong to no field.
+    bool bytesLeftUnread() const { return textAfterClosingQuote || textAfterRecord; }
+    // Whether the chair should be told the texts may not be whole.
+    bool suspect() const { return bytesLeftUnread() || unclosedQuote || invalidBytes > 0; }
 
     bool complete() const { return fieldsRead == 2; }
 };

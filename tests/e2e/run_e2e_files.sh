@@ -6,6 +6,10 @@
 # the list back through the clipboard; then closes the window: Esc keeps it
 # open, and Yes in the question saves through the save dialog, which offers
 # the file chosen last, and ends the program.
+# Then, in fresh runs: a file cut short loads with a warning, and the next
+# open dialog opens in its folder, where "notes" typed alone opens the file
+# "notes" beside "notes.txt"; and under a file-size limit (ulimit -f) a save
+# that outgrows it fails with a message instead of ending the program.
 #
 # Everything is reached by keyboard (Text1 has the focus at start), so the
 # window's layout does not matter; no pixel places are used.
@@ -155,4 +159,99 @@ if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end after 
 wait "$program_pid" || fail "program exited with status $?"
 program_pid=
 cmp "$file" "$out/expected.bin" || fail "the file saved on closing differs"
+
+# Ends the program through the closing question, answering No.
+close_without_saving() {
+    xdotool windowactivate --sync "$window"
+    xdotool key --clearmodifiers ctrl+x
+    wait_window 'Quorix' >/dev/null
+    sleep 0.3
+    xdotool key n
+    for _ in $(seq 100); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end"; fi
+    wait "$program_pid" || fail "program exited with status $?"
+    program_pid=
+}
+
+# A file cut short loads with a warning. The next open dialog opens in its
+# folder, where a name typed without its folder and without an extension
+# opens the existing file of that name, not the one with ".txt".
+meetings="$out/meetings"
+mkdir -p "$meetings"
+printf '"a"\r\n"b' >"$meetings/cut.txt"
+printf '"NOTES-PLAIN"\r\n""\r\n' >"$meetings/notes"
+printf '"NOTES-TXT"\r\n""\r\n' >"$meetings/notes.txt"
+QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &
+program_pid=$!
+window="$(wait_window 'Quorix Quorix1\.20')"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+xdotool key --clearmodifiers ctrl+o
+wait_window '打开文件' >/dev/null
+sleep 0.5
+enter_path '打开文件' "$meetings/cut.txt"
+wait_window '警告！' >/dev/null
+sleep 0.5
+import -window root "$out/cut-file-warning.png"
+echo "screenshot of the warning for a file cut short: $out/cut-file-warning.png"
+xdotool key Return
+window_gone '警告！' || fail "the warning did not close"
+xdotool windowactivate --sync "$window"
+list="$(read_list)"
+[ "$list" = "a" ] || fail "the file cut short did not load what it holds: '$list'"
+
+xdotool key --clearmodifiers ctrl+o
+wait_window '打开文件' >/dev/null
+sleep 0.8
+import -window root "$out/open-dialog-after-load.png"
+echo "screenshot of the open dialog after a load: $out/open-dialog-after-load.png"
+enter_path '打开文件' "notes"
+sleep 0.5
+xdotool windowactivate --sync "$window"
+list="$(read_list)"
+[ "$list" = "NOTES-PLAIN" ] || fail "'notes' typed in the folder of the last file did not open that file: '$list'"
+close_without_saving
+
+# Under a file-size limit (ulimit -f) a save that grows beyond it fails with
+# a message; the program goes on, the old file is whole, and the record
+# still counts as unsaved.
+{
+    printf '"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\r\n"\r\n"'
+    for _ in $(seq 4000); do printf '03-05-2014  14:03:07 line of the record\r\n'; done
+    printf '"\r\n'
+} >"$out/big.txt"
+printf '"old"\r\n"file"\r\n' >"$out/target.txt"
+cp "$out/target.txt" "$out/target.expected"
+QT_QPA_PLATFORM=xcb bash -c 'ulimit -f 64 && exec "$0"' "$program" >>"$out/program.log" 2>&1 &
+program_pid=$!
+window="$(wait_window 'Quorix Quorix1\.20')"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+xdotool key --clearmodifiers ctrl+o
+wait_window '打开文件' >/dev/null
+sleep 0.5
+enter_path '打开文件' "$out/big.txt"
+sleep 1
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers ctrl+s
+wait_window '保存文件' >/dev/null
+sleep 0.5
+# The name box offers the file loaded; the new name replaces it.
+xdotool key --clearmodifiers ctrl+a
+enter_path '保存文件' "$out/target.txt"
+wait_window '错误！' >/dev/null
+sleep 0.5
+import -window root "$out/file-too-large.png"
+echo "screenshot of the failed save under a file-size limit: $out/file-too-large.png"
+kill -0 "$program_pid" 2>/dev/null || fail "the file-size limit ended the program"
+cmp "$out/target.txt" "$out/target.expected" || fail "the failed save changed the old file"
+xdotool key Return
+window_gone '错误！' || fail "the error message did not close"
+# Still unsaved: closing asks.
+close_without_saving
+leftover="$(find "$out" -maxdepth 1 -name 'target.txt.*' | head -n 1)"
+[ -z "$leftover" ] || fail "the failed save left $leftover"
 echo "e2e files: passed"
