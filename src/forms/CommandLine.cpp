@@ -141,9 +141,9 @@ int runCommandLine(int &argc, char **argv)
             written.reason);
         return 4;
     }
-    if (read.content.bytesLeftUnread)
-        tell(QStringLiteral("quorix：警告：记录文件中有未能读入的内容（英文双引号提前结束了一段文字），"
-                            "PDF 中的发言名单或会议记录可能不完整。"));
+    if (read.content.suspect())
+        tell(QStringLiteral("quorix：警告：") + record::describeFindings(read.content).join(QLatin1Char(' ')) +
+            QStringLiteral("PDF 中的发言名单或会议记录可能不完整。"));
     return 0;
 }
 

@@ -255,25 +255,9 @@ void Form1::warnIfQuotesCutTheRecord(
 
 namespace {
 
-// What a load found that may leave the texts incomplete, each thing said
-// as it was found.
 QString loadWarning(const record::RecordFileContent &content)
 {
-    QStringList found;
-    if (content.unclosedQuote)
-        found << QStringLiteral("会议记录缺少结束的英文双引号（\"）：文件在会议记录中间就结束了，"
-                                "可能没有保存完整或被截断。已读入文件中现有的内容。");
-    if (content.textAfterClosingQuote)
-        found << QStringLiteral("一段文字的结束引号之后、换行之前还有内容，未能读入："
-                                "文字中的英文双引号（\"）可能提前结束了这段文字。");
-    if (content.textAfterRecord)
-        found << QStringLiteral("会议记录之后还有内容（文件中不止两段文字），未能读入。");
-    if (content.invalidBytes > 0)
-        found << QStringLiteral("文件中有 %1 处字节不是有效的代码页 936（GBK）文字，已显示为“\uFFFD”。")
-                     .arg(content.invalidBytes);
-    if (content.unquotedField)
-        found << QStringLiteral("文件中有文字没有用英文双引号括起来：这不是本程序保存的格式。");
-    return found.join(QStringLiteral("\r\n")) +
+    return record::describeFindings(content).join(QStringLiteral("\r\n")) +
         QStringLiteral("\r\n\r\n发言名单或会议记录可能不完整。请不要用它覆盖原来的文件。");
 }
 

@@ -420,4 +420,25 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
     return content;
 }
 
+// What a load found that may leave the texts incomplete, each thing said
+// as it was found.
+QStringList describeFindings(const RecordFileContent &content)
+{
+    QStringList found;
+    if (content.unclosedQuote)
+        found << QStringLiteral("会议记录缺少结束的英文双引号（\"）：文件在会议记录中间就结束了，"
+                                "可能没有保存完整或被截断。已读入文件中现有的内容。");
+    if (content.textAfterClosingQuote)
+        found << QStringLiteral("一段文字的结束引号之后、换行之前还有内容，未能读入："
+                                "文字中的英文双引号（\"）可能提前结束了这段文字。");
+    if (content.textAfterRecord)
+        found << QStringLiteral("会议记录之后还有内容（文件中不止两段文字），未能读入。");
+    if (content.invalidBytes > 0)
+        found << QStringLiteral("文件中有 %1 处字节不是有效的代码页 936（GBK）文字，已显示为“\uFFFD”。")
+                     .arg(content.invalidBytes);
+    if (content.unquotedField)
+        found << QStringLiteral("文件中有文字没有用英文双引号括起来：这不是本程序保存的格式。");
+    return found;
+}
+
 } // namespace quorix::record

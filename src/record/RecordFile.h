@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -79,5 +80,10 @@ struct RecordFileContent {
 // quote and CR LF, with quote-CR-LF-quote nowhere else, the two texts are
 // taken from that form instead.
 RecordFileContent readRecordFile(const QByteArray &bytes);
+
+// What a load found that may leave the texts incomplete (a file cut short,
+// text after a closing quote or after the record, invalid bytes, unquoted
+// fields), one sentence each, in the order checked.
+QStringList describeFindings(const RecordFileContent &content);
 
 } // namespace quorix::record
