@@ -128,10 +128,16 @@ void DisplayFullScreen::enter(QScreen *screen)
     // Changing the flags hides the window; it is shown again below.
     m_display->hide();
     m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
     m_display->setMinimumSize(0, 0);
     m_display->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Into the middle of that screen at its own size first: the window
+    // system fills the screen a window stands on, and keeps that place as
+    // the one to go back to.
     m_display->setScreen(screen);
-    m_display->setGeometry(screen->geometry());
+    QRect middle(QPoint(), m_partSize);
+    middle.moveCenter(screen->geometry().center());
+    m_display->setGeometry(middle);
     m_display->setWindowState(m_display->windowState() | Qt::WindowFullScreen);
     layOut();
     if (visible)
@@ -169,7 +175,11 @@ void DisplayFullScreen::leave()
     }
     if (home)
         m_display->setScreen(home);
-    m_display->move(place.topLeft());
+    m_partPlace = place.topLeft();
+    m_display->setGeometry(QRect(m_partPlace, m_partSize));
+    // The window system may still hand back the place it kept; the display
+    // goes where it stood when it is next shown.
+    m_placePending = true;
     if (visible)
         m_display->show();
 }
@@ -253,6 +263,12 @@ void DisplayFullScreen::screenRemoved(QScreen *screen)
 bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Show:
+        if (watched == m_display && m_placePending && !m_fullScreen) {
+            m_placePending = false;
+            m_display->move(m_partPlace);
+        }
+        break;
     case QEvent::KeyPress: {
         if (!m_fullScreen || !m_display->isVisible())
             break;

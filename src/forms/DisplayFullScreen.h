@@ -73,6 +73,7 @@ private:
     bool m_fullScreen = false;
     bool m_requested = false;
     bool m_swallowRelease = false;
+    bool m_placePending = false;
     QPointer<QScreen> m_screen;
     QMenu *m_menu = nullptr;
 };
