@@ -110,7 +110,9 @@ void DisplayFullScreen::enter(QScreen *screen)
         return;
     const bool visible = m_display->isVisible();
     if (!m_fullScreen) {
-        m_partPlace = m_display->pos();
+        // The place of its inside: a frame the system adds comes around it
+        // again, whatever the frame was while the screen was full.
+        m_partPlace = m_display->geometry().topLeft();
         m_partSize = m_display->size();
         m_partMinimum = m_display->minimumSize();
         m_partMaximum = m_display->maximumSize();
@@ -266,7 +268,7 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         if (watched == m_display && m_placePending && !m_fullScreen) {
             m_placePending = false;
-            m_display->move(m_partPlace);
+            m_display->setGeometry(QRect(m_partPlace, m_partSize));
         }
         break;
     case QEvent::KeyPress: {

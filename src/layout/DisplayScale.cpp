@@ -11,7 +11,7 @@ namespace {
 // clear of the minutes, ":" close to the digits on both sides, so that the
 // digits can take the width a screen has.
 constexpr double captionGap = 0.25;
-constexpr double colonGap = 0.06;
+constexpr double colonGap = 0.04;
 constexpr double lineGap = 0.02;
 // Pixels around each box for rounding: the label sets the line on whole
 // pixels.
