@@ -5,7 +5,9 @@
 # digits at least half the screen high, while the main window keeps the
 # keyboard; Esc brings it back to its own size and place; a second double
 # click fills the screen again and a third brings it back; its right-click
-# menu opens with "退出全屏" while it is full.
+# menu opens with "退出全屏" while it is full. Then the time runs out while
+# the display is full: "时间到！" stands above it, the display hides, and
+# "以大标题显示时间" brings it back full screen.
 set -euo pipefail
 
 program="$1"
@@ -124,6 +126,65 @@ sleep 0.3
 import -window root "$out/back-to-own-size.png"
 echo "screenshot: $out/back-to-own-size.png"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
+
+# The countdown's fields and "以大标题显示时间" in the timer frame, whose left
+# the layout puts 2532 + 200 twips inside the window's width, at 120 twips
+# from the top, below a menu bar of some 25 pixels.
+menu_bar=25
+timer_place() {
+    local width
+    width="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+    echo $(( (width * 15 - 2532 - 200 + $1) / 15 )) $(( (120 + $2) / 15 + menu_bar ))
+}
+type_into() {
+    local x y
+    read -r x y <<<"$(timer_place "$1" "$2")"
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.2
+    xdotool key ctrl+a
+    xdotool type --delay 80 "$3"
+}
+# Three seconds left, typed while the countdown runs.
+type_into $((240 + 546)) $((720 + 366)) "00"
+type_into $((240 + 546)) $((1560 + 366)) "03"
+double_click_display
+check_full_screen "before time up"
+box=""
+for _ in $(seq 80); do
+    box="$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null | head -n 1 || true)"
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no \"时间到！\" box while the display was full"
+sleep 0.5
+import -window root "$out/time-up-full-screen.png"
+echo "screenshot: $out/time-up-full-screen.png"
+stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
+position_of() {
+    local i=0 id
+    for id in $stacking; do
+        [ "$((id))" -eq "$(($1))" ] && { echo "$i"; return; }
+        i=$((i + 1))
+    done
+    echo -1
+}
+[ "$(position_of "$box")" -gt "$(position_of "$display")" ] || fail "the time-up box is under the full display"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 50); do [ -z "$(visible_display)" ] && break; sleep 0.1; done
+[ -z "$(visible_display)" ] || fail "the display is still shown after time up"
+
+# Shown again, it fills the screen again.
+read -r show_x show_y <<<"$(timer_place $((360 + 966)) $((3360 + 186)))"
+xdotool mousemove --window "$window" "$show_x" "$show_y" click 1
+for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
+[ -n "$(visible_display)" ] || fail "以大标题显示时间 did not show the display"
+check_full_screen "shown again after time up"
+sleep 0.5
+import -window root "$out/shown-again.png"
+echo "screenshot: $out/shown-again.png"
+xdotool key Escape
+check_own_size "Esc after time up"
 
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
