@@ -105,6 +105,7 @@ private slots:
     void firstRequestGoesWhereTheMainWindowIsNot();
     void menuMovesItToAnotherScreen();
     void hiddenOnTheProjectorShownThereAgain();
+    void projectorSetToAnotherResolution();
     void projectorUnplugged_data();
     void projectorUnplugged();
 
@@ -612,6 +613,34 @@ void TestDisplayFullScreen::hiddenOnTheProjectorShownThereAgain()
     click("Command5");
     QVERIFY(QTest::qWaitForWindowExposed(display));
     checkFills(display, projector, before);
+}
+
+void TestDisplayFullScreen::projectorSetToAnotherResolution()
+{
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    QScreen *projector = QGuiApplication::screens().at(1);
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QList<LabelLook> before = looks(display);
+    doubleClick(display, background);
+    checkFills(display, projector, before);
+    const double at1080 = lookOf(display, "Label1").font.pointSizeF();
+
+    QJsonObject smaller = m_screens.at(1).toObject();
+    smaller[QStringLiteral("width")] = 1280;
+    smaller[QStringLiteral("height")] = 720;
+    QVERIFY(setScreens(QJsonArray{m_screens.at(0), smaller}));
+    QTRY_COMPARE(projector->geometry().size(), QSize(1280, 720));
+    // The window system fills the smaller screen; the texts follow it.
+    display->setGeometry(projector->geometry());
+    const double at720 = lookOf(display, "Label1").font.pointSizeF();
+    QVERIFY(qAbs(at720 / at1080 - 720.0 / 1080.0) < 0.02);
+    for (const char *name : labelNames)
+        QVERIFY2(QRect(QPoint(), projector->size()).contains(lookOf(display, name).geometry), name);
+
+    QVERIFY(setScreens(m_screens));
+    QTRY_COMPARE(projector->geometry().size(), QSize(1920, 1080));
 }
 
 void TestDisplayFullScreen::projectorUnplugged_data()

@@ -126,6 +126,9 @@ void DisplayFullScreen::enter(QScreen *screen)
     }
     m_fullScreen = true;
     m_screen = screen;
+    // A screen set to another resolution takes the texts laid out afresh.
+    disconnect(m_screenResized);
+    m_screenResized = connect(screen, &QScreen::geometryChanged, this, &DisplayFullScreen::layOut);
 
     // Changing the flags hides the window; it is shown again below.
     m_display->hide();
@@ -153,6 +156,7 @@ void DisplayFullScreen::leave()
     const bool visible = m_display->isVisible();
     m_fullScreen = false;
     m_screen = nullptr;
+    disconnect(m_screenResized);
     qApp->removeEventFilter(this);
 
     m_display->hide();

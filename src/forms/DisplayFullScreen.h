@@ -75,6 +75,7 @@ private:
     bool m_swallowRelease = false;
     bool m_placePending = false;
     QPointer<QScreen> m_screen;
+    QMetaObject::Connection m_screenResized;
     QMenu *m_menu = nullptr;
 };
 
