@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,6 +23,10 @@ enum { Caption, Minutes, Colon, Seconds };
 
 // The room a number takes at least, so that "5" stands as large as "05".
 const QString twoDigits = QStringLiteral("00");
+
+// How long after it is shown the display keeps to its place against late
+// reports of the full screen's, in milliseconds.
+constexpr int settleTime = 1000;
 
 // The screen's size in device pixels, as the chair knows it from the
 // system's display settings.
@@ -183,11 +188,20 @@ void DisplayFullScreen::leave()
         m_display->setScreen(home);
     m_partPlace = place.topLeft();
     m_display->setGeometry(QRect(m_partPlace, m_partSize));
-    // The window system may still hand back the place it kept; the display
-    // goes where it stood when it is next shown.
+    // Workaround: the window system's report of the full screen's place can
+    // come in after the display has been put back, and Qt then takes it for
+    // the display's place. Until the chair touches it, or a moment after it
+    // is shown, the display goes back where it stood whenever it is moved.
     m_placePending = true;
-    if (visible)
+    if (visible) {
         m_display->show();
+        settlePlace();
+    }
+}
+
+void DisplayFullScreen::settlePlace()
+{
+    QTimer::singleShot(settleTime, this, [this] { m_placePending = false; });
 }
 
 void DisplayFullScreen::toggle()
@@ -271,9 +285,13 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
         if (watched == m_display && m_placePending && !m_fullScreen) {
-            m_placePending = false;
             m_display->setGeometry(QRect(m_partPlace, m_partSize));
+            settlePlace();
         }
+        break;
+    case QEvent::Move:
+        if (watched == m_display && m_placePending && !m_fullScreen && m_display->geometry().topLeft() != m_partPlace)
+            m_display->setGeometry(QRect(m_partPlace, m_partSize));
         break;
     case QEvent::KeyPress: {
         if (!m_fullScreen || !m_display->isVisible())
@@ -306,6 +324,8 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonPress:
+        if (watched == m_display)
+            m_placePending = false;
         // Full screen there is nothing to drag.
         if (watched == m_display && m_fullScreen && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             return true;

@@ -55,6 +55,7 @@ protected:
 
 private:
     void layOut();
+    void settlePlace();
     void openMenu(const QPoint &globalPos);
     void screenRemoved(QScreen *screen);
     QScreen *standsOn() const;
