@@ -5,9 +5,9 @@
 # digits at least half the screen high, while the main window keeps the
 # keyboard; Esc brings it back to its own size and place; a second double
 # click fills the screen again and a third brings it back; its right-click
-# menu opens with "退出全屏" while it is full. Then the time runs out while
-# the display is full: "时间到！" stands above it, the display hides, and
-# "以大标题显示时间" brings it back full screen.
+# menu opens with "退出全屏" while it is full. Then a three-second countdown
+# runs out while the display is full: "时间到！" stands above it, the display
+# hides, and "以大标题显示时间" brings it back full screen.
 set -euo pipefail
 
 program="$1"
@@ -144,9 +144,22 @@ type_into() {
     xdotool key ctrl+a
     xdotool type --delay 80 "$3"
 }
-# Three seconds left, typed while the countdown runs.
+click_timer() {
+    local x y
+    read -r x y <<<"$(timer_place "$1" "$2")"
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    sleep 0.3
+}
+# 停止, then three seconds typed into the still fields, and 开始.
+click_timer $((240 + 486)) $((2880 + 186))
+for _ in $(seq 30); do [ -z "$(visible_display)" ] && break; sleep 0.1; done
+[ -z "$(visible_display)" ] || fail "停止 did not hide the display"
 type_into $((240 + 546)) $((720 + 366)) "00"
 type_into $((240 + 546)) $((1560 + 366)) "03"
+click_timer $((240 + 486)) $((2400 + 186))
+for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
+[ -n "$(visible_display)" ] || fail "开始 did not show the display again"
+check_own_size "开始 again"
 double_click_display
 check_full_screen "before time up"
 box=""
