@@ -206,7 +206,6 @@ QStringList TestDisplayFullScreen::menuTexts(QMenu *menu) const
     return texts;
 }
 
-
 void TestDisplayFullScreen::checkOwnSize(Form2 *display, QPoint place, const QList<LabelLook> &before)
 {
     QVERIFY(!modeOf(display)->isFullScreen());
@@ -513,8 +512,9 @@ void TestDisplayFullScreen::menuListsEveryScreen()
     QVERIFY(display);
     QMenu *menu = openMenu(display);
     QVERIFY(menu);
-    QCOMPARE(menuTexts(menu), QStringList({QStringLiteral("全屏显示"), QStringLiteral("在屏幕 1 上全屏显示 (1366 × 768)"),
-                                  QStringLiteral("在屏幕 2 上全屏显示 (1920 × 1080)")}));
+    QCOMPARE(menuTexts(menu),
+        QStringList({QStringLiteral("全屏显示"), QStringLiteral("在屏幕 1 上全屏显示 (1366 × 768)"),
+            QStringLiteral("在屏幕 2 上全屏显示 (1920 × 1080)")}));
     menu->close();
 }
 

@@ -91,11 +91,11 @@ void TestDisplayScale::fillsTheScreen()
     QFETCH(QString, seconds);
 
     const DisplayPlaces places = fullScreenPlaces(screen, textsFor(minutes, seconds));
-    const QRect inside = QRect(QPoint(), screen)
-                             .marginsRemoved(QMargins(int(screen.width() * fullScreenMargin),
-                                 int(screen.height() * fullScreenMargin), int(screen.width() * fullScreenMargin),
-                                 int(screen.height() * fullScreenMargin)))
-                             .adjusted(-1, -1, 1, 1);
+    const QRect inside =
+        QRect(QPoint(), screen)
+            .marginsRemoved(QMargins(int(screen.width() * fullScreenMargin), int(screen.height() * fullScreenMargin),
+                int(screen.width() * fullScreenMargin), int(screen.height() * fullScreenMargin)))
+            .adjusted(-1, -1, 1, 1);
 
     // Every text at its grown font fits its box whole: its advance, and its
     // ink when centred up and down.
@@ -114,14 +114,16 @@ void TestDisplayScale::fillsTheScreen()
     for (const Shown &s : shown) {
         QVERIFY2(inside.contains(s.box), s.what);
         const TextNeed need = textNeed(s.font, s.text);
-        QVERIFY2(need.width <= s.box.width() + 1, qPrintable(QStringLiteral("%1: %2 wide in a box of %3")
-                                                              .arg(QLatin1String(s.what))
-                                                              .arg(need.width)
-                                                              .arg(s.box.width())));
-        QVERIFY2(need.height <= s.box.height() + 1, qPrintable(QStringLiteral("%1: %2 high in a box of %3")
-                                                               .arg(QLatin1String(s.what))
-                                                               .arg(need.height)
-                                                               .arg(s.box.height())));
+        QVERIFY2(need.width <= s.box.width() + 1,
+            qPrintable(QStringLiteral("%1: %2 wide in a box of %3")
+                           .arg(QLatin1String(s.what))
+                           .arg(need.width)
+                           .arg(s.box.width())));
+        QVERIFY2(need.height <= s.box.height() + 1,
+            qPrintable(QStringLiteral("%1: %2 high in a box of %3")
+                           .arg(QLatin1String(s.what))
+                           .arg(need.height)
+                           .arg(s.box.height())));
         all |= s.box;
     }
 
@@ -147,7 +149,11 @@ void TestDisplayScale::fillsTheScreen()
     // The largest that fits: the whole reaches the margins across or up
     // and down, and stands in the middle.
     QVERIFY2(all.width() >= inside.width() - 4 || all.height() >= inside.height() - 4,
-        qPrintable(QStringLiteral("%1x%2 of %3x%4").arg(all.width()).arg(all.height()).arg(inside.width()).arg(inside.height())));
+        qPrintable(QStringLiteral("%1x%2 of %3x%4")
+                       .arg(all.width())
+                       .arg(all.height())
+                       .arg(inside.width())
+                       .arg(inside.height())));
     QVERIFY(qAbs(all.center().x() - screen.width() / 2) <= 2);
     QVERIFY(qAbs(all.center().y() - screen.height() / 2) <= 2);
 
@@ -180,7 +186,7 @@ void TestDisplayScale::digitsGrowWithTheScreen()
     }
     // Twice the screen, twice the size.
     QVERIFY(qAbs(fullScreenPlaces(QSize(3840, 2160), texts).scale / fullScreenPlaces(QSize(1920, 1080), texts).scale -
-                 2) < 0.01);
+                2) < 0.01);
 }
 
 QTEST_MAIN(TestDisplayScale)

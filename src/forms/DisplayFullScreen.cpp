@@ -255,10 +255,8 @@ void DisplayFullScreen::openMenu(const QPoint &globalPos)
         for (int i = 0; i < screens.size(); ++i) {
             QScreen *screen = screens.at(i);
             const QSize size = devicePixels(screen);
-            QAction *item = m_menu->addAction(QStringLiteral("在屏幕 %1 上全屏显示 (%2 × %3)")
-                                                  .arg(i + 1)
-                                                  .arg(size.width())
-                                                  .arg(size.height()));
+            QAction *item = m_menu->addAction(
+                QStringLiteral("在屏幕 %1 上全屏显示 (%2 × %3)").arg(i + 1).arg(size.width()).arg(size.height()));
             item->setObjectName(QStringLiteral("fullScreenOn%1").arg(i + 1));
             item->setCheckable(true);
             item->setChecked(m_fullScreen && screen == m_screen);
@@ -310,7 +308,8 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::ContextMenu:
-        if (watched == m_display || std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels)) {
+        if (watched == m_display ||
+            std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels)) {
             openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
             return true;
         }

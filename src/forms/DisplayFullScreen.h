@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QScreen>
 #include <QRect>
+#include <QScreen>
 #include <QSize>
 
 class QLabel;

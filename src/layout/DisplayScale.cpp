@@ -79,9 +79,8 @@ Composition captionAbove(const DisplayTexts &t)
     // The digits' ink begins just below the heading's: the boxes hold empty
     // room above and below the ink that would otherwise cost the digits
     // height.
-    const auto inkTopInRow = [digitsHeight](const TextNeed &need) {
-        return (digitsHeight - need.height) / 2 + need.inkTop;
-    };
+    const auto inkTopInRow = [digitsHeight](
+                                 const TextNeed &need) { return (digitsHeight - need.height) / 2 + need.inkTop; };
     const double digitsInkTop = std::min({inkTopInRow(t.minutes), inkTopInRow(t.colon), inkTopInRow(t.seconds)});
     const double rowTop = std::max(t.caption.inkBottom + lineGap * em - digitsInkTop, 0.0);
     const double middle = rowTop + digitsHeight / 2;
