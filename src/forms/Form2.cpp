@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "forms/Accessibility.h"
 #include "forms/EnterPressesButtons.h"
+#include "forms/DisplayFullScreen.h"
 #include "forms/Fonts.h"
 #include "forms/LabelFit.h"
 #include "forms/ProgramPictures.h"
@@ -97,6 +98,7 @@ Form2::Form2(QWidget *parent)
 
     centreOnScreen();
     EnterPressesButtons::install(this);
+    m_fullScreen = new DisplayFullScreen(this, Label4, Label1, Label2, Label3);
 }
 
 QPoint Form2::centredFramePlace(QSize client, QMargins frame, QRect screen)
@@ -152,11 +154,13 @@ void Form2::showOnScreen()
 void Form2::setMinutes(const QString &text)
 {
     Label1->setText(text);
+    m_fullScreen->textsChanged();
 }
 
 void Form2::setSeconds(const QString &text)
 {
     Label3->setText(text);
+    m_fullScreen->textsChanged();
 }
 
 void Form2::closeEvent(QCloseEvent *event)

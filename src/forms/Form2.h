@@ -8,6 +8,10 @@
 class QLabel;
 
 namespace quorix {
+class DisplayFullScreen;
+}
+
+namespace quorix {
 
 // The large time display: "时间", the minutes, ":" and the seconds in big
 // blue digits, in a fixed-size window that stays above all others. It copies
@@ -59,6 +63,9 @@ private:
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
+
+    // Filling a screen on a double click or from its menu.
+    DisplayFullScreen *m_fullScreen = nullptr;
 };
 
 } // namespace quorix

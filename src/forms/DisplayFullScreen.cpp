@@ -1,0 +1,345 @@
+#include "forms/DisplayFullScreen.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorix {
+
+namespace {
+
+enum { Caption, Minutes, Colon, Seconds };
+
+// The room a number takes at least, so that "5" stands as large as "05".
+const QString twoDigits = QStringLiteral("00");
+
+// How long after it is shown the display keeps to its place against late
+// reports of the full screen's, in milliseconds.
+constexpr int settleTime = 1000;
+
+// The screen's size in device pixels, as the chair knows it from the
+// system's display settings.
+QSize devicePixels(const QScreen *screen)
+{
+    const double ratio = screen->devicePixelRatio();
+    return QSize(qRound(screen->geometry().width() * ratio), qRound(screen->geometry().height() * ratio));
+}
+
+} // namespace
+
+layout::TextNeed textNeed(const QFont &font, const QString &text, const QString &least)
+{
+    const QFontMetricsF metrics(font);
+    layout::TextNeed need;
+    need.width = std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(least));
+    const QRectF ink = metrics.tightBoundingRect(text + least);
+    // The label centres the line (ascent above the baseline, descent below)
+    // in its box; the box must reach the ink above and below the baseline.
+    const double line = metrics.ascent() + metrics.descent();
+    const double above = line - 2 * (metrics.ascent() + ink.top());
+    const double below = 2 * (metrics.ascent() + ink.bottom()) - line;
+    need.height = std::max({above, below, 0.0});
+    const double baseline = (need.height - line) / 2 + metrics.ascent();
+    need.inkTop = baseline + ink.top();
+    need.inkBottom = baseline + ink.bottom();
+    return need;
+}
+
+DisplayFullScreen::DisplayFullScreen(QWidget *display, QLabel *caption, QLabel *minutes, QLabel *colon, QLabel *seconds)
+    : QObject(display)
+    , m_display(display)
+    , m_labels{caption, minutes, colon, seconds}
+{
+    display->installEventFilter(this);
+    // A right click on a label opens the menu too; the labels keep their
+    // mouse to themselves, so the menu is asked for here.
+    for (QLabel *label : m_labels)
+        label->installEventFilter(this);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &DisplayFullScreen::screenRemoved);
+}
+
+QScreen *DisplayFullScreen::standsOn() const
+{
+    if (QScreen *screen = QGuiApplication::screenAt(m_display->frameGeometry().center()))
+        return screen;
+    return m_display->screen();
+}
+
+QScreen *DisplayFullScreen::mainWindowScreen() const
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == QLatin1String("Form1"))
+            return window->screen();
+    }
+    return nullptr;
+}
+
+void DisplayFullScreen::enter()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *target = standsOn();
+    if (!m_requested && screens.size() > 1) {
+        // The chair keeps the main window on one screen and shows the time
+        // on another, the projector.
+        QScreen *chair = mainWindowScreen();
+        if (target == chair) {
+            for (QScreen *screen : screens) {
+                if (screen != chair) {
+                    target = screen;
+                    break;
+                }
+            }
+        }
+    }
+    enter(target);
+}
+
+void DisplayFullScreen::enter(QScreen *screen)
+{
+    if (!screen)
+        return;
+    m_requested = true;
+    if (m_fullScreen && screen == m_screen)
+        return;
+    const bool visible = m_display->isVisible();
+    if (!m_fullScreen) {
+        // The place of its inside: a frame the system adds comes around it
+        // again, whatever the frame was while the screen was full.
+        m_partPlace = m_display->geometry().topLeft();
+        m_partSize = m_display->size();
+        m_partMinimum = m_display->minimumSize();
+        m_partMaximum = m_display->maximumSize();
+        for (int i = 0; i < 4; ++i) {
+            m_partGeometry[i] = m_labels[i]->geometry();
+            m_partFont[i] = m_labels[i]->font();
+        }
+        // Esc leaves full screen from the main window too, which keeps the
+        // keyboard while the display fills a screen.
+        qApp->installEventFilter(this);
+    }
+    m_fullScreen = true;
+    m_screen = screen;
+    // A screen set to another resolution takes the texts laid out afresh.
+    disconnect(m_screenResized);
+    m_screenResized = connect(screen, &QScreen::geometryChanged, this, &DisplayFullScreen::layOut);
+
+    // Changing the flags hides the window; it is shown again below.
+    m_display->hide();
+    m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
+    m_display->setMinimumSize(0, 0);
+    m_display->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Into the middle of that screen at its own size first: the window
+    // system fills the screen a window stands on, and keeps that place as
+    // the one to go back to.
+    m_display->setScreen(screen);
+    QRect middle(QPoint(), m_partSize);
+    middle.moveCenter(screen->geometry().center());
+    m_display->setGeometry(middle);
+    m_display->setWindowState(m_display->windowState() | Qt::WindowFullScreen);
+    layOut();
+    if (visible)
+        m_display->show();
+}
+
+void DisplayFullScreen::leave()
+{
+    if (!m_fullScreen)
+        return;
+    const bool visible = m_display->isVisible();
+    m_fullScreen = false;
+    m_screen = nullptr;
+    disconnect(m_screenResized);
+    qApp->removeEventFilter(this);
+
+    m_display->hide();
+    m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
+    m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
+    for (int i = 0; i < 4; ++i) {
+        m_labels[i]->setFont(m_partFont[i]);
+        m_labels[i]->setGeometry(m_partGeometry[i]);
+    }
+    m_display->setMinimumSize(m_partMinimum);
+    m_display->setMaximumSize(m_partMaximum);
+    m_display->resize(m_partSize);
+
+    // Back where it stood, unless that screen has gone: then in the middle
+    // of the main screen, as when it is created.
+    QRect place(m_partPlace, m_partSize);
+    QScreen *home = QGuiApplication::screenAt(place.center());
+    if (!home) {
+        home = QGuiApplication::primaryScreen();
+        if (home)
+            place.moveCenter(home->geometry().center());
+    }
+    if (home)
+        m_display->setScreen(home);
+    m_partPlace = place.topLeft();
+    m_display->setGeometry(QRect(m_partPlace, m_partSize));
+    // Workaround: the window system's report of the full screen's place can
+    // come in after the display has been put back, and Qt then takes it for
+    // the display's place. Until the chair touches it, or a moment after it
+    // is shown, the display goes back where it stood whenever it is moved.
+    m_placePending = true;
+    if (visible) {
+        m_display->show();
+        settlePlace();
+    }
+}
+
+void DisplayFullScreen::settlePlace()
+{
+    QTimer::singleShot(settleTime, this, [this] { m_placePending = false; });
+}
+
+void DisplayFullScreen::toggle()
+{
+    if (m_fullScreen)
+        leave();
+    else
+        enter();
+}
+
+void DisplayFullScreen::textsChanged()
+{
+    if (m_fullScreen)
+        layOut();
+}
+
+void DisplayFullScreen::layOut()
+{
+    if (!m_screen)
+        return;
+    layout::DisplayTexts texts;
+    texts.caption = textNeed(m_partFont[Caption], m_labels[Caption]->text());
+    texts.minutes = textNeed(m_partFont[Minutes], m_labels[Minutes]->text(), twoDigits);
+    texts.colon = textNeed(m_partFont[Colon], m_labels[Colon]->text());
+    texts.seconds = textNeed(m_partFont[Seconds], m_labels[Seconds]->text(), twoDigits);
+    texts.digitPixels = QFontInfo(m_partFont[Minutes]).pixelSize();
+    const layout::DisplayPlaces places = layout::fullScreenPlaces(m_screen->geometry().size(), texts);
+
+    const QRect rects[4] = {places.caption, places.minutes, places.colon, places.seconds};
+    for (int i = 0; i < 4; ++i) {
+        QFont font = m_partFont[i];
+        font.setPointSizeF(m_partFont[i].pointSizeF() * places.scale);
+        m_labels[i]->setFont(font);
+        m_labels[i]->setGeometry(rects[i]);
+    }
+}
+
+void DisplayFullScreen::openMenu(const QPoint &globalPos)
+{
+    if (!m_menu) {
+        m_menu = new QMenu(m_display);
+        m_menu->setObjectName(QStringLiteral("fullScreenMenu"));
+    }
+    m_menu->clear();
+    QAction *toggleItem = m_menu->addAction(m_fullScreen ? QStringLiteral("退出全屏") : QStringLiteral("全屏显示"));
+    toggleItem->setObjectName(QStringLiteral("fullScreenToggle"));
+    connect(toggleItem, &QAction::triggered, this, &DisplayFullScreen::toggle);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() > 1) {
+        m_menu->addSeparator();
+        for (int i = 0; i < screens.size(); ++i) {
+            QScreen *screen = screens.at(i);
+            const QSize size = devicePixels(screen);
+            QAction *item = m_menu->addAction(
+                QStringLiteral("在屏幕 %1 上全屏显示 (%2 × %3)").arg(i + 1).arg(size.width()).arg(size.height()));
+            item->setObjectName(QStringLiteral("fullScreenOn%1").arg(i + 1));
+            item->setCheckable(true);
+            item->setChecked(m_fullScreen && screen == m_screen);
+            QPointer<QScreen> target = screen;
+            connect(item, &QAction::triggered, this, [this, target] {
+                if (target)
+                    enter(target);
+            });
+        }
+    }
+    m_menu->popup(globalPos);
+}
+
+void DisplayFullScreen::screenRemoved(QScreen *screen)
+{
+    if (!m_fullScreen || (m_screen && screen != m_screen))
+        return;
+    // After Qt has finished moving the windows off the screen that went.
+    QMetaObject::invokeMethod(this, &DisplayFullScreen::leave, Qt::QueuedConnection);
+}
+
+bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched == m_display && m_placePending && !m_fullScreen) {
+            m_display->setGeometry(QRect(m_partPlace, m_partSize));
+            settlePlace();
+        }
+        break;
+    case QEvent::Move:
+        if (watched == m_display && m_placePending && !m_fullScreen && m_display->geometry().topLeft() != m_partPlace)
+            m_display->setGeometry(QRect(m_partPlace, m_partSize));
+        break;
+    case QEvent::KeyPress: {
+        if (!m_fullScreen || !m_display->isVisible())
+            break;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            break;
+        // Not from a message box, a menu or a list that is open: Esc is
+        // theirs.
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            break;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || (widget->window()->windowType() & Qt::Dialog) == Qt::Dialog)
+            break;
+        leave();
+        return true;
+    }
+    case QEvent::ContextMenu:
+        if (watched == m_display ||
+            std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels)) {
+            openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_display && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            toggle();
+            // The release that ends the double click is no drag.
+            m_swallowRelease = true;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == m_display)
+            m_placePending = false;
+        // Full screen there is nothing to drag.
+        if (watched == m_display && m_fullScreen && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_display && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+            (m_swallowRelease || m_fullScreen)) {
+            m_swallowRelease = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quorix

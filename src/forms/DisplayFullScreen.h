@@ -1,0 +1,83 @@
+#pragma once
+
+#include "layout/DisplayScale.h"
+
+#include <QFont>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
+
+class QLabel;
+class QMenu;
+class QWidget;
+
+namespace quorix {
+
+// What a text needs at the label's font: its advance, at least that of
+// `least` (so "5" takes the room of "00"), and the box height that shows
+// the ink of both whole when the label centres the line up and down.
+layout::TextNeed textNeed(const QFont &font, const QString &text, const QString &least = QString());
+
+// The large display's full-screen mode. A double click on its background,
+// or its right-click menu, makes it fill a screen with the time; another
+// double click, Esc or the menu brings it back to its own size and place.
+// Full screen it stays on top and takes no focus, so the chair keeps typing
+// in the main window. The mode lasts while the display does: hidden and
+// shown again it comes back full screen on the same screen.
+class DisplayFullScreen : public QObject {
+    Q_OBJECT
+
+public:
+    // The labels are the heading, the minutes, ":" and the seconds.
+    DisplayFullScreen(QWidget *display, QLabel *caption, QLabel *minutes, QLabel *colon, QLabel *seconds);
+
+    bool isFullScreen() const { return m_fullScreen; }
+    // The screen it fills; none at its own size.
+    QScreen *screen() const { return m_screen; }
+
+    // Full screen where a double click or "全屏显示" puts it: with more than
+    // one screen the first time on one the main window is not on, later on
+    // the screen it stands on.
+    void enter();
+    void enter(QScreen *screen);
+    // Back to its own size, fonts and the place it had.
+    void leave();
+    void toggle();
+
+    // A label's text changed: the texts are laid out afresh.
+    void textsChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layOut();
+    void settlePlace();
+    void openMenu(const QPoint &globalPos);
+    void screenRemoved(QScreen *screen);
+    QScreen *standsOn() const;
+    QScreen *mainWindowScreen() const;
+
+    QWidget *m_display;
+    QLabel *m_labels[4];
+    // The labels' places and fonts at the display's own size.
+    QRect m_partGeometry[4];
+    QFont m_partFont[4];
+    QPoint m_partPlace;
+    QSize m_partSize;
+    QSize m_partMinimum;
+    QSize m_partMaximum;
+
+    bool m_fullScreen = false;
+    bool m_requested = false;
+    bool m_swallowRelease = false;
+    bool m_placePending = false;
+    QPointer<QScreen> m_screen;
+    QMetaObject::Connection m_screenResized;
+    QMenu *m_menu = nullptr;
+};
+
+} // namespace quorix

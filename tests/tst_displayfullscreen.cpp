@@ -1,0 +1,685 @@
+// The large display's full-screen mode, through the main window as the
+// chair uses it. The program runs it twice: on one 1920 x 1080 screen, and
+// on two screens (a laptop and a projector) given to Qt's offscreen platform
+// as a list; the tests about several screens need the second run.
+
+#include "Form1Fixture.h"
+
+#include "forms/DisplayFullScreen.h"
+#include "forms/Form1.h"
+#include "forms/Form2.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <qpa/qplatformnativeinterface.h>
+
+using namespace quorix;
+
+namespace {
+
+const char *const labelNames[] = {"Label4", "Label1", "Label2", "Label3"};
+
+Form2 *findDisplay()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (auto *display = qobject_cast<Form2 *>(window))
+            return display;
+    }
+    return nullptr;
+}
+
+// A place on the display's background, right of the seconds.
+const QPoint background(700, 46);
+
+// What a label shows and how, apart from its place and size.
+struct LabelLook {
+    QRect geometry;
+    QFont font;
+    QColor colour;
+    QString text;
+};
+
+LabelLook lookOf(const Form2 *display, const char *name)
+{
+    auto *label = display->findChild<QLabel *>(QLatin1String(name));
+    if (!label)
+        qFatal("no label %s", name);
+    return {label->geometry(), label->font(), label->palette().color(QPalette::WindowText), label->text()};
+}
+
+// The offscreen platform's own way to change its screens while the program
+// runs, as a projector plugged in or out does.
+using SetConfiguration = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+
+bool setScreens(const QJsonArray &screens)
+{
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    if (!native)
+        return false;
+    auto *set = reinterpret_cast<SetConfiguration>(native->nativeResourceForIntegration("setConfiguration"));
+    if (!set)
+        return false;
+    set(QJsonObject{{QStringLiteral("screens"), screens}}, native);
+    return true;
+}
+
+QJsonObject screenEntry(const QString &name, const QRect &place)
+{
+    return {{QStringLiteral("name"), name}, {QStringLiteral("x"), place.x()}, {QStringLiteral("y"), place.y()},
+        {QStringLiteral("width"), place.width()}, {QStringLiteral("height"), place.height()}};
+}
+
+} // namespace
+
+class TestDisplayFullScreen : public QObject, private Form1Fixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void doubleClickTogglesIt();
+    void doubleClickIsNoDrag();
+    void doubleClickOnALabelDoesNothing();
+    void escapeLeaves();
+    void menuOnOneScreen();
+    void menuOnALabel();
+    void textsThatGrowStillFit_data();
+    void textsThatGrowStillFit();
+    void hiddenByStopShownAgainFullScreen();
+    void closedComesBackAtItsOwnSize();
+    void staysOnTopWithoutTheFocus();
+
+    void menuListsEveryScreen();
+    void firstRequestGoesWhereTheMainWindowIsNot_data();
+    void firstRequestGoesWhereTheMainWindowIsNot();
+    void menuMovesItToAnotherScreen();
+    void hiddenOnTheProjectorShownThereAgain();
+    void projectorSetToAnotherResolution();
+    void projectorUnplugged_data();
+    void projectorUnplugged();
+
+private:
+    Form2 *showDisplay();
+    DisplayFullScreen *modeOf(Form2 *display) const;
+    void doubleClick(QWidget *target, QPoint at);
+    QMenu *openMenu(QWidget *target);
+    void choose(QMenu *menu, const char *item);
+    QStringList menuTexts(QMenu *menu) const;
+    void checkOwnSize(Form2 *display, QPoint place, const QList<LabelLook> &looks);
+    void checkFills(Form2 *display, QScreen *screen, const QList<LabelLook> &looks);
+    QList<LabelLook> looks(const Form2 *display) const;
+
+    QJsonArray m_screens;
+};
+
+void TestDisplayFullScreen::init()
+{
+    if (m_screens.isEmpty()) {
+        for (const QScreen *screen : QGuiApplication::screens())
+            m_screens.append(screenEntry(screen->name(), screen->geometry()));
+    }
+    makeForm();
+    child<QTimer>("Timer1")->stop();
+    showForm();
+}
+
+void TestDisplayFullScreen::cleanup()
+{
+    dropForm();
+    QTRY_VERIFY(!findDisplay());
+    // A test that unplugged a screen puts it back.
+    if (QGuiApplication::screens().size() != m_screens.size())
+        QVERIFY(setScreens(m_screens));
+    QTRY_COMPARE(QGuiApplication::screens().size(), m_screens.size());
+}
+
+Form2 *TestDisplayFullScreen::showDisplay()
+{
+    click("Command5");
+    Form2 *display = findDisplay();
+    if (display && !QTest::qWaitForWindowExposed(display))
+        return nullptr;
+    return display;
+}
+
+DisplayFullScreen *TestDisplayFullScreen::modeOf(Form2 *display) const
+{
+    auto *mode = display->findChild<DisplayFullScreen *>();
+    if (!mode)
+        qFatal("the display has no full-screen mode");
+    return mode;
+}
+
+QList<LabelLook> TestDisplayFullScreen::looks(const Form2 *display) const
+{
+    QList<LabelLook> found;
+    for (const char *name : labelNames)
+        found.append(lookOf(display, name));
+    return found;
+}
+
+// As a window system gives it: press, release, a second press that is a
+// double click, and its release.
+void TestDisplayFullScreen::doubleClick(QWidget *target, QPoint at)
+{
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+}
+
+QMenu *TestDisplayFullScreen::openMenu(QWidget *target)
+{
+    const QPoint at(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    auto *menu = target->window()->findChild<QMenu *>(QStringLiteral("fullScreenMenu"));
+    if (menu && !menu->isVisible())
+        return nullptr;
+    return menu;
+}
+
+void TestDisplayFullScreen::choose(QMenu *menu, const char *item)
+{
+    auto *action = menu->findChild<QAction *>(QLatin1String(item));
+    QVERIFY2(action, item);
+    QVERIFY2(menu->actions().contains(action) && action->isEnabled(), item);
+    menu->close();
+    action->trigger();
+}
+
+QStringList TestDisplayFullScreen::menuTexts(QMenu *menu) const
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text());
+    }
+    return texts;
+}
+
+void TestDisplayFullScreen::checkOwnSize(Form2 *display, QPoint place, const QList<LabelLook> &before)
+{
+    QVERIFY(!modeOf(display)->isFullScreen());
+    QVERIFY(!display->windowState().testFlag(Qt::WindowFullScreen));
+    QCOMPARE(display->size(), QSize(716, 92));
+    QCOMPARE(display->minimumSize(), display->maximumSize());
+    QCOMPARE(display->pos(), place);
+    QVERIFY(!display->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(display->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const QList<LabelLook> now = looks(display);
+    for (int i = 0; i < now.size(); ++i) {
+        QCOMPARE(now.at(i).geometry, before.at(i).geometry);
+        QCOMPARE(now.at(i).font, before.at(i).font);
+        QCOMPARE(now.at(i).colour, before.at(i).colour);
+    }
+}
+
+void TestDisplayFullScreen::checkFills(Form2 *display, QScreen *screen, const QList<LabelLook> &before)
+{
+    DisplayFullScreen *mode = modeOf(display);
+    QVERIFY(mode->isFullScreen());
+    QCOMPARE(mode->screen(), screen);
+    QVERIFY(display->isVisible());
+    QVERIFY(display->windowState().testFlag(Qt::WindowFullScreen));
+    QTRY_COMPARE(display->geometry(), screen->geometry());
+    QVERIFY(display->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(display->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+    // Every font grows by one factor; the colours stay; the texts keep
+    // their order and stand on the screen.
+    const QList<LabelLook> now = looks(display);
+    const double scale = now.at(1).font.pointSizeF() / before.at(1).font.pointSizeF();
+    QVERIFY2(scale > 4, qPrintable(QString::number(scale)));
+    QRect previous;
+    for (int i = 0; i < now.size(); ++i) {
+        QVERIFY(qAbs(now.at(i).font.pointSizeF() - before.at(i).font.pointSizeF() * scale) < 0.01);
+        QCOMPARE(now.at(i).font.family(), before.at(i).font.family());
+        QCOMPARE(now.at(i).font.bold(), before.at(i).font.bold());
+        QCOMPARE(now.at(i).colour, before.at(i).colour);
+        QVERIFY(QRect(QPoint(), screen->size()).contains(now.at(i).geometry));
+        // The heading stands left of or above the minutes, the rest in a row.
+        if (i >= 2)
+            QVERIFY(previous.right() < now.at(i).geometry.left());
+        else if (i == 1)
+            QVERIFY(previous.right() < now.at(i).geometry.left() || previous.top() < now.at(i).geometry.top());
+        previous = now.at(i).geometry;
+    }
+    QCOMPARE(display->palette().color(QPalette::Window), m_form->palette().color(QPalette::Button));
+}
+
+void TestDisplayFullScreen::doubleClickTogglesIt()
+{
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+
+    doubleClick(display, background);
+    checkFills(display, display->screen(), before);
+
+    doubleClick(display, background);
+    checkOwnSize(display, place, before);
+
+    // And once more: the mode can be taken up again and again.
+    doubleClick(display, background);
+    QVERIFY(modeOf(display)->isFullScreen());
+    doubleClick(display, background);
+    checkOwnSize(display, place, before);
+}
+
+// On a real screen the release that ends the double click arrives after the
+// window has changed its size and place, so the pointer's place in the window
+// differs from the press: that must not move the window as a drag.
+void TestDisplayFullScreen::doubleClickIsNoDrag()
+{
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+    const QPoint global = display->mapToGlobal(background);
+
+    const auto doubleClickEndingAt = [&](QPoint releaseInWindow) {
+        QTest::mousePress(display, Qt::LeftButton, {}, display->mapFromGlobal(global));
+        QTest::mouseRelease(display, Qt::LeftButton, {}, display->mapFromGlobal(global));
+        QTest::mousePress(display, Qt::LeftButton, {}, display->mapFromGlobal(global));
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(display->mapFromGlobal(global)), QPointF(global),
+            Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(display, &second);
+        QTest::mouseRelease(display, Qt::LeftButton, {}, releaseInWindow);
+    };
+
+    // The release comes where the same place on the screen now is.
+    doubleClickEndingAt(global - display->screen()->geometry().topLeft());
+    checkFills(display, display->screen(), before);
+    doubleClickEndingAt(global - place);
+    checkOwnSize(display, place, before);
+
+    // A drag still moves it at its own size.
+    QTest::mousePress(display, Qt::LeftButton, {}, QPoint(20, 80));
+    QTest::mouseRelease(display, Qt::LeftButton, {}, QPoint(120, 30));
+    QCOMPARE(display->pos(), place + QPoint(100, -50));
+}
+
+void TestDisplayFullScreen::doubleClickOnALabelDoesNothing()
+{
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    for (const char *name : labelNames) {
+        doubleClick(display->findChild<QLabel *>(QLatin1String(name)), QPoint(5, 20));
+        QVERIFY2(!modeOf(display)->isFullScreen(), name);
+    }
+}
+
+void TestDisplayFullScreen::escapeLeaves()
+{
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+
+    // At its own size Esc in the main window is nobody's.
+    auto *minutes = child<QLineEdit>("Text2");
+    minutes->setFocus();
+    QTest::keyClick(minutes, Qt::Key_Escape);
+    checkOwnSize(display, place, before);
+
+    // Full screen, Esc where the chair types brings it back.
+    doubleClick(display, background);
+    QVERIFY(modeOf(display)->isFullScreen());
+    QTest::keyClick(minutes, Qt::Key_Escape);
+    checkOwnSize(display, place, before);
+    QCOMPARE(minutes->text(), QStringLiteral("00"));
+
+    // With a modifier, or shown to the display itself.
+    doubleClick(display, background);
+    QTest::keyClick(minutes, Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(modeOf(display)->isFullScreen());
+    QTest::keyClick(display, Qt::Key_Escape);
+    checkOwnSize(display, place, before);
+}
+
+void TestDisplayFullScreen::menuOnOneScreen()
+{
+    if (QGuiApplication::screens().size() != 1)
+        QSKIP("one screen only");
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+
+    QMenu *menu = openMenu(display);
+    QVERIFY(menu);
+    QCOMPARE(menuTexts(menu), QStringList{QStringLiteral("全屏显示")});
+    choose(menu, "fullScreenToggle");
+    checkFills(display, QGuiApplication::primaryScreen(), before);
+
+    menu = openMenu(display);
+    QVERIFY(menu);
+    QCOMPARE(menuTexts(menu), QStringList{QStringLiteral("退出全屏")});
+    choose(menu, "fullScreenToggle");
+    checkOwnSize(display, place, before);
+}
+
+// The labels keep the pointer's presses to themselves; the menu opens on
+// them all the same.
+void TestDisplayFullScreen::menuOnALabel()
+{
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    for (const char *name : labelNames) {
+        QMenu *menu = openMenu(display->findChild<QLabel *>(QLatin1String(name)));
+        QVERIFY2(menu, name);
+        QCOMPARE(menuTexts(menu).first(), QStringLiteral("全屏显示"));
+        menu->close();
+    }
+}
+
+void TestDisplayFullScreen::textsThatGrowStillFit_data()
+{
+    QTest::addColumn<QString>("minutes");
+    QTest::addColumn<QString>("seconds");
+    QTest::newRow("three-digit minutes") << QStringLiteral("119") << QStringLiteral("59");
+    QTest::newRow("negative") << QStringLiteral("-1") << QStringLiteral("-59");
+    QTest::newRow("typed as one digit") << QStringLiteral("5") << QStringLiteral("00");
+}
+
+void TestDisplayFullScreen::textsThatGrowStillFit()
+{
+    QFETCH(QString, minutes);
+    QFETCH(QString, seconds);
+
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    doubleClick(display, background);
+    QVERIFY(modeOf(display)->isFullScreen());
+    const double twoDigits = lookOf(display, "Label1").font.pointSizeF();
+
+    auto *minutesBox = child<QLineEdit>("Text2");
+    minutesBox->setFocus();
+    minutesBox->selectAll();
+    QTest::keyClicks(minutesBox, minutes);
+    auto *secondsBox = child<QLineEdit>("Text3");
+    secondsBox->setFocus();
+    secondsBox->selectAll();
+    QTest::keyClicks(secondsBox, seconds);
+
+    const QRect screen(QPoint(), display->screen()->size());
+    QRect previous;
+    for (const char *name : labelNames) {
+        const LabelLook look = lookOf(display, name);
+        const QFontMetrics metrics(look.font);
+        QVERIFY2(metrics.horizontalAdvance(look.text) <= look.geometry.width(), name);
+        QVERIFY2(screen.contains(look.geometry), name);
+        if (previous.isValid() && qstrcmp(name, "Label1") != 0)
+            QVERIFY2(previous.right() < look.geometry.left(), name);
+        previous = look.geometry;
+    }
+    QCOMPARE(lookOf(display, "Label1").text, minutes);
+    QCOMPARE(lookOf(display, "Label3").text, seconds);
+    // Wider texts take smaller digits; one digit stands as large as two.
+    const double now = lookOf(display, "Label1").font.pointSizeF();
+    if (minutes.size() > 2 || seconds.size() > 2)
+        QVERIFY(now < twoDigits);
+    else
+        QVERIFY(qAbs(now - twoDigits) < 0.5);
+}
+
+// "停止" hides the display; the next show brings it back full screen.
+void TestDisplayFullScreen::hiddenByStopShownAgainFullScreen()
+{
+    auto *seconds = child<QLineEdit>("Text3");
+    seconds->setFocus();
+    seconds->selectAll();
+    QTest::keyClicks(seconds, QStringLiteral("30"));
+    click("Command1");
+    Form2 *display = findDisplay();
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    const QList<LabelLook> before = looks(display);
+    doubleClick(display, background);
+    QScreen *screen = modeOf(display)->screen();
+    QVERIFY(screen);
+
+    click("Command3");
+    QVERIFY(!display->isVisible());
+    QVERIFY(modeOf(display)->isFullScreen());
+
+    // Both ways of showing it: "以大标题显示时间" and "开始".
+    click("Command5");
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    checkFills(display, screen, before);
+    click("Command1");
+    click("Command3");
+    click("Command1");
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    checkFills(display, screen, before);
+}
+
+void TestDisplayFullScreen::closedComesBackAtItsOwnSize()
+{
+    Form2 *first = showDisplay();
+    QVERIFY(first);
+    const QPoint place = first->pos();
+    const QList<LabelLook> before = looks(first);
+    doubleClick(first, background);
+    QVERIFY(modeOf(first)->isFullScreen());
+
+    QPointer<Form2> closed = first;
+    QVERIFY(first->close());
+    QTRY_VERIFY(closed.isNull());
+
+    Form2 *second = showDisplay();
+    QVERIFY(second);
+    checkOwnSize(second, place, before);
+}
+
+void TestDisplayFullScreen::staysOnTopWithoutTheFocus()
+{
+    auto *minutes = child<QLineEdit>("Text2");
+    minutes->setFocus();
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    // The chair works in the main window again.
+    showForm();
+    minutes->setFocus();
+    doubleClick(display, background);
+    QVERIFY(modeOf(display)->isFullScreen());
+    QVERIFY(display->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(display->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(display->testAttribute(Qt::WA_ShowWithoutActivating));
+    // Which window has the keyboard cannot be seen here: the offscreen
+    // platform activates every window it shows, whatever its flags. The
+    // end-to-end run checks it on a real X server. The chair goes on typing
+    // in the main window.
+    minutes->selectAll();
+    QTest::keyClicks(minutes, QStringLiteral("7"));
+    QCOMPARE(lookOf(display, "Label1").text, QStringLiteral("7"));
+}
+
+void TestDisplayFullScreen::menuListsEveryScreen()
+{
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    QMenu *menu = openMenu(display);
+    QVERIFY(menu);
+    QCOMPARE(menuTexts(menu),
+        QStringList({QStringLiteral("全屏显示"), QStringLiteral("在屏幕 1 上全屏显示 (1366 × 768)"),
+            QStringLiteral("在屏幕 2 上全屏显示 (1920 × 1080)")}));
+    menu->close();
+}
+
+void TestDisplayFullScreen::firstRequestGoesWhereTheMainWindowIsNot_data()
+{
+    QTest::addColumn<int>("mainWindowOn");
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("main window on the laptop, double click") << 0 << false;
+    QTest::newRow("main window on the laptop, menu") << 0 << true;
+    QTest::newRow("main window on the projector, double click") << 1 << false;
+    QTest::newRow("main window on the projector, menu") << 1 << true;
+}
+
+void TestDisplayFullScreen::firstRequestGoesWhereTheMainWindowIsNot()
+{
+    QFETCH(int, mainWindowOn);
+    QFETCH(bool, byMenu);
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+
+    QScreen *chair = QGuiApplication::screens().at(mainWindowOn);
+    QScreen *other = QGuiApplication::screens().at(1 - mainWindowOn);
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->setGeometry(QRect(chair->geometry().topLeft() + QPoint(40, 40), QSize(800, 600)));
+    QTRY_COMPARE(m_form->screen(), chair);
+
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+    QCOMPARE(QGuiApplication::screenAt(display->geometry().center()), QGuiApplication::primaryScreen());
+    if (byMenu) {
+        QMenu *menu = openMenu(display);
+        QVERIFY(menu);
+        choose(menu, "fullScreenToggle");
+    } else {
+        doubleClick(display, background);
+    }
+    checkFills(display, other, before);
+    QCOMPARE(display->screen(), other);
+
+    doubleClick(display, background);
+    checkOwnSize(display, place, before);
+    // Later requests fill the screen it stands on.
+    doubleClick(display, background);
+    checkFills(display, QGuiApplication::primaryScreen(), before);
+}
+
+void TestDisplayFullScreen::menuMovesItToAnotherScreen()
+{
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    QScreen *laptop = QGuiApplication::screens().at(0);
+    QScreen *projector = QGuiApplication::screens().at(1);
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+
+    QMenu *menu = openMenu(display);
+    QVERIFY(menu);
+    choose(menu, "fullScreenOn1");
+    checkFills(display, laptop, before);
+
+    menu = openMenu(display);
+    QVERIFY(menu);
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("fullScreenOn1"))->isChecked());
+    QVERIFY(!menu->findChild<QAction *>(QStringLiteral("fullScreenOn2"))->isChecked());
+    QCOMPARE(menuTexts(menu).first(), QStringLiteral("退出全屏"));
+    choose(menu, "fullScreenOn2");
+    checkFills(display, projector, before);
+    const double onProjector = lookOf(display, "Label1").font.pointSizeF();
+
+    // The projector's bigger screen takes bigger digits.
+    menu = openMenu(display);
+    choose(menu, "fullScreenOn1");
+    checkFills(display, laptop, before);
+    QVERIFY(lookOf(display, "Label1").font.pointSizeF() < onProjector);
+
+    menu = openMenu(display);
+    choose(menu, "fullScreenToggle");
+    checkOwnSize(display, place, before);
+}
+
+void TestDisplayFullScreen::hiddenOnTheProjectorShownThereAgain()
+{
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    QScreen *projector = QGuiApplication::screens().at(1);
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QList<LabelLook> before = looks(display);
+    doubleClick(display, background);
+    checkFills(display, projector, before);
+    display->hide();
+    click("Command5");
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    checkFills(display, projector, before);
+}
+
+void TestDisplayFullScreen::projectorSetToAnotherResolution()
+{
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    QScreen *projector = QGuiApplication::screens().at(1);
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QList<LabelLook> before = looks(display);
+    doubleClick(display, background);
+    checkFills(display, projector, before);
+    const double at1080 = lookOf(display, "Label1").font.pointSizeF();
+
+    QJsonObject smaller = m_screens.at(1).toObject();
+    smaller[QStringLiteral("width")] = 1280;
+    smaller[QStringLiteral("height")] = 720;
+    QVERIFY(setScreens(QJsonArray{m_screens.at(0), smaller}));
+    QTRY_COMPARE(projector->geometry().size(), QSize(1280, 720));
+    // The window system fills the smaller screen; the texts follow it.
+    display->setGeometry(projector->geometry());
+    const double at720 = lookOf(display, "Label1").font.pointSizeF();
+    QVERIFY(qAbs(at720 / at1080 - 720.0 / 1080.0) < 0.02);
+    for (const char *name : labelNames)
+        QVERIFY2(QRect(QPoint(), projector->size()).contains(lookOf(display, name).geometry), name);
+
+    QVERIFY(setScreens(m_screens));
+    QTRY_COMPARE(projector->geometry().size(), QSize(1920, 1080));
+}
+
+void TestDisplayFullScreen::projectorUnplugged_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("while shown") << true;
+    QTest::newRow("while hidden by 停止") << false;
+}
+
+// The projector goes away under the full display: it comes back at its own
+// size on the laptop, where it stood before.
+void TestDisplayFullScreen::projectorUnplugged()
+{
+    QFETCH(bool, shown);
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    QScreen *laptop = QGuiApplication::screens().at(0);
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+    doubleClick(display, background);
+    QPointer<QScreen> projector = modeOf(display)->screen();
+    QVERIFY(projector && projector != laptop);
+    if (!shown)
+        display->hide();
+
+    QVERIFY(setScreens(QJsonArray{m_screens.at(0)}));
+    QTRY_VERIFY(projector.isNull());
+    QTRY_VERIFY(!modeOf(display)->isFullScreen());
+    QCOMPARE(display->isVisible(), shown);
+    if (!shown) {
+        click("Command5");
+        QVERIFY(QTest::qWaitForWindowExposed(display));
+    }
+    checkOwnSize(display, place, before);
+    QCOMPARE(QGuiApplication::screenAt(display->geometry().center()), laptop);
+    QCOMPARE(modeOf(display)->screen(), nullptr);
+}
+
+QTEST_MAIN(TestDisplayFullScreen)
+#include "tst_displayfullscreen.moc"
