@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include "PermissionOverride.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -61,46 +63,6 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Permissions bind the test even when it runs as root: while one lives, the
-// thread gives up its power to override file permissions.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride()
-    {
-#ifdef Q_OS_LINUX
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
-#endif
-    }
-    ~WithoutPermissionOverride()
-    {
-#ifdef Q_OS_LINUX
-        if (m_dropped)
-            ::syscall(SYS_capset, &m_header, m_saved);
-#endif
-    }
-
-    // Whether permissions now bind this process: it is no superuser, or it
-    // gave up the powers that would let it ignore them.
-    bool binds() const
-    {
-#ifdef Q_OS_UNIX
-        return ::geteuid() != 0 || m_dropped;
-#else
-        return true;
-#endif
-    }
-
-private:
-#ifdef Q_OS_LINUX
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-#endif
-    bool m_dropped = false;
-};
 
 // Files of this process can grow no bigger than the given size while one
 // lives (ulimit -f); SIGXFSZ is ignored (prepareProcess), so a write beyond

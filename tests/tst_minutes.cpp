@@ -17,11 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_LINUX
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
+#include "PermissionOverride.h"
 
 #include <algorithm>
 #include <memory>
@@ -66,35 +62,6 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Permissions bind the test even when it runs as root: while one lives, the
-// thread gives up its power to override file permissions.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride()
-    {
-#ifdef Q_OS_LINUX
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
-#endif
-    }
-    ~WithoutPermissionOverride()
-    {
-#ifdef Q_OS_LINUX
-        if (m_dropped)
-            ::syscall(SYS_capset, &m_header, m_saved);
-#endif
-    }
-
-private:
-#ifdef Q_OS_LINUX
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-#endif
-    bool m_dropped = false;
-};
 
 // Where each needle stands in the haystack, or -1 from the first one
 // missing or out of order.
