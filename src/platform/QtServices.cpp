@@ -7,12 +7,6 @@
 
 namespace quorix {
 
-void QtBeeper::messageBeep(unsigned /*type*/)
-{
-    // Qt offers one alert sound; the type only picks among the system's sounds.
-    QApplication::beep();
-}
-
 void QtProgramControl::endProgram()
 {
     // Ends the event loop even while other windows are still open, so every
