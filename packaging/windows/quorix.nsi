@@ -2,7 +2,9 @@
 ; user's programs folder (%LOCALAPPDATA%\Programs\Quorix), with a Start menu
 ; entry and an uninstaller that removes all it installed.
 ; makensis -DVERSION=1.20 -DDIST=<portable folder> -DOUTFILE=<setup.exe> -DICON=<quorix.ico> quorix.nsi
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs under a Wine
+; without 32-bit support).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

@@ -15,4 +15,13 @@ function(quorix_add_windows_tests)
         set_tests_properties(windows_${name} PROPERTIES
             LABELS windows FIXTURES_REQUIRED windows_build SKIP_RETURN_CODE 77 TIMEOUT 600)
     endforeach()
+
+    # quorix.exe under Wine saves the record the Linux build saves, byte for byte.
+    add_test(NAME windows_e2e
+        COMMAND bash ${wine_tests}/run_e2e_wine.sh $<TARGET_FILE:quorix> ${CMAKE_CURRENT_BINARY_DIR}/windows-e2e-output)
+    # The installer's silent install and uninstall, and quorix.exe's resources.
+    add_test(NAME windows_installer COMMAND bash ${wine_tests}/check_installer.sh)
+    add_test(NAME windows_exe_resources COMMAND bash ${wine_tests}/check_exe_resources.sh ${PROJECT_VERSION})
+    set_tests_properties(windows_e2e windows_installer windows_exe_resources PROPERTIES
+        LABELS windows FIXTURES_REQUIRED windows_build SKIP_RETURN_CODE 77 TIMEOUT 300)
 endfunction()
