@@ -15,16 +15,23 @@ rm -rf "$out"
 mkdir -p "$out"
 windows_program="$QUORIX_WINDOWS_BUILD/dist/quorix.exe"
 [ -f "$windows_program" ] || { echo "quorix: $windows_program is missing: run tools/windows/build.sh" >&2; exit 1; }
+# A Wine prefix of its own: Wine puts every program of a prefix on the X
+# display of the session that first started in it, and the QtTest programs
+# run without one at the same time.
+export WINEPREFIX="$WINEPREFIX-e2e"
+wineserver -k 2>/dev/null || true # a session left on a display that is gone
 prepare_wine
 
 fail() {
     echo "FAIL: $*" >&2
+    echo "display $DISPLAY; windows:" $(xdotool search --name '.' 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done) >&2
+    [ -n "$program_pid" ] && ps -o pid,stat,etime,cmd -p "$program_pid" >&2
     [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
     exit 1
 }
 program_pid=""
 clip_pid=""
-trap 'kill $program_pid $clip_pid 2>/dev/null || true; stop_virtual_display' EXIT
+trap 'kill $program_pid $clip_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
 
 wait_window() {
@@ -86,8 +93,6 @@ save_record() {
     program_pid=""
 }
 
-export HOME="$out/home"
-mkdir -p "$HOME/Documents"
 save_record linux "$out/linux.txt" "$out/linux.txt" env QT_QPA_PLATFORM=xcb "$linux_program"
 save_record windows "$(winepath -w "$out/windows.txt" 2>/dev/null)" "$out/windows.txt" wine "$windows_program"
 
