@@ -81,6 +81,8 @@ deploy_imports() {
     done
 }
 deploy_imports "$dist" "$dist/quorix.exe" "$dist"/plugins/*/*.dll
+# Without their symbol tables the files take less than half the room.
+find "$dist" \( -iname '*.dll' -o -iname '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 echo "quorix: $dist holds $(find "$dist" -type f | wc -l) files:" $(cd "$dist" && ls *.dll)
 
 # The test programs run from the build folder with the same DLLs beside them.
