@@ -2,8 +2,9 @@
 // plain code page 936 record of the same size measured in the same run.
 // Prints ratios only as measured; nothing here fails on time. Given a
 // record file's name, it also times decoding that file's bytes and
-// encoding its text, with the table and without.
+// encoding its text, and as ICU encodes it.
 
+#include "Cp936Icu.h"
 #include "common/CodePage936.h"
 
 #include <QFile>
@@ -120,7 +121,7 @@ bool decodeFile(const char *name)
     std::printf("file %s: %lld bytes, %lld characters; read %.1f ms, decode %.1f ms (best of 9)\n", name,
         (long long)bytes.size(), (long long)text.size(), readMs, decodeMs);
 
-    // Writing the text back, with the table and the old way.
+    // Writing the text back, and as ICU writes it.
     QByteArray written;
     QByteArray writtenWithoutTable;
     double encodeMs = 1e300;
@@ -128,9 +129,9 @@ bool decodeFile(const char *name)
     for (int round = 0; round < 9; ++round) {
         encodeMs = std::min(encodeMs, elapsedMs([&] { written = cp936::encode(text); }));
         withoutTableMs = std::min(
-            withoutTableMs, elapsedMs([&] { writtenWithoutTable = cp936::internal::encodeWithoutTable(text); }));
+            withoutTableMs, elapsedMs([&] { writtenWithoutTable = cp936icu::encode(text); }));
     }
-    std::printf("file %s: encode %.1f ms, without the table %.1f ms (best of 9); bytes %s, %s without the table\n",
+    std::printf("file %s: encode %.1f ms, ICU %.1f ms (best of 9); bytes %s, %s as ICU\n",
         name, encodeMs, withoutTableMs, written == bytes ? "as read" : "NOT as read",
         written == writtenWithoutTable ? "same" : "NOT the same");
     return true;

@@ -1,8 +1,11 @@
+#include "Cp936Icu.h"
 #include "common/CodePage936.h"
 
+#include <QCryptographicHash>
 #include <QStringConverter>
 #include <QTest>
 
+#include <map>
 #include <random>
 
 using namespace quorix;
@@ -68,12 +71,71 @@ QByteArray bytesOf(std::initializer_list<int> values)
     return bytes;
 }
 
-// decode() against the reading without its table; a message with the
-// first input they differ on, or an empty one.
-QString differenceFromWithoutTable(const QByteArray &bytes)
+// Whether ICU is there to check against (Linux; Qt on Windows has none).
+bool haveIcu()
+{
+    return cp936icu::available();
+}
+
+// What the exhaustive tests below got from the program's conversion, as
+// SHA-256 digests taken on Linux, where the same run checked every output
+// against ICU. A build without ICU (Windows) must get the same outputs: the
+// same digests. Should the tables change on purpose, the failure message
+// gives the new digest for this list.
+const std::map<QString, QByteArray> &expectedDigests()
+{
+    static const std::map<QString, QByteArray> digests = {
+#include "data/cp936_digests.inc"
+    };
+    return digests;
+}
+
+// Gathers what a test's conversions gave and checks its digest at the end.
+class Outputs {
+public:
+    void add(QByteArrayView bytes)
+    {
+        m_hash.addData(QByteArray::number(bytes.size()));
+        m_hash.addData(bytes);
+    }
+    void add(QStringView text)
+    {
+        add(QByteArrayView(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    }
+    // False with a message when the digest is not the one the Linux build got.
+    bool check(QString *message) const
+    {
+        QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            name += u'/' + QString::fromUtf8(QTest::currentDataTag());
+        const QByteArray digest = m_hash.result().toHex();
+        const auto it = expectedDigests().find(name);
+        if (it != expectedDigests().end() && it->second == digest)
+            return true;
+        *message = QStringLiteral("outputs differ from the Linux build's: {QStringLiteral(\"%1\"), \"%2\"},")
+                       .arg(name, QString::fromLatin1(digest));
+        return false;
+    }
+
+private:
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+};
+
+#define CHECK_OUTPUTS(outputs)                                                                                         \
+    do {                                                                                                               \
+        QString message;                                                                                               \
+        QVERIFY2((outputs).check(&message), qPrintable(message));                                                      \
+    } while (false)
+
+// decode() against ICU's reading; a message with the first input they
+// differ on, or an empty one. Without ICU, only the output is gathered.
+QString differenceFromWithoutTable(const QByteArray &bytes, Outputs *outputs)
 {
     const QString fast = cp936::decode(bytes);
-    const QString slow = cp936::internal::decodeWithoutTable(bytes);
+    outputs->add(fast);
+    if (!haveIcu())
+        return QString();
+    const QString slow = cp936icu::decode(bytes);
     if (fast == slow && fast.isNull() == slow.isNull())
         return QString();
     auto units = [](const QString &text) {
@@ -86,12 +148,15 @@ QString differenceFromWithoutTable(const QByteArray &bytes)
         .arg(QString::fromLatin1(bytes.toHex(' ')), units(fast), units(slow));
 }
 
-// encode() against the writing without its table; a message with the
-// text they differ on, or an empty one.
-QString differenceFromEncodeWithoutTable(const QString &text)
+// encode() against ICU's writing; a message with the text they differ on,
+// or an empty one. Without ICU, only the output is gathered.
+QString differenceFromEncodeWithoutTable(const QString &text, Outputs *outputs)
 {
     const QByteArray fast = cp936::encode(text);
-    const QByteArray slow = cp936::internal::encodeWithoutTable(text);
+    outputs->add(fast);
+    if (!haveIcu())
+        return QString();
+    const QByteArray slow = cp936icu::encode(text);
     if (fast == slow)
         return QString();
     QStringList units;
@@ -116,13 +181,11 @@ private slots:
     void everyCharacterAsOnItsOwn();
     void longTextWithEmoji();
     void longTextWithPartners();
-    void tableReady();
     void everyUnitAsWithoutTable_data();
     void everyUnitAsWithoutTable();
     void everyUnitInOneTextAsSystemDecoder();
     void randomBytesAsWithoutTable_data();
     void randomBytesAsWithoutTable();
-    void encodeTableReady();
     void everyCharacterAsWithoutTable_data();
     void everyCharacterAsWithoutTable();
     void randomTextsAsWithoutTable_data();
@@ -268,13 +331,17 @@ void TestCodePage936::plainChineseMatchesSystemEncoder()
                                   u"修正案提出异议；美国代表要求暂停会议五分钟——动议以１２票赞成、３票反对、２票弃权"
                                   u"获得通过。会议记录（草稿）由秘书处整理，附件Ａ～Ｃ另行分发。\r\n"
                                   u"《联合国宪章》第二十七条规定：安全理事会每一理事国应有一个投票权……");
-    bool error = true;
-    const QByteArray system = systemCodePage936(paragraph, &error);
-    QVERIFY2(!error, "the paragraph must be plain code page 936 text");
-
     const QByteArray encoded = cp936::encode(paragraph);
-    QCOMPARE(encoded, system);
+    if (haveIcu()) {
+        bool error = true;
+        const QByteArray system = systemCodePage936(paragraph, &error);
+        QVERIFY2(!error, "the paragraph must be plain code page 936 text");
+        QCOMPARE(encoded, system);
+    }
     QCOMPARE(cp936::decode(encoded), paragraph);
+    Outputs outputs;
+    outputs.add(encoded);
+    CHECK_OUTPUTS(outputs);
 }
 
 // Every character in one text, against what it gives on its own: this drives
@@ -292,7 +359,8 @@ void TestCodePage936::everyCharacterAsOnItsOwn()
         const QString one = QString::fromUcs4(&c, 1);
         // fromUcs4 drops a U+FEFF it takes for a byte order mark
         const QString character = one.isEmpty() ? QString(QChar(char16_t(c))) : one;
-        const QByteArray bytes = expectedBytes(character);
+        // Without ICU: what the program writes for the character alone.
+        const QByteArray bytes = haveIcu() ? expectedBytes(character) : cp936::encode(character);
         text += character;
         expected += bytes;
         if (bytes == "?" && c != u'?')
@@ -306,6 +374,9 @@ void TestCodePage936::everyCharacterAsOnItsOwn()
     const QString back = cp936::decode(encoded);
     QCOMPARE(back.size(), text.size());
     QVERIFY(back == text);
+    Outputs outputs;
+    outputs.add(encoded);
+    CHECK_OUTPUTS(outputs);
 }
 
 void TestCodePage936::longTextWithEmoji()
@@ -344,13 +415,6 @@ void TestCodePage936::longTextWithPartners()
     QCOMPARE(cp936::decode(encoded), text);
 }
 
-// Without the table decode() is still right, but loads of records slow
-// down several times over: its checks against the decoder must pass here.
-void TestCodePage936::tableReady()
-{
-    QVERIFY(cp936::internal::tableReady());
-}
-
 void TestCodePage936::everyUnitAsWithoutTable_data()
 {
     QTest::addColumn<QByteArray>("before");
@@ -375,8 +439,9 @@ void TestCodePage936::everyUnitAsWithoutTable()
     QFETCH(QByteArray, after);
 
     QStringList differences;
+    Outputs outputs;
     auto check = [&](const QByteArray &unit) {
-        const QString difference = differenceFromWithoutTable(before + unit + after);
+        const QString difference = differenceFromWithoutTable(before + unit + after, &outputs);
         if (!difference.isEmpty() && differences.size() < 10)
             differences += difference;
     };
@@ -386,6 +451,7 @@ void TestCodePage936::everyUnitAsWithoutTable()
         for (int trail = 0; trail <= 0xFF; ++trail)
             check(bytesOf({lead, trail}));
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+    CHECK_OUTPUTS(outputs);
 }
 
 // All the units the system decoder reads on their own as one character, one
@@ -398,8 +464,10 @@ void TestCodePage936::everyUnitInOneTextAsSystemDecoder()
         for (int trail = -1; trail <= 0xFF; ++trail) {
             // trail -1: the byte on its own
             const QByteArray unit = trail < 0 ? bytesOf({lead}) : bytesOf({lead, trail});
+            // Without ICU the units are picked by the program's own reading,
+            // which the digest below holds to the Linux build's pick.
             QStringDecoder decoder("windows-936", QStringConverter::Flag::Stateless);
-            const QString read = decoder.decode(unit);
+            const QString read = haveIcu() ? QString(decoder.decode(unit)) : cp936::decode(unit);
             if (!decoder.hasError() && read.size() == 1 && read[0] != QChar(u'\uFFFD')) {
                 text += unit;
                 text += char(units % 0x80); // and ASCII between them
@@ -408,11 +476,17 @@ void TestCodePage936::everyUnitInOneTextAsSystemDecoder()
         }
     }
     QVERIFY(units > 21000); // 21,886 characters, and ICU 72 maps the user-defined areas too
-    QStringDecoder decoder("windows-936", QStringConverter::Flag::Stateless);
-    const QString expected = decoder.decode(text);
     const QString read = cp936::decode(text);
-    QCOMPARE(read.size(), expected.size());
-    QVERIFY(read == expected);
+    if (haveIcu()) {
+        QStringDecoder decoder("windows-936", QStringConverter::Flag::Stateless);
+        const QString expected = decoder.decode(text);
+        QCOMPARE(read.size(), expected.size());
+        QVERIFY(read == expected);
+    }
+    Outputs outputs;
+    outputs.add(text);
+    outputs.add(read);
+    CHECK_OUTPUTS(outputs);
 }
 
 void TestCodePage936::randomBytesAsWithoutTable_data()
@@ -449,20 +523,15 @@ void TestCodePage936::randomBytesAsWithoutTable()
     std::mt19937 random(936);
     std::uniform_int_distribution<int> pieceCount(0, 40);
     std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
+    Outputs outputs;
     for (int round = 0; round < 20000; ++round) {
         QByteArray bytes;
         for (int count = pieceCount(random); count > 0; --count)
             bytes += pieces[piece(random)];
-        const QString difference = differenceFromWithoutTable(bytes);
+        const QString difference = differenceFromWithoutTable(bytes, &outputs);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
-}
-
-// Without its table encode() is still right, but saves of records slow
-// down several times over: its checks against the encoder must pass here.
-void TestCodePage936::encodeTableReady()
-{
-    QVERIFY(cp936::internal::encodeTableReady());
+    CHECK_OUTPUTS(outputs);
 }
 
 void TestCodePage936::everyCharacterAsWithoutTable_data()
@@ -498,12 +567,14 @@ void TestCodePage936::everyCharacterAsWithoutTable()
     QFETCH(QString, after);
 
     QStringList differences;
+    Outputs outputs;
     for (char32_t c = 0; c < 0x10000; ++c) {
-        const QString difference = differenceFromEncodeWithoutTable(before + QChar(char16_t(c)) + after);
+        const QString difference = differenceFromEncodeWithoutTable(before + QChar(char16_t(c)) + after, &outputs);
         if (!difference.isEmpty() && differences.size() < 10)
             differences += difference;
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+    CHECK_OUTPUTS(outputs);
 }
 
 void TestCodePage936::randomTextsAsWithoutTable_data()
@@ -539,11 +610,12 @@ void TestCodePage936::randomTextsAsWithoutTable()
     std::uniform_int_distribution<int> pieceCount(0, 40);
     std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
     std::uniform_int_distribution<int> anyUnit(0, 0xFFFF);
+    Outputs outputs;
     for (int round = 0; round < 5000; ++round) {
         QString text;
         for (int count = pieceCount(random); count > 0; --count)
             text += pieces[piece(random)];
-        QString difference = differenceFromEncodeWithoutTable(text);
+        QString difference = differenceFromEncodeWithoutTable(text, &outputs);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         if (roundTrips)
             QCOMPARE(cp936::decode(cp936::encode(text)), text);
@@ -551,9 +623,10 @@ void TestCodePage936::randomTextsAsWithoutTable()
         // The same text with a few code units of any kind put in.
         for (int count = round % 4; count > 0; --count)
             text.insert(text.isEmpty() ? 0 : random() % text.size(), QChar(char16_t(anyUnit(random))));
-        difference = differenceFromEncodeWithoutTable(text);
+        difference = differenceFromEncodeWithoutTable(text, &outputs);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
+    CHECK_OUTPUTS(outputs);
 }
 
 QTEST_GUILESS_MAIN(TestCodePage936)

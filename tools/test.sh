@@ -7,4 +7,6 @@ install_missing "${QUORIX_PACKAGING_PACKAGES[@]}"
 build_quorix
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
-ctest --test-dir "$QUORIX_BUILD" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$QUORIX_BUILD" --output-on-failure --parallel "$jobs" -LE windows
+# The Windows build under Wine, where Qt for Windows is cached here.
+bash "$QUORIX_ROOT/tools/windows/test.sh"

@@ -1,60 +1,35 @@
 #include "common/CodePage936.h"
 
-#include <QList>
-#include <QStringConverter>
+#include "common/CodePage936Tables.h"
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstring>
 #include <vector>
 
-// How the system converters behave (ICU behind Qt's named codecs), and why
-// the code below is shaped as it is:
-// - The windows-936 encoder marks a character it cannot write with an error
-//   and writes '?' for it -- except for "default ignorable" characters (zero
-//   width joiner U+200D, variation selectors such as U+FE0F, soft hyphen,
-//   U+FEFF...), which it drops without a trace in the output. So its output
-//   cannot be lined up with the input character by character once it has
-//   reported an error; encodeByRuns() sorts the characters itself.
-// - A converter's hasError() never goes back to false, not even through
-//   resetState(): it says whether any call so far went wrong. Where one
-//   character's error must be seen, it gets a fresh converter.
-// - A stateful converter holds back an incomplete character at the end of
-//   a call; Stateless ones are used throughout.
-// - QString::fromUtf16/fromUcs4 drop a leading U+FEFF (tests beware).
-// - Decoding, the windows-936 decoder drops a lead byte at the very end of
-//   the input (reporting an error nobody sees); decode() puts U+FFFD there.
-// - 81 characters code page 936 lacks (ICU 72: U+1E3F, U+01F9, some CJK
-//   radicals and extension A ideographs) have only a two-byte GB18030 code,
-//   and code page 936 reads those two bytes as a private-use character
-//   (A8BC: GB18030 U+1E3F, code page 936 U+E7C7). Such a character is
-//   written as its partner's GB18030 four-byte sequence instead: the partner
-//   itself is code page 936 and always gets its two bytes from us, so the
-//   four bytes can only mean the character. Which characters pair up is read
-//   off the converters, like the rest of the Repertoire. On ICU 72 every one
-//   of the 81 has a partner with a four-byte code; none is left as '?'.
-// - The windows-936 decoder reads each complete character on its own: what
-//   it gives for bytes cut at a character boundary is what it gives for the
-//   two parts one after the other. decode() relies on it to read two-byte
-//   units from a table (read off that decoder) and hand the decoder only
-//   the rest; the table is checked against one call on all its units.
-// - The windows-936 encoder, too, writes each character on its own: given a
-//   text cut between two characters, its bytes and its error are those of
-//   the two parts one after the other. encode() relies on it to write code
-//   page 936 characters from a table (read off that encoder, and checked
-//   against one call on all of them) and to hand the encoders only the
-//   stretches between them, one at a time.
+// Conversion runs from the tables in CodePage936Tables.cpp alone, never
+// through the system's converters: Qt on Windows has none for code page 936
+// (no ICU) and Wine none for GB18030, and a record must come out byte for
+// byte the same wherever it is saved. The tables are what ICU gives; the
+// rules below for what the tables leave out are ICU's too, and the Linux
+// tests hold the whole conversion against ICU for every unit and character:
+// - a lead byte at the very end, or before a byte that cannot follow it (a
+//   digit that starts no four-byte sequence, a control, 0x7F, 0xFF), reads
+//   as U+FFFD and the byte after it is read on its own;
+// - a lead and a trail that code page 936 leaves unassigned read as one
+//   U+FFFD together;
+// - a four-byte sequence reads as its character, or as one U+FFFD when it
+//   stands for none, and a partner's sequence as the character it stands for.
 
 namespace quorix::cp936 {
 
 namespace {
 
-constexpr char kCodePage936[] = "windows-936";
-constexpr char kGb18030[] = "GB18030";
-constexpr auto kStateless = QStringConverter::Flag::Stateless;
-
 constexpr char16_t kReplacement = u'\uFFFD';
+constexpr quint32 kAbovePlane0 = 189000; // linear number of U+10000
+constexpr quint32 kLinearEnd = kAbovePlane0 + 0x100000;
+// An encode table entry's low half for a one-byte form: never a trail byte.
+constexpr char16_t kSingle = 0x01;
 
 bool isLead(uchar b)
 {
@@ -66,775 +41,320 @@ bool isDigit(uchar b)
     return b >= 0x30 && b <= 0x39;
 }
 
-bool startsFourByteSequence(const uchar *p, qsizetype left)
+bool isTrail(uchar b)
 {
-    return left >= 4 && isLead(p[0]) && isDigit(p[1]) && isLead(p[2]) && isDigit(p[3]);
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
 }
 
-// Length in UTF-16 units of the character at i: 2 for a surrogate pair.
-qsizetype charLength(QStringView text, qsizetype i)
-{
-    return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-}
-
-char32_t charAt(QStringView text, qsizetype i, qsizetype length)
-{
-    return length == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-}
-
-// What encode() writes for one character.
-enum class Kind {
-    CodePage936, // its own code page 936 bytes
-    FourByte, // its GB18030 four-byte sequence
-    Partner, // the GB18030 four-byte sequence of its partner
-    Lost, // '?': an unpaired surrogate, or no usable partner
-};
-
-// A character whose GB18030 two-byte code b is code page 936 for another
-// character, the partner; `bytes` is the partner's GB18030 four-byte form.
-struct Pair {
-    char32_t character;
-    char16_t partner;
-    char bytes[4];
-};
-
-// Every two-byte unit (lead 0x81-0xFE, trail 0x40-0xFE but 0x7F), each
-// followed by a line feed, so that a unit a decoder rejects cannot run into
-// the next: three bytes a unit.
-QByteArray everyUnitLineByLine()
-{
-    QByteArray units;
-    units.reserve(126 * 190 * 3 + 4);
-    for (int lead = 0x81; lead <= 0xFE; ++lead) {
-        for (int trail = 0x40; trail <= 0xFE; ++trail) {
-            if (trail == 0x7F)
-                continue;
-            units += char(lead);
-            units += char(trail);
-            units += '\n';
-        }
-    }
-    return units;
-}
-
-// The characters code page 936 has, and those GB18030 writes in one or two
-// bytes. Read off the decoders (every single byte and two-byte unit decoded
-// in one call each), so they always match the converters in use.
-struct Repertoire {
-    std::bitset<0x10000> codePage936;
-    std::bitset<0x10000> gbShort;
-    std::vector<char32_t> gbShortAbove; // sorted; non-BMP, none in GB18030-2005
-    std::vector<Pair> byCharacter; // sorted by character
-    std::vector<Pair> byPartner; // sorted by partner
-    char16_t lowestPartner = 0xFFFF; // a quick range check before the search
+struct Tables {
+    // What each lead and byte after it reads as, 0 where none.
+    std::array<char16_t, 126 * 256> decode{};
+    // The code page 936 bytes of each character, 0 where none.
+    std::array<char16_t, 0x10000> encode{};
+    // The pairs by partner, for reading a partner's four-byte sequence.
+    std::vector<tables::Pair> byPartner;
+    // The four-byte ranges by character, for writing.
+    std::vector<tables::FourByteRange> byCharacter;
+    char16_t lowestPartner = 0xFFFF;
     char16_t highestPartner = 0;
+    bool ready = false;
 
-    Repertoire()
+    Tables()
     {
-        // The two decoders' outputs line up unit by unit.
-        const QByteArray units = everyUnitLineByLine();
-        const qsizetype unitCount = units.size() / 3;
-        QByteArray singles;
-        for (int b = 0; b < 0x80; ++b)
-            singles += char(b);
-
-        QStringDecoder cp(kCodePage936, kStateless);
-        QStringDecoder gb(kGb18030, kStateless);
-        const QString cpSingles = cp.decode(singles + "\x80\n\xFF\n");
-        const QString gbSingles = gb.decode(singles);
-        const QString cpUnits = cp.decode(units);
-        const QString gbUnits = gb.decode(units);
-        for (const QString *chars : {&cpSingles, &cpUnits})
-            for (const char32_t c : QStringView(*chars).toUcs4())
-                if (c < 0x10000 && c != kReplacement)
-                    codePage936.set(c);
-        for (const QString *chars : {&gbSingles, &gbUnits}) {
-            for (const char32_t c : QStringView(*chars).toUcs4()) {
-                if (c == kReplacement)
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            std::size_t t = 0;
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
                     continue;
-                if (c < 0x10000)
-                    gbShort.set(c);
-                else
-                    gbShortAbove.push_back(c);
+                const char16_t unit = tables::units[std::size_t(lead - 0x81) * tables::kTrails + t++];
+                decode[index(uchar(lead), uchar(trail))] = unit;
+                // Where two units read as one character, the one code page
+                // 936 writes is listed among the exceptions.
+                if (unit && encode[unit] == 0)
+                    encode[unit] = char16_t(lead << 8 | trail);
             }
         }
-        std::sort(gbShortAbove.begin(), gbShortAbove.end());
-        // Pairing needs one segment per unit in both; otherwise nothing is
-        // paired and those characters stay '?'.
-        if (cpUnits.count(u'\n') == unitCount && gbUnits.count(u'\n') == unitCount)
-            findPairs(units, cpUnits, gbUnits);
-    }
+        for (char16_t c = 0; c < 0x80; ++c)
+            encode[c] = char16_t(c << 8 | kSingle);
+        for (const auto &[byte, unit] : {std::pair{0x80, tables::byte80}, std::pair{0xFF, tables::byteFF}}) {
+            if (unit && encode[unit] == 0)
+                encode[unit] = char16_t(byte << 8 | kSingle);
+        }
+        for (std::size_t i = 0; i < tables::writtenCount; ++i)
+            encode[tables::written[i].character] = tables::written[i].bytes;
 
-    void findPairs(const QByteArray &units, QStringView cpUnits, QStringView gbUnits)
-    {
-        QStringEncoder cpEncoder(kCodePage936, kStateless);
-        QStringEncoder gbEncoder(kGb18030, kStateless);
-        QStringDecoder gbDecoder(kGb18030, kStateless);
-        qsizetype cpAt = 0;
-        qsizetype gbAt = 0;
-        for (qsizetype unit = 0; cpAt < cpUnits.size() && gbAt < gbUnits.size(); ++unit) {
-            const qsizetype cpEnd = cpUnits.indexOf(u'\n', cpAt);
-            const qsizetype gbEnd = gbUnits.indexOf(u'\n', gbAt);
-            const QStringView asCp = cpUnits.sliced(cpAt, cpEnd - cpAt);
-            const QStringView asGb = gbUnits.sliced(gbAt, gbEnd - gbAt);
-            cpAt = cpEnd + 1;
-            gbAt = gbEnd + 1;
-            if (asCp == asGb || asCp.size() != 1 || asGb.isEmpty() || asGb.size() != charLength(asGb, 0))
-                continue;
-            const char16_t partner = asCp[0].unicode();
-            const char32_t character = charAt(asGb, 0, asGb.size());
-            // A character code page 936 has (the euro sign, GB18030's A2E3)
-            // keeps its own bytes and needs no partner.
-            if (partner == kReplacement || character == kReplacement || QChar::isSurrogate(partner) ||
-                !codePage936.test(partner) || (character < 0x10000 && codePage936.test(character)))
-                continue;
-            // The partner must be written back as this very unit, never
-            // falling through to the four-byte form reserved for the
-            // character...
-            const QByteArrayView twoBytes(units.constData() + unit * 3, 2);
-            if (QByteArray(cpEncoder.encode(QStringView(&partner, 1))) != twoBytes)
-                continue;
-            // ...and must have four bytes in GB18030 that read back as it.
-            const QByteArray four = gbEncoder.encode(QStringView(&partner, 1));
-            if (four.size() != 4 || !startsFourByteSequence(reinterpret_cast<const uchar *>(four.constData()), 4) ||
-                QString(gbDecoder.decode(four)) != QStringView(&partner, 1))
-                continue;
-            byCharacter.push_back({character, partner, {four[0], four[1], four[2], four[3]}});
-        }
-        // Each character must have one partner and each partner one
-        // character; any that do not are left unpaired.
-        auto dropRepeated = [this](auto key) {
-            std::sort(
-                byCharacter.begin(), byCharacter.end(), [&](const Pair &a, const Pair &b) { return key(a) < key(b); });
-            std::vector<Pair> kept;
-            for (std::size_t i = 0; i < byCharacter.size(); ++i) {
-                const bool sameAsPrevious = i > 0 && key(byCharacter[i - 1]) == key(byCharacter[i]);
-                const bool sameAsNext = i + 1 < byCharacter.size() && key(byCharacter[i + 1]) == key(byCharacter[i]);
-                if (!sameAsPrevious && !sameAsNext)
-                    kept.push_back(byCharacter[i]);
-            }
-            byCharacter.swap(kept);
-        };
-        dropRepeated([](const Pair &pair) { return char32_t(pair.partner); });
-        dropRepeated([](const Pair &pair) { return pair.character; });
-        byPartner = byCharacter;
-        std::sort(
-            byPartner.begin(), byPartner.end(), [](const Pair &a, const Pair &b) { return a.partner < b.partner; });
-        for (const Pair &pair : byPartner) {
+        byPartner.assign(tables::pairs, tables::pairs + tables::pairCount);
+        std::sort(byPartner.begin(), byPartner.end(),
+            [](const tables::Pair &a, const tables::Pair &b) { return a.partner < b.partner; });
+        for (const tables::Pair &pair : byPartner) {
             lowestPartner = std::min(lowestPartner, pair.partner);
             highestPartner = std::max(highestPartner, pair.partner);
         }
+        byCharacter.assign(tables::fourByteRanges, tables::fourByteRanges + tables::fourByteRangeCount);
+        std::sort(byCharacter.begin(), byCharacter.end(),
+            [](const tables::FourByteRange &a, const tables::FourByteRange &b) { return a.first < b.first; });
+        // ASCII must be copied as it is: the fast paths below do so without
+        // a look at the tables.
+        ready = tables::fourByteRangeCount > 0;
+        for (char16_t c = 0; c < 0x80; ++c)
+            ready = ready && encode[c] == char16_t(c << 8 | kSingle);
     }
 
-    const Pair *pairOf(char32_t character) const
-    {
-        const auto it = std::lower_bound(byCharacter.begin(), byCharacter.end(), character,
-            [](const Pair &pair, char32_t c) { return pair.character < c; });
-        return (it != byCharacter.end() && it->character == character) ? &*it : nullptr;
-    }
-
-    // The character a partner read from a four-byte sequence stands for, or
-    // 0 when it is not a partner.
-    char32_t characterFor(char16_t unit) const
-    {
-        if (unit < lowestPartner || unit > highestPartner)
-            return 0;
-        const auto it = std::lower_bound(
-            byPartner.begin(), byPartner.end(), unit, [](const Pair &pair, char16_t p) { return pair.partner < p; });
-        return (it != byPartner.end() && it->partner == unit) ? it->character : 0;
-    }
-
-    Kind kindOf(char32_t c) const
-    {
-        if (c < 0x10000) {
-            if (c >= 0xD800 && c <= 0xDFFF) // an unpaired surrogate
-                return Kind::Lost;
-            if (codePage936.test(c))
-                return Kind::CodePage936;
-            if (!gbShort.test(c))
-                return Kind::FourByte;
-        } else if (!std::binary_search(gbShortAbove.begin(), gbShortAbove.end(), c)) {
-            return Kind::FourByte;
-        }
-        // Only a two-byte GB18030 code, which code page 936 reads as the
-        // partner.
-        return pairOf(c) ? Kind::Partner : Kind::Lost;
-    }
-};
-
-const Repertoire &repertoire()
-{
-    static const Repertoire r;
-    return r;
-}
-
-void append(QByteArray &out, QStringEncoder &encoder, QStringView piece)
-{
-    const qsizetype start = out.size();
-    out.resize(start + encoder.requiredSpace(piece.size()));
-    char *end = encoder.appendToBuffer(out.data() + start, piece);
-    out.truncate(end - out.constData());
-}
-
-// One character at a time, each with fresh converters: slow, but it takes
-// nothing for granted. Used only if the run-wise path finds the converters
-// behaving otherwise than expected.
-QByteArray encodeEachCharacter(QStringView text)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = charLength(text, i);
-        const QStringView one = text.sliced(i, length);
-        i += length;
-        if (length == 1 && one[0].isSurrogate()) {
-            out += '?';
-            continue;
-        }
-        QStringEncoder cp(kCodePage936, kStateless);
-        const QByteArray cpBytes = cp.encode(one);
-        if (!cp.hasError()) {
-            out += cpBytes;
-            continue;
-        }
-        QStringEncoder gb(kGb18030, kStateless);
-        const QByteArray gbBytes = gb.encode(one);
-        if (!gb.hasError() && gbBytes.size() == 4) {
-            out += gbBytes;
-        } else if (const Pair *pair = repertoire().pairOf(charAt(one, 0, length))) {
-            out.append(pair->bytes, 4);
-        } else {
-            out += '?';
-        }
-    }
-    return out;
-}
-
-// Text with characters code page 936 lacks: runs of one kind, each run in
-// one call, appended to `out`. False if a converter did not do what the runs
-// rely on; the converters' errors count, so they may come in with one.
-bool encodeByRuns(QStringView text, QByteArray &out, QStringEncoder &cp, QStringEncoder &gb)
-{
-    const Repertoire &rep = repertoire();
-
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype runStart = i;
-        qsizetype length = charLength(text, i);
-        const Kind kind = rep.kindOf(charAt(text, i, length));
-        qsizetype characters = 0;
-        do {
-            i += length;
-            ++characters;
-            if (i == text.size())
-                break;
-            length = charLength(text, i);
-        } while (rep.kindOf(charAt(text, i, length)) == kind);
-
-        const QStringView run = text.sliced(runStart, i - runStart);
-        switch (kind) {
-        case Kind::CodePage936:
-            append(out, cp, run);
-            break;
-        case Kind::FourByte: {
-            const qsizetype before = out.size();
-            append(out, gb, run);
-            if (out.size() - before != 4 * characters)
-                return false;
-            break;
-        }
-        case Kind::Partner:
-            for (qsizetype at = 0; at < run.size(); at += charLength(run, at))
-                out.append(rep.pairOf(charAt(run, at, charLength(run, at)))->bytes, 4);
-            break;
-        case Kind::Lost:
-            out.append(characters, '?');
-            break;
-        }
-    }
-    // Errors accumulate over calls: one check covers every run.
-    return !cp.hasError() && !gb.hasError();
-}
-
-bool encodeByRuns(QStringView text, QByteArray &out)
-{
-    QStringEncoder cp(kCodePage936, kStateless);
-    QStringEncoder gb(kGb18030, kStateless);
-    out.reserve(text.size() * 2 + 16);
-    return encodeByRuns(text, out, cp, gb);
-}
-
-// A run of four-byte sequences, with each partner read back as the
-// character it was written for.
-void appendFourByteRun(QString &out, QStringDecoder &gb, QByteArrayView run)
-{
-    const qsizetype start = out.size();
-    out += gb.decode(run);
-    const Repertoire &rep = repertoire();
-    for (qsizetype i = start; i < out.size(); ++i) {
-        const char32_t character = rep.characterFor(out[i].unicode());
-        if (character == 0)
-            continue;
-        if (character < 0x10000) {
-            out[i] = QChar(char16_t(character));
-        } else {
-            const QChar pair[] = {QChar(QChar::highSurrogate(character)), QChar(QChar::lowSurrogate(character))};
-            out.replace(i, 1, pair, 2);
-            ++i;
-        }
-    }
-}
-
-// What the code page 936 decoder reads each two-byte unit (lead 0x81-0xFE,
-// trail 0x40-0xFE) and the single bytes 0x80 and 0xFF as, where that is one
-// character other than U+FFFD; 0 where it is not. Bytes below 0x80 read as
-// themselves. Read off the decoder itself, so the two cannot disagree;
-// anything else in the input is left to the decoder.
-class UnitTable {
-public:
-    UnitTable()
-    {
-        QStringDecoder cp(kCodePage936, kStateless);
-        if (!cp.isValid() || !QStringDecoder(kGb18030, kStateless).isValid())
-            return;
-
-        // One call for them all.
-        QByteArray units = everyUnitLineByLine();
-        units += "\x80\n\xFF\n";
-        const QString read = cp.decode(units);
-
-        qsizetype at = 0;
-        // The decoder's reading of the next unit, or 0 when it is not one
-        // character; false once the readings stop lining up with the units.
-        auto next = [&](char16_t *unit) {
-            const qsizetype end = read.indexOf(u'\n', at);
-            if (end < 0)
-                return false;
-            const QStringView one = QStringView(read).sliced(at, end - at);
-            at = end + 1;
-            const bool single = one.size() == 1 && one[0] != QChar(kReplacement) && !one[0].isSurrogate();
-            *unit = single ? one[0].unicode() : 0;
-            return true;
-        };
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail != 0x7F && !next(&m_pairs[index(uchar(lead), uchar(trail))]))
-                    return;
-            }
-        }
-        if (!next(&m_byte80) || !next(&m_byteFF) || at != read.size())
-            return;
-
-        // Every unit in the table, and the bytes below 0x80, in one call:
-        // the decoder must read them all as the table does.
-        QByteArray all;
-        QString expected;
-        for (int b = 0; b < 0x80; ++b) {
-            all += char(b);
-            expected += QChar(char16_t(b));
-        }
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (const char16_t unit = m_pairs[index(uchar(lead), uchar(trail))]) {
-                    all += char(lead);
-                    all += char(trail);
-                    expected += QChar(unit);
-                }
-            }
-        }
-        for (const auto &[byte, unit] : {std::pair{'\x80', m_byte80}, std::pair{'\xFF', m_byteFF}}) {
-            if (unit) {
-                all += byte;
-                expected += QChar(unit);
-            }
-        }
-        QStringDecoder check(kCodePage936, kStateless);
-        m_ready = QString(check.decode(all)) == expected && !check.hasError();
-    }
-
-    bool ready() const { return m_ready; }
-
-    // Appends the units from `from` on, up to the first byte the table does
-    // not cover (or the end); returns where it stopped.
-    qsizetype append(QString &out, const uchar *p, qsizetype from, qsizetype n) const
-    {
-        const qsizetype start = out.size();
-        out.resize(start + (n - from)); // no byte gives more than one unit
-        char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
-        char16_t *o = begin + start;
-        qsizetype i = from;
-        while (i < n) {
-            const uchar b = p[i];
-            if (b < 0x80) {
-                // Eight ASCII bytes at once while they last.
-                quint64 eight;
-                while (n - i >= 8 && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
-                    for (int k = 0; k < 8; ++k)
-                        o[k] = p[i + k];
-                    o += 8;
-                    i += 8;
-                }
-                while (i < n && p[i] < 0x80)
-                    *o++ = p[i++];
-                continue;
-            }
-            char16_t unit;
-            qsizetype length = 1;
-            if (isLead(b)) {
-                if (i + 1 == n)
-                    break;
-                unit = m_pairs[index(b, p[i + 1])];
-                length = 2;
-            } else {
-                unit = b == 0x80 ? m_byte80 : m_byteFF;
-            }
-            if (unit == 0)
-                break;
-            *o++ = unit;
-            i += length;
-        }
-        out.truncate(o - begin);
-        return i;
-    }
-
-private:
     static std::size_t index(uchar lead, uchar trail) { return std::size_t(lead - 0x81) * 256 + trail; }
 
-    // Trails below 0x40, 0x7F and 0xFF stay 0: never a unit.
-    std::array<char16_t, 126 * 256> m_pairs{};
-    char16_t m_byte80 = 0;
-    char16_t m_byteFF = 0;
-    bool m_ready = false;
+    // The character a four-byte sequence's linear number stands for, or 0.
+    char32_t fromLinear(quint32 linear) const
+    {
+        if (linear >= kAbovePlane0)
+            return linear < kLinearEnd ? char32_t(0x10000 + (linear - kAbovePlane0)) : 0;
+        const tables::FourByteRange *end = tables::fourByteRanges + tables::fourByteRangeCount;
+        const auto *range = std::upper_bound(tables::fourByteRanges, end, linear,
+            [](quint32 l, const tables::FourByteRange &r) { return l < r.linear; });
+        if (range == tables::fourByteRanges)
+            return 0;
+        --range;
+        if (linear - range->linear >= range->count)
+            return 0;
+        const char16_t c = char16_t(range->first + (linear - range->linear));
+        // A partner's sequence stands for the character paired with it.
+        if (c >= lowestPartner && c <= highestPartner) {
+            const auto it = std::lower_bound(byPartner.begin(), byPartner.end(), c,
+                [](const tables::Pair &pair, char16_t p) { return pair.partner < p; });
+            if (it != byPartner.end() && it->partner == c)
+                return it->character;
+        }
+        return c;
+    }
+
+    // The linear number of a basic-plane character's own four-byte
+    // sequence, or -1 when it has none.
+    qint64 linearOf(char16_t c) const
+    {
+        auto range = std::upper_bound(byCharacter.begin(), byCharacter.end(), c,
+            [](char16_t ch, const tables::FourByteRange &r) { return ch < r.first; });
+        if (range == byCharacter.begin())
+            return -1;
+        --range;
+        if (quint32(c - range->first) >= range->count)
+            return -1;
+        return range->linear + (c - range->first);
+    }
+
+    static const tables::Pair *pairOf(char32_t c)
+    {
+        const tables::Pair *end = tables::pairs + tables::pairCount;
+        const auto *it = std::lower_bound(
+            tables::pairs, end, c, [](const tables::Pair &pair, char32_t ch) { return pair.character < ch; });
+        return (it != end && it->character == c) ? it : nullptr;
+    }
 };
 
-const UnitTable &unitTable()
+const Tables &tablesInUse()
 {
-    static const UnitTable table;
-    return table;
+    static const Tables t;
+    return t;
 }
 
-// The code page 936 bytes of every BMP character encodeWithoutTable()
-// writes as its own code page 936 bytes (Kind::CodePage936), as the
-// windows-936 encoder writes them: one byte, or a lead 0x81-0xFE and a
-// trail. Everything else -- surrogates, characters with a four-byte or no
-// form, those written as a partner's code, and any the encoder rejects or
-// drops -- is not in the table and goes the old way.
-class CharacterTable {
-public:
-    CharacterTable()
-    {
-        QStringEncoder cp(kCodePage936, kStateless);
-        if (!cp.isValid() || !QStringEncoder(kGb18030, kStateless).isValid())
-            return;
-        const Repertoire &rep = repertoire();
-
-        // A line feed after each character, so the encoder's output can be
-        // split up character by character; one call for them all. The line
-        // feed itself is ASCII, checked with the rest below.
-        QString characters;
-        characters.reserve(0x10000 * 2);
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (c != u'\n' && !QChar::isSurrogate(c) && rep.kindOf(c) == Kind::CodePage936) {
-                characters += QChar(char16_t(c));
-                characters += u'\n';
-            }
-        }
-        const QByteArray written = cp.encode(characters);
-        qsizetype at = 0;
-        for (qsizetype i = 0; i < characters.size(); i += 2) {
-            const qsizetype end = written.indexOf('\n', at);
-            if (end < 0)
-                return;
-            const QByteArrayView bytes = QByteArrayView(written).sliced(at, end - at);
-            at = end + 1;
-            const char16_t c = characters[i].unicode();
-            // A rejected character shows as '?' or as nothing at all.
-            if (bytes.size() == 1 && (uchar(bytes[0]) != '?' || c == u'?'))
-                m_bytes[c] = char16_t(uchar(bytes[0]) << 8 | kSingle);
-            else if (bytes.size() == 2 && isLead(uchar(bytes[0])) && uchar(bytes[1]) >= 0x40 && uchar(bytes[1]) != 0xFF)
-                m_bytes[c] = char16_t(uchar(bytes[0]) << 8 | uchar(bytes[1]));
-        }
-        if (at != written.size())
-            return;
-        if (rep.kindOf(u'\n') == Kind::CodePage936)
-            m_bytes[u'\n'] = '\n' << 8 | kSingle;
-        // ASCII is copied as it is without a look at the table.
-        for (char16_t c = 0; c < 0x80; ++c) {
-            if (m_bytes[c] != (c << 8 | kSingle))
-                return;
-        }
-
-        // Every character in the table in one call: the encoder must write
-        // them all as the table does, with no error.
-        QString all;
-        QByteArray expected;
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (const char16_t entry = m_bytes[c]) {
-                all += QChar(char16_t(c));
-                expected += char(entry >> 8);
-                if ((entry & 0xFF) != kSingle)
-                    expected += char(entry & 0xFF);
-            }
-        }
-        QStringEncoder check(kCodePage936, kStateless);
-        m_ready = QByteArray(check.encode(all)) == expected && !check.hasError();
-    }
-
-    bool ready() const { return m_ready; }
-
-    // Whether the character at `at` is in the table; not the second half of
-    // a surrogate pair, since no surrogate is.
-    bool has(QStringView text, qsizetype at) const
-    {
-        const char16_t c = text[at].unicode();
-        return c < 0x80 || m_bytes[c] != 0;
-    }
-
-    // Appends the bytes of `text` from `from` up to the first character the
-    // table lacks (or the end) to `out`; returns where it stopped.
-    qsizetype append(QByteArray &out, QStringView text, qsizetype from) const
-    {
-        const char16_t *s = text.utf16();
-        const qsizetype n = text.size();
-        const qsizetype start = out.size();
-        out.resize(start + (n - from) * 2); // no character here writes past two bytes
-        char *const begin = out.data();
-        char *o = begin + start;
-        qsizetype i = from;
-        while (i < n) {
-            // Four ASCII characters at once while they last.
-            quint64 four;
-            while (n - i >= 4 && (std::memcpy(&four, s + i, 8), (four & 0xFF80FF80FF80FF80ull) == 0)) {
-                for (int k = 0; k < 4; ++k)
-                    o[k] = char(s[i + k]);
-                o += 4;
-                i += 4;
-            }
-            if (i == n)
-                break;
-            const char16_t c = s[i];
-            if (c < 0x80) {
-                *o++ = char(c);
-                ++i;
-                continue;
-            }
-            const char16_t entry = m_bytes[c];
-            if (entry == 0)
-                break;
-            // Both bytes always, the second overwritten next when there is
-            // only one: no branch on the length.
-            o[0] = char(entry >> 8);
-            o[1] = char(entry & 0xFF);
-            o += (entry & 0xFF) == kSingle ? 1 : 2;
-            ++i;
-        }
-        out.truncate(o - begin);
-        return i;
-    }
-
-private:
-    // An entry is the first byte, then the second or, for a one-byte
-    // character, this mark: never a trail byte (0x40-0xFE).
-    static constexpr char16_t kSingle = 0x01;
-
-    // 0: not in the table (U+0000 is 0x0001).
-    std::array<char16_t, 0x10000> m_bytes{};
-    bool m_ready = false;
-};
-
-const CharacterTable &characterTable()
+char *writeLinear(char *o, quint32 linear)
 {
-    static const CharacterTable table;
-    return table;
+    o[3] = char(0x30 + linear % 10);
+    linear /= 10;
+    o[2] = char(0x81 + linear % 126);
+    linear /= 126;
+    o[1] = char(0x30 + linear % 10);
+    linear /= 10;
+    o[0] = char(0x81 + linear);
+    return o + 4;
+}
+
+// Writes a character the encode table lacks (or a surrogate pair) at `o`;
+// `*length` is how many units it took. Kept out of line, so the loop over
+// table characters stays tight.
+Q_NEVER_INLINE char *writeOther(const Tables &t, char *o, const char16_t *s, qsizetype n, qsizetype i, int *length)
+{
+    const char16_t c = s[i];
+    *length = 1;
+    if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+        const char32_t ucs4 = QChar::surrogateToUcs4(c, s[i + 1]);
+        *length = 2;
+        if (const tables::Pair *pair = Tables::pairOf(ucs4); pair && t.linearOf(pair->partner) >= 0)
+            return writeLinear(o, quint32(t.linearOf(pair->partner)));
+        return writeLinear(o, kAbovePlane0 + (ucs4 - 0x10000));
+    }
+    if (QChar::isSurrogate(c)) { // unpaired: no form reads back as it
+        *o = '?';
+        return o + 1;
+    }
+    if (const tables::Pair *pair = Tables::pairOf(c)) {
+        if (const qint64 linear = t.linearOf(pair->partner); linear >= 0)
+            return writeLinear(o, quint32(linear));
+    } else if (const qint64 linear = t.linearOf(c); linear >= 0) {
+        return writeLinear(o, quint32(linear));
+    }
+    *o = '?';
+    return o + 1;
 }
 
 } // namespace
 
 bool available()
 {
-    return QStringEncoder(kCodePage936).isValid() && QStringDecoder(kCodePage936).isValid() &&
-        QStringEncoder(kGb18030).isValid() && QStringDecoder(kGb18030).isValid();
+    return tablesInUse().ready;
 }
+
+namespace {
+
+// Writes the characters from `from` on at `o`, up to the first one the
+// encode table lacks (or the end); returns where it stopped, and moves `o`.
+qsizetype writeFromTable(const Tables &t, const char16_t *s, qsizetype from, qsizetype n, char *&o)
+{
+    char *w = o;
+    qsizetype i = from;
+    while (i < n) {
+        // Four ASCII characters at once while they last.
+        quint64 four;
+        while (n - i >= 4 && (std::memcpy(&four, s + i, 8), (four & 0xFF80FF80FF80FF80ull) == 0)) {
+            for (int k = 0; k < 4; ++k)
+                w[k] = char(s[i + k]);
+            w += 4;
+            i += 4;
+        }
+        if (i == n)
+            break;
+        const char16_t entry = t.encode[s[i]];
+        if (entry == 0)
+            break;
+        // Both bytes always, the second overwritten next when there is
+        // only one: no branch on the length.
+        w[0] = char(entry >> 8);
+        w[1] = char(entry & 0xFF);
+        w += (entry & 0xFF) == kSingle ? 1 : 2;
+        ++i;
+    }
+    o = w;
+    return i;
+}
+
+} // namespace
 
 QByteArray encode(const QString &text)
 {
-    const CharacterTable &table = characterTable();
-    if (!table.ready() || text.isEmpty())
-        return internal::encodeWithoutTable(text);
-
-    // encodeWithoutTable() writes a table character as the table does on
-    // each of its three paths (whole text, runs, one by one), and the
-    // encoder writes each character on its own. So the stretches between
-    // table characters can be taken one at a time: the whole text has no
-    // encoder error when no stretch has one, and the run-wise path, whose
-    // runs never cross a table character but for runs of code page 936
-    // characters, writes each stretch as it would alone and fails when it
-    // fails on some stretch.
+    const Tables &t = tablesInUse();
+    if (!t.ready)
+        return QByteArray();
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
     QByteArray out;
-    out.reserve(text.size() * 2);
-    QStringEncoder cp(kCodePage936, kStateless);
-    for (qsizetype i = table.append(out, text, 0); i < text.size(); i = table.append(out, text, i)) {
-        const qsizetype start = i;
-        while (i < text.size() && !table.has(text, i))
-            ++i;
-        append(out, cp, QStringView(text).sliced(start, i - start));
-        if (cp.hasError())
-            break;
+    // Two bytes a unit but for four-byte sequences of basic-plane
+    // characters, which make room for themselves.
+    out.resize(n * 2);
+    char *o = out.data();
+    for (qsizetype i = writeFromTable(t, s, 0, n, o); i < n; i = writeFromTable(t, s, i, n, o)) {
+        const qsizetype at = o - out.constData();
+        if (out.size() - at < 4 + 2 * (n - i)) {
+            out.resize(out.size() + 4 + 2 * (n - i));
+            o = out.data() + at;
+        }
+        int length;
+        o = writeOther(t, o, s, n, i, &length);
+        i += length;
     }
-    if (!cp.hasError())
-        return out;
-
-    // Some stretch needs the run-wise path, so every stretch takes it.
-    out.clear();
-    QStringEncoder cpByRuns(kCodePage936, kStateless);
-    QStringEncoder gb(kGb18030, kStateless);
-    for (qsizetype i = table.append(out, text, 0); i < text.size(); i = table.append(out, text, i)) {
-        const qsizetype start = i;
-        while (i < text.size() && !table.has(text, i))
-            ++i;
-        if (!encodeByRuns(QStringView(text).sliced(start, i - start), out, cpByRuns, gb))
-            return internal::encodeWithoutTable(text); // each character on its own, as it would
-    }
+    out.truncate(o - out.constData());
     return out;
 }
+
+namespace {
+
+// Reads the bytes from `from` on into `o`, up to the first that is not
+// ASCII or a unit the decode table has (or the end); returns where it
+// stopped, and moves `o`.
+qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizetype n, char16_t *&o)
+{
+    char16_t *w = o;
+    qsizetype i = from;
+    while (i < n) {
+        const uchar b = p[i];
+        if (b < 0x80) {
+            // Eight ASCII bytes at once while they last.
+            quint64 eight;
+            while (n - i >= 8 && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+                for (int k = 0; k < 8; ++k)
+                    w[k] = p[i + k];
+                w += 8;
+                i += 8;
+            }
+            while (i < n && p[i] < 0x80)
+                *w++ = p[i++];
+            continue;
+        }
+        if (!isLead(b) || i + 1 == n)
+            break;
+        const char16_t unit = t.decode[Tables::index(b, p[i + 1])];
+        if (unit == 0)
+            break;
+        *w++ = unit;
+        i += 2;
+    }
+    o = w;
+    return i;
+}
+
+// Reads what readFromTable() stopped at into `o`; returns how many bytes it
+// took.
+Q_NEVER_INLINE qsizetype readOther(const Tables &t, const uchar *p, qsizetype i, qsizetype n, char16_t *&o)
+{
+    const uchar b = p[i];
+    if (!isLead(b)) {
+        const char16_t unit = b == 0x80 ? tables::byte80 : tables::byteFF;
+        *o++ = unit ? unit : kReplacement;
+        return 1;
+    }
+    if (i + 1 == n) { // a lead byte at the very end
+        *o++ = kReplacement;
+        return 1;
+    }
+    const uchar second = p[i + 1];
+    if (!isDigit(second)) {
+        *o++ = kReplacement;
+        return isTrail(second) ? 2 : 1;
+    }
+    if (n - i < 4 || !isLead(p[i + 2]) || !isDigit(p[i + 3])) {
+        *o++ = kReplacement; // the digit is read on its own next
+        return 1;
+    }
+    const quint32 linear =
+        quint32(((b - 0x81) * 10 + (second - 0x30)) * 1260 + (p[i + 2] - 0x81) * 10 + (p[i + 3] - 0x30));
+    const char32_t c = t.fromLinear(linear);
+    if (c == 0) {
+        *o++ = kReplacement;
+    } else if (c < 0x10000) {
+        *o++ = char16_t(c);
+    } else {
+        *o++ = QChar::highSurrogate(c);
+        *o++ = QChar::lowSurrogate(c);
+    }
+    return 4;
+}
+
+} // namespace
 
 QString decode(const QByteArray &bytes)
 {
-    const UnitTable &table = unitTable();
-    if (!table.ready() || bytes.isEmpty())
-        return internal::decodeWithoutTable(bytes);
-
-    // decodeWithoutTable() with its code page 936 stretches read from the
-    // table as far as it covers them: it steps over table units one by one
-    // without ever stopping a stretch, and the decoder reads a stretch as
-    // the table part followed by the rest.
-    QStringDecoder cp(kCodePage936, kStateless);
-    QStringDecoder gb(kGb18030, kStateless);
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    QString out;
-    out.reserve(n);
-    for (qsizetype i = 0; i < n;) {
-        i = table.append(out, p, i, n);
-        // The rest of the stretch, up to a four-byte sequence or a lead byte
-        // at the end, scanned as decodeWithoutTable() scans it.
-        const qsizetype runStart = i;
-        while (i < n) {
-            if (!isLead(p[i])) {
-                ++i;
-            } else if (i + 1 == n) {
-                break;
-            } else if (!isDigit(p[i + 1])) {
-                i += 2;
-            } else if (startsFourByteSequence(p + i, n - i)) {
-                break;
-            } else {
-                ++i;
-            }
-        }
-        if (i > runStart)
-            out += cp.decode(QByteArrayView(p + runStart, i - runStart));
-        if (i == n)
-            break;
-        if (i + 1 == n) { // a lead byte at the very end
-            out += QChar(kReplacement);
-            break;
-        }
-        qsizetype end = i + 4;
-        while (startsFourByteSequence(p + end, n - end))
-            end += 4;
-        appendFourByteRun(out, gb, QByteArrayView(p + i, end - i));
-        i = end; // a new stretch starts here
-    }
-    return out;
-}
-
-namespace internal {
-
-bool tableReady()
-{
-    return unitTable().ready();
-}
-
-bool encodeTableReady()
-{
-    return characterTable().ready();
-}
-
-QByteArray encodeWithoutTable(const QString &text)
-{
-    // Almost every record is plain code page 936: one call, and no error
-    // means every character got its own bytes.
-    QStringEncoder whole(kCodePage936, kStateless);
-    if (!whole.isValid())
-        return QByteArray();
-    QByteArray out = whole.encode(text);
-    if (!whole.hasError())
-        return out;
-
-    if (!QStringEncoder(kGb18030).isValid())
-        return QByteArray();
-    out.clear();
-    if (encodeByRuns(text, out))
-        return out;
-    return encodeEachCharacter(text);
-}
-
-QString decodeWithoutTable(const QByteArray &bytes)
-{
-    QStringDecoder cp(kCodePage936, kStateless);
-    QStringDecoder gb(kGb18030, kStateless);
-    if (!cp.isValid() || !gb.isValid())
+    const Tables &t = tablesInUse();
+    if (!t.ready)
         return QString();
-
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype n = bytes.size();
+    if (n == 0)
+        return QStringLiteral(""); // empty, but not null: as ICU reads no bytes
     QString out;
-    qsizetype runStart = 0; // start of the code page 936 bytes not yet decoded
-    bool split = false; // whether the bytes are read in several runs
-    auto flushRun = [&](qsizetype end) {
-        if (end > runStart)
-            out += cp.decode(QByteArrayView(p + runStart, end - runStart));
-    };
-
-    for (qsizetype i = 0; i < n;) {
-        const uchar b = p[i];
-        if (!isLead(b)) { // ASCII, and 0x80 and 0xFF, are single bytes
-            ++i;
-            continue;
-        }
-        if (i + 1 == n) { // a lead byte at the very end
-            if (!split)
-                out.reserve(n);
-            split = true;
-            flushRun(i);
-            out += QChar(kReplacement);
-            runStart = n;
-            break;
-        }
-        if (!isDigit(p[i + 1])) { // a two-byte unit
-            i += 2;
-            continue;
-        }
-        if (!startsFourByteSequence(p + i, n - i)) {
-            // A lead and a digit without the rest of a four-byte sequence:
-            // the code page 936 decoder replaces the lead and keeps the digit.
-            ++i;
-            continue;
-        }
-        if (!split)
-            out.reserve(n);
-        split = true;
-        flushRun(i);
-        qsizetype end = i + 4;
-        while (startsFourByteSequence(p + end, n - end))
-            end += 4;
-        appendFourByteRun(out, gb, QByteArrayView(p + i, end - i));
-        i = runStart = end;
-    }
-    if (!split)
-        return cp.decode(bytes);
-    flushRun(n);
+    out.resize(n); // no byte gives more than one unit
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+    char16_t *o = begin;
+    for (qsizetype i = readFromTable(t, p, 0, n, o); i < n; i = readFromTable(t, p, i, n, o))
+        i += readOther(t, p, i, n, o);
+    out.truncate(o - begin);
     return out;
 }
 
-} // namespace internal
 } // namespace quorix::cp936

@@ -16,16 +16,20 @@ namespace quorix {
 // GB18030 and U+E7C7 in code page 936). Such a character is written as its
 // partner's GB18030 four-byte sequence, and read back from it. A partner in
 // the text keeps its own code page 936 bytes, so the two never mix up.
+//
+// The conversion is the program's own, from tables generated off ICU: the
+// same bytes on every system, whatever converters it has.
 namespace cp936 {
 
-// True when the system's converters for code page 936 and GB18030 are there.
-// Without them the program cannot read or write record files safely.
+// True when the conversion tables are in order. They are part of the
+// program, so this holds on every system; without them the program could
+// not read or write record files safely.
 bool available();
 
 // A character that has no form read back as itself is written as '?': an
-// unpaired surrogate, or one of the characters above should the converters
-// in use give it no partner with a four-byte GB18030 sequence (with ICU 72
-// all of them have one). Returns an empty array when available() is false.
+// unpaired surrogate, or one of the characters above should it have no
+// partner with a four-byte GB18030 sequence (all of them have one). Returns
+// an empty array when available() is false.
 QByteArray encode(const QString &text);
 
 // A GB18030 four-byte sequence of a partner reads as the character it
@@ -35,26 +39,5 @@ QByteArray encode(const QString &text);
 // false.
 QString decode(const QByteArray &bytes);
 
-// For tests, which hold decode() and encode() against these.
-namespace internal {
-
-// decode() without its table of two-byte units: every code page 936 stretch
-// goes through the system decoder. decode() must give exactly this.
-QString decodeWithoutTable(const QByteArray &bytes);
-
-// Whether the table could be read off the system decoder and agrees with
-// it; without the table decode() is decodeWithoutTable().
-bool tableReady();
-
-// encode() without its table of code page 936 bytes: every character is
-// sorted and written through the system encoders. encode() must give
-// exactly this.
-QByteArray encodeWithoutTable(const QString &text);
-
-// Whether the encoder's table could be read off the system encoder and
-// agrees with it; without the table encode() is encodeWithoutTable().
-bool encodeTableReady();
-
-} // namespace internal
 } // namespace cp936
 } // namespace quorix

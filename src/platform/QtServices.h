@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/QtFileDialogs.h"
 #include "platform/Services.h"
+#include "platform/SystemTickCount.h"
 
 // The tray icon.
 #include "platform/QtTrayIcon.h"
@@ -41,7 +42,7 @@ private:
     QtTrayIcon m_tray;
     // Record files.
     QtFileDialogs m_fileDialogs;
-    QtTickCount m_tickCount;
+    SystemTickCount m_tickCount;
     // Crash recovery.
     QtSnapshotPlace m_snapshots;
 };

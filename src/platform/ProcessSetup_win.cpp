@@ -1,0 +1,15 @@
+#include "platform/ProcessSetup.h"
+
+#include <windows.h>
+
+namespace quorix {
+
+void prepareProcess()
+{
+    // Opening or saving a record on a drive with no medium in it (a card
+    // reader, an ejected stick) fails with an error the program reports,
+    // instead of a system box asking for a disk while the session waits.
+    SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+} // namespace quorix

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The Windows build end to end: starts build-windows/dist/quorix.exe under
+# Wine on a virtual display, puts names into the speakers list (typed, and
+# Chinese with an emoji pasted from the clipboard), saves the record through
+# the program's save dialog, and compares the file's bytes with the same
+# record saved the same way by the Linux build. Keeps a screenshot of the
+# Windows build's main window. Usage: run_e2e_wine.sh LINUX_QUORIX OUT_DIR
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/wine_common.sh"
+require_windows_build
+linux_program="$1"
+out="$2"
+rm -rf "$out"
+mkdir -p "$out"
+windows_program="$QUORIX_WINDOWS_BUILD/dist/quorix.exe"
+[ -f "$windows_program" ] || { echo "quorix: $windows_program is missing: run tools/windows/build.sh" >&2; exit 1; }
+# A Wine prefix of its own: Wine puts every program of a prefix on the X
+# display of the session that first started in it, and the QtTest programs
+# run without one at the same time.
+export WINEPREFIX="$WINEPREFIX-e2e"
+wineserver -k 2>/dev/null || true # a session left on a display that is gone
+prepare_wine
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "display $DISPLAY; windows:" $(xdotool search --name '.' 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done) >&2
+    [ -n "$program_pid" ] && ps -o pid,stat,etime,cmd -p "$program_pid" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
+    exit 1
+}
+program_pid=""
+clip_pid=""
+trap 'kill $program_pid $clip_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
+start_virtual_display
+
+wait_window() {
+    local id
+    id="$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" || true
+    [ -n "$id" ] || fail "no window captioned '$1'"
+    echo "$id"
+}
+wait_file() {
+    for _ in $(seq 200); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# One run of a build: $1 the name, $2 the path to type into the save dialog,
+# $3 the file that must appear; the rest start the program.
+save_record() {
+    local name="$1" typed="$2" file="$3"
+    shift 3
+    "$@" >>"$out/$name.log" 2>&1 &
+    program_pid=$!
+    local window
+    window="$(wait_window 'Quorix Quorix1\.20')"
+    xdotool windowactivate --sync "$window"
+    sleep 1
+    if [ "$name" = windows ]; then
+        import -window root "$out/windows-main-window.png"
+        echo "screenshot of the Windows build's main window: $out/windows-main-window.png"
+    fi
+    # The speakers list has the focus at start.
+    xdotool key --clearmodifiers ctrl+End
+    xdotool type --delay 40 "France"
+    xdotool key shift+Return
+    printf '中国代表😀' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+    clip_pid=$!
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+v
+    sleep 0.5
+    kill "$clip_pid" 2>/dev/null || true
+    clip_pid=""
+    xdotool key --clearmodifiers ctrl+s
+    wait_window '保存文件' >/dev/null
+    sleep 1
+    xdotool type --delay 30 "$typed"
+    sleep 0.3
+    xdotool key Return
+    wait_file "$file" || fail "$name: no file $file after saving"
+    sleep 0.5
+    # Saved, the program closes without a question.
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+    for _ in $(seq 100); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$program_pid" 2>/dev/null && fail "$name: the program did not end after alt+F4"
+    program_pid=""
+}
+
+save_record linux "$out/linux.txt" "$out/linux.txt" env QT_QPA_PLATFORM=xcb "$linux_program"
+save_record windows "$(winepath -w "$out/windows.txt" 2>/dev/null)" "$out/windows.txt" wine "$windows_program"
+
+# The record's bytes: code page 936 with the emoji as a GB18030 four-byte
+# sequence, the same from both builds.
+printf '"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\r\nFrance\r\n\xD6\xD0\xB9\xFA\xB4\xFA\xB1\xED\x94\x39\xFC\x36"\r\n"<\xBB\xE1\xD2\xE9\xBC\xC7\xC2\xBC>\r\n"\r\n' \
+    >"$out/expected.bin"
+cmp "$out/linux.txt" "$out/expected.bin" || { od -c "$out/linux.txt" | head -20 >&2; fail "the Linux build's record is not as expected"; }
+cmp "$out/windows.txt" "$out/linux.txt" || { od -c "$out/windows.txt" | head -20 >&2; fail "the Windows build's record differs from the Linux build's"; }
+echo "PASS: the Windows build saved the same $(stat -c %s "$out/windows.txt") bytes as the Linux build"
