@@ -69,13 +69,16 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 // it fails with "File too large".
 class FileSizeLimit {
 public:
+    // No limit at all, as a given size.
+    static constexpr qint64 unlimited = -1;
+
     explicit FileSizeLimit(qint64 bytes)
     {
 #ifdef Q_OS_LINUX
         if (::getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
             return;
         rlimit limited = m_saved;
-        limited.rlim_cur = rlim_t(bytes);
+        limited.rlim_cur = bytes == unlimited ? RLIM_INFINITY : rlim_t(bytes);
         m_set = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
 #else
         Q_UNUSED(bytes);
@@ -815,7 +818,7 @@ void TestForm1Files::fileProblemsFromTheSystem()
     } else if (kind == QStringLiteral("full") || kind == QStringLiteral("size limit")) {
         QFile file(kind == QStringLiteral("full") ? QStringLiteral("/dev/full") : path(QStringLiteral("big.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        FileSizeLimit limit(kind == QStringLiteral("full") ? RLIM_INFINITY : 10);
+        FileSizeLimit limit(kind == QStringLiteral("full") ? FileSizeLimit::unlimited : 10);
         QVERIFY(file.write(QByteArray(100, 'x')) == 100);
         // The first write is cut short without a cause; the next one fails
         // with it.
