@@ -2,6 +2,7 @@
 // and the line breaks that end up in the file.
 
 #include "Form1Fixture.h"
+#include "FileBytes.h"
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
@@ -52,20 +53,6 @@ QString u16(const char16_t *text)
 const QByteArray initialFile = QByteArray::fromHex("223CB7A2D1D4C3FBB5A53E0D0A220D0A"
                                                    "223CBBE1D2E9BCC7C2BC3E0D0A220D0A");
 const QString closingQuestion = QStringLiteral("会议记录已经更改。是否保存？");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 
 // Files of this process can grow no bigger than the given size while one

@@ -4,6 +4,7 @@
 // folder of its own.
 
 #include "Form1Fixture.h"
+#include "FileBytes.h"
 
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"
@@ -24,20 +25,6 @@
 using namespace quorix;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 const QString startList = QStringLiteral("<发言名单>\r\n");
 const QString startRecord = QStringLiteral("<会议记录>\r\n");

@@ -3,6 +3,7 @@
 // written whole or not at all.
 
 #include "PopplerTools.h"
+#include "FileBytes.h"
 
 #include "forms/Minutes.h"
 #include "forms/MinutesExport.h"
@@ -48,18 +49,6 @@ QString recordOf(const QStringList &contents)
     for (qsizetype i = 0; i < contents.size(); ++i)
         record += QStringLiteral("\r\n\r\n") + stamp(int(i)) + QStringLiteral("\r\n") + contents.at(i);
     return record;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 

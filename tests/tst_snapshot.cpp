@@ -4,6 +4,7 @@
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"
 #include "record/Snapshot.h"
+#include "FileBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,20 +25,6 @@ using namespace quorix;
 using namespace quorix::record;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList names(const QString &folder)
 {

@@ -43,11 +43,16 @@ private:
 
 QIcon programIcon()
 {
-    // The 16-colour icon first: it is the one asked for at 32 pixels (the
-    // tray shows it), and the first a caller is offered.
-    QIcon icon(QStringLiteral(":/icons/quorix.ico"));
-    for (int size : {16, 24, 48, 64, 128, 256, 512})
-        icon.addPixmap(QPixmap::fromImage(drawing::renderDesktopIcon(size)));
+    // Drawn once a run: the large display asks for it again each time it is
+    // created, and the largest sizes are the dearest part of the start-up.
+    static const QIcon icon = [] {
+        // The 16-colour icon first: it is the one asked for at 32 pixels (the
+        // tray shows it), and the first a caller is offered.
+        QIcon drawn(QStringLiteral(":/icons/quorix.ico"));
+        for (int size : {16, 24, 48, 64, 128, 256, 512})
+            drawn.addPixmap(QPixmap::fromImage(drawing::renderDesktopIcon(size)));
+        return drawn;
+    }();
     return icon;
 }
 
