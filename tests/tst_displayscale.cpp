@@ -90,7 +90,10 @@ void TestDisplayScale::fillsTheScreen()
     QFETCH(QString, minutes);
     QFETCH(QString, seconds);
 
-    const DisplayPlaces places = fullScreenPlaces(screen, textsFor(minutes, seconds));
+    // As the display lays itself out: checked at the grown fonts.
+    const DisplayPlaces places = fittedFullScreenPlaces(screen,
+        {ShownText{captionFont(), caption, QString()}, ShownText{digitFont(), minutes, twoDigits},
+            ShownText{captionFont(), colon, QString()}, ShownText{digitFont(), seconds, twoDigits}});
     const QRect inside =
         QRect(QPoint(), screen)
             .marginsRemoved(QMargins(int(screen.width() * fullScreenMargin), int(screen.height() * fullScreenMargin),

@@ -27,6 +27,10 @@
 #include <algorithm>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #ifdef Q_OS_LINUX
 #include "platform/ProcessSetup.h"
 
@@ -779,6 +783,11 @@ void TestForm1Files::fileProblemsFromTheSystem_data()
     QTest::newRow("a full disk (/dev/full)") << QStringLiteral("full") << int(FileProblem::DiskFull);
     QTest::newRow("a file-size limit") << QStringLiteral("size limit") << int(FileProblem::FileTooLarge);
 #endif
+#ifdef Q_OS_WIN
+    // Another program has the file open and shares it with nobody, as
+    // editors on Windows do.
+    QTest::newRow("a file another program holds") << QStringLiteral("held") << int(FileProblem::InUse);
+#endif
     QTest::newRow("no error text") << QStringLiteral("none") << int(FileProblem::Other);
 }
 
@@ -802,6 +811,17 @@ void TestForm1Files::fileProblemsFromTheSystem()
         QFile file(folder + QStringLiteral("/r.txt"));
         QVERIFY(!file.open(QIODevice::WriteOnly));
         errorText = file.errorString();
+#ifdef Q_OS_WIN
+    } else if (kind == QStringLiteral("held")) {
+        const QString held = path(QStringLiteral("held.txt"));
+        const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(held).utf16()),
+            GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(handle != INVALID_HANDLE_VALUE);
+        const auto closeHandle = qScopeGuard([handle] { CloseHandle(handle); });
+        QFile file(held);
+        QVERIFY(!file.open(QIODevice::WriteOnly));
+        errorText = file.errorString();
+#endif
     } else if (kind == QStringLiteral("full") || kind == QStringLiteral("size limit")) {
         QFile file(kind == QStringLiteral("full") ? QStringLiteral("/dev/full") : path(QStringLiteral("big.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -174,20 +174,21 @@ void TestModuleAddIn2::stateAcrossDialogs_data()
     // The folder both dialogs open in when they have no initial name.
     QTest::addColumn<QString>("lastFolder");
 
-    const QString a = QStringLiteral("/a");
-    const QString b = QStringLiteral("/b");
+    // Folders at the root of the drive the test runs on: a dialog gives
+    // back whole paths, which on Windows begin with a drive.
+    const QString root = QDir::rootPath();
+    const QString a = root + QStringLiteral("a");
+    const QString b = root + QStringLiteral("b");
+    const QString x = a + QStringLiteral("/x.txt");
+    const QString y = b + QStringLiteral("/y.txt");
+    const QString open = QStringLiteral("open:");
+    const QString save = QStringLiteral("save:");
     QTest::newRow("before any file") << QStringList() << QString() << QString() << QString();
-    QTest::newRow("after an open") << QStringList{QStringLiteral("open:/a/x.txt")} << QStringLiteral("/a/x.txt")
-                                   << QStringLiteral("/a/x.txt") << a;
-    QTest::newRow("after a save") << QStringList{QStringLiteral("save:/b/y.txt")} << QStringLiteral("/b/y.txt")
-                                  << QStringLiteral("/b/y.txt") << b;
-    QTest::newRow("the last of several") << QStringList{QStringLiteral("save:/b/y.txt"),
-                                                QStringLiteral("open:/a/x.txt")}
-                                         << QStringLiteral("/a/x.txt") << QStringLiteral("/a/x.txt") << a;
-    QTest::newRow("after a cancelled open")
-        << QStringList{QStringLiteral("save:/b/y.txt"), QStringLiteral("open:")} << QString() << QString() << b;
-    QTest::newRow("after a cancelled save")
-        << QStringList{QStringLiteral("open:/a/x.txt"), QStringLiteral("save:")} << QString() << QString() << a;
+    QTest::newRow("after an open") << QStringList{open + x} << x << x << a;
+    QTest::newRow("after a save") << QStringList{save + y} << y << y << b;
+    QTest::newRow("the last of several") << QStringList{save + y, open + x} << x << x << a;
+    QTest::newRow("after a cancelled open") << QStringList{save + y, open} << QString() << QString() << b;
+    QTest::newRow("after a cancelled save") << QStringList{open + x, save} << QString() << QString() << a;
 }
 
 void TestModuleAddIn2::stateAcrossDialogs()
@@ -200,7 +201,7 @@ void TestModuleAddIn2::stateAcrossDialogs()
     m_module->setDialogFilter(configuredFilter);
     m_module->setDialogDefaultExt(QStringLiteral("txt"));
     for (const QString &step : std::as_const(steps)) {
-        const QString path = step.section(QLatin1Char(':'), 1);
+        const QString path = step.section(QLatin1Char(':'), 1); // the rest, a drive's ':' and all
         path.isEmpty() ? m_fake->fileDialogs.cancel() : m_fake->fileDialogs.choose(path);
         const std::int16_t chosen = step.startsWith(QStringLiteral("open")) ? m_module->showOpenDialog(nullptr)
                                                                             : m_module->showSaveDialog(nullptr);

@@ -317,6 +317,10 @@ void TestPanels::rollCallResultFitsItsLabel()
             bands.last().second = y;
         inBand = orange;
     }
+    // A stroke's pale tail below its line, parted from it by a paler row (as
+    // some rasterisers draw the foot of 数), is no line of its own: a line
+    // of 9 pt text is many rows high.
+    bands.removeIf([](const QPair<int, int> &band) { return band.second - band.first + 1 < 3; });
     QCOMPARE(bands.size(), 3);
     QVERIFY2(bands.last().second < image.height() - 1, "the last line is cut off");
 }

@@ -56,6 +56,44 @@ layout::TextNeed textNeed(const QFont &font, const QString &text, const QString 
     return need;
 }
 
+layout::DisplayPlaces fittedFullScreenPlaces(QSize screen, const std::array<ShownText, 4> &shown)
+{
+    const auto need = [&shown](int i, double scale) {
+        QFont font = shown[i].font;
+        font.setPointSizeF(shown[i].font.pointSizeF() * scale);
+        return textNeed(font, shown[i].text, shown[i].least);
+    };
+    const layout::TextNeed base[4] = {need(Caption, 1), need(Minutes, 1), need(Colon, 1), need(Seconds, 1)};
+    const double digitPixels = QFontInfo(shown[Minutes].font).pixelSize();
+    // The room each text gets, as a share of what it needs at the display's
+    // own size grown by the scale.
+    double room = 1;
+    layout::DisplayPlaces places;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const auto grown = [room](layout::TextNeed n) {
+            return layout::TextNeed{n.width * room, n.height * room, n.inkTop * room, n.inkBottom * room};
+        };
+        layout::DisplayTexts texts;
+        texts.caption = grown(base[Caption]);
+        texts.minutes = grown(base[Minutes]);
+        texts.colon = grown(base[Colon]);
+        texts.seconds = grown(base[Seconds]);
+        texts.digitPixels = digitPixels * room;
+        places = layout::fullScreenPlaces(screen, texts);
+        const QRect boxes[4] = {places.caption, places.minutes, places.colon, places.seconds};
+        double over = 1;
+        for (int i = 0; i < 4; ++i) {
+            const layout::TextNeed needed = need(i, places.scale);
+            if (boxes[i].width() > 0 && boxes[i].height() > 0)
+                over = std::max({over, needed.width / boxes[i].width(), needed.height / boxes[i].height()});
+        }
+        if (over <= 1)
+            break;
+        room *= over * 1.002;
+    }
+    return places;
+}
+
 DisplayFullScreen::DisplayFullScreen(QWidget *display, QLabel *caption, QLabel *minutes, QLabel *colon, QLabel *seconds)
     : QObject(display)
     , m_display(display)
@@ -222,13 +260,11 @@ void DisplayFullScreen::layOut()
 {
     if (!m_screen)
         return;
-    layout::DisplayTexts texts;
-    texts.caption = textNeed(m_partFont[Caption], m_labels[Caption]->text());
-    texts.minutes = textNeed(m_partFont[Minutes], m_labels[Minutes]->text(), twoDigits);
-    texts.colon = textNeed(m_partFont[Colon], m_labels[Colon]->text());
-    texts.seconds = textNeed(m_partFont[Seconds], m_labels[Seconds]->text(), twoDigits);
-    texts.digitPixels = QFontInfo(m_partFont[Minutes]).pixelSize();
-    const layout::DisplayPlaces places = layout::fullScreenPlaces(m_screen->geometry().size(), texts);
+    const layout::DisplayPlaces places = fittedFullScreenPlaces(m_screen->geometry().size(),
+        {ShownText{m_partFont[Caption], m_labels[Caption]->text(), QString()},
+            ShownText{m_partFont[Minutes], m_labels[Minutes]->text(), twoDigits},
+            ShownText{m_partFont[Colon], m_labels[Colon]->text(), QString()},
+            ShownText{m_partFont[Seconds], m_labels[Seconds]->text(), twoDigits}});
 
     const QRect rects[4] = {places.caption, places.minutes, places.colon, places.seconds};
     for (int i = 0; i < 4; ++i) {

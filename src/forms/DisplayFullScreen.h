@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QSize>
 
+#include <array>
+
 class QLabel;
 class QMenu;
 class QWidget;
@@ -20,6 +22,21 @@ namespace quorix {
 // `least` (so "5" takes the room of "00"), and the box height that shows
 // the ink of both whole when the label centres the line up and down.
 layout::TextNeed textNeed(const QFont &font, const QString &text, const QString &least = QString());
+
+// One of the large display's texts at its font at the display's own size,
+// and what it keeps room for at least ("00" for the digits).
+struct ShownText {
+    QFont font;
+    QString text;
+    QString least;
+};
+
+// layout::fullScreenPlaces for the heading, the minutes, ":" and the
+// seconds, checked at the grown fonts: a font's advances and heights do not
+// grow exactly with its size (the font engine rounds them to pixels, on
+// Windows by more), so where a grown text would not fit its box the fonts
+// are made a little smaller, the boxes staying where they are.
+layout::DisplayPlaces fittedFullScreenPlaces(QSize screen, const std::array<ShownText, 4> &shown);
 
 // The large display's full-screen mode. A double click on its background,
 // or its right-click menu, makes it fill a screen with the time; another

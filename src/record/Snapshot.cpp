@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -81,7 +82,7 @@ QByteArray readAllOf(const QString &path, bool *ok)
     return bytes;
 }
 
-bool writeWhole(const QString &path, const QByteArray &bytes, QString *reason)
+bool writeWholeOnce(const QString &path, const QByteArray &bytes, QString *reason)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -98,6 +99,22 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *reason)
         return false;
     }
     return true;
+}
+
+// On Windows a file cannot be replaced while another program has it open to
+// read it (a virus scanner, an indexer, a backup: "access denied" for that
+// moment), so a failed write is tried again a few times, briefly, before it
+// counts as failed.
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    constexpr int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        if (writeWholeOnce(path, bytes, reason))
+            return true;
+        if (attempt == attempts)
+            return false;
+        QThread::msleep(20);
+    }
 }
 
 // Backups by age, newest first: their time taken is their file's time, which

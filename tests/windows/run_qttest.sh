@@ -12,10 +12,11 @@ program="$QUORIX_WINDOWS_BUILD/tests/$name.exe"
 [ -f "$program" ] || { echo "quorix: $program is missing: run tools/windows/build.sh" >&2; exit 1; }
 prepare_wine
 # Wine 8 hands no QT_* variable to Windows programs (measured), so the
-# platform is given on the command line, to programs with a GUI (QtCore
-# alone takes no -platform).
+# platform is given on the command line, to programs with a GUI application
+# (QtCore alone, or a test without an application, takes no -platform).
 platform=()
-if x86_64-w64-mingw32-objdump -p "$program" | grep -c 'DLL Name: Qt6Gui.dll' >/dev/null; then
+if x86_64-w64-mingw32-objdump -p "$program" | grep -c 'DLL Name: Qt6Gui.dll' >/dev/null &&
+    (cd "$(dirname "$program")" && wine "./$name.exe" -platform offscreen -functions >/dev/null 2>&1); then
     platform=(-platform offscreen)
 fi
 
@@ -25,6 +26,7 @@ cd "$QUORIX_WINDOWS_BUILD/tests"
 
 # What to leave out, as function:row or function.
 excluded=()
+set -f # a "*" stays a "*"
 while IFS= read -r line; do
     line="${line%%#*}"
     set -- $line
@@ -32,6 +34,14 @@ while IFS= read -r line; do
     shift
     excluded+=("$*")
 done <"$here/wine_exclusions.txt"
+set +f
+# "*": the whole program is left out; CTest shows it skipped, with the reason.
+for item in "${excluded[@]}"; do
+    if [ "$item" = "*" ]; then
+        echo "quorix: $name is left out under Wine:$(grep "^$name \*" "$here/wine_exclusions.txt" | sed 's/^[^#]*#//')"
+        exit 77
+    fi
+done
 
 selection=()
 if [ ${#excluded[@]} -gt 0 ]; then

@@ -15,11 +15,34 @@ require_windows_build() {
     fi
 }
 
+# The fonts a Chinese Windows has in C:\windows\Fonts, as near as Debian's
+# come: a Song face (SimSun there; Noto Serif CJK SC, the program's choice
+# after SimSun and NSimSun, here), a sans face (Microsoft YaHei there,
+# WenQuanYi Micro Hei here) and a Latin one. A new Wine prefix has none.
+QUORIX_WINE_FONTS=(/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc
+    /usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+
 # Makes the Wine prefix once; later runs find it ready.
 prepare_wine() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1 || true
+        wineserver -w
+    fi
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts" font
+    mkdir -p "$fonts"
+    for font in "${QUORIX_WINE_FONTS[@]}"; do
+        [ -f "$font" ] || { echo "quorix: $font is missing (tools/common.sh's packages install it)" >&2; exit 1; }
+        ln -sf "$font" "$fonts/"
+    done
+    # Qt's offscreen platform on Windows reads fonts from one folder, Qt's
+    # own lib/fonts unless QT_QPA_FONTDIR says otherwise; on Windows that is
+    # the system's font folder. Wine hands Windows programs no QT_* variable
+    # of the Unix environment (measured), but it does give them the user's
+    # environment from the registry.
+    if ! grep -q '^"QT_QPA_FONTDIR"=' "$WINEPREFIX/user.reg" 2>/dev/null; then
+        wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null 2>&1
         wineserver -w
     fi
 }
