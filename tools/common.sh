@@ -17,7 +17,7 @@ QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip 
 QUORIX_DISPLAY_PACKAGES+=(fonts-noto-cjk fonts-arphic-uming)
 # A Wayland desktop with XWayland and the accessibility bus, for the tests
 # that run the program as a screen reader and a Wayland session meet it.
-QUORIX_WAYLAND_PACKAGES=(weston xwayland qt6-wayland dbus at-spi2-core python3-pyatspi)
+QUORIX_WAYLAND_PACKAGES=(weston mutter xwayland qt6-wayland dbus at-spi2-core python3-pyatspi)
 # What making the Debian package and judging it and the desktop files need.
 QUORIX_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin libxml2-utils debootstrap mount)
 # What the Windows build (cross-compiled with mingw-w64), its installer and its tests under Wine need.

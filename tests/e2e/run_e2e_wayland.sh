@@ -7,9 +7,11 @@
 # accessibility bus, as a screen reader works it.
 #   x11:   the program runs on X11 (an X client, Qt's xcb platform loaded),
 #          and what the screen reader hears is what the windows show.
-#   above: the large display stays above a window mapped after it. Where
-#          the compositor's X window manager offers no stay-on-top, no X11
-#          program can have it there, and the test reports itself skipped.
+#   above: the large display stays above a window mapped after it. This
+#          runs in a headless mutter, GNOME's own compositor, where it is
+#          installed: weston's X window manager offers no stay-on-top, so
+#          there no X11 program can have it, and the test reports itself
+#          skipped.
 set -euo pipefail
 
 program="$1"
@@ -26,7 +28,7 @@ skip() {
     exit 77
 }
 
-for tool in weston Xwayland dbus-run-session xdotool xprop xwininfo xmessage import; do
+for tool in Xwayland dbus-run-session xdotool xprop xwininfo xmessage import; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
@@ -47,15 +49,15 @@ export XDG_RUNTIME_DIR="$runtime"
 
 fail() {
     echo "FAIL: $*" >&2
-    echo "--- weston log ---" >&2
-    tail -n 20 "$runtime/weston.log" >&2 || true
+    echo "--- compositor log ---" >&2
+    tail -n 20 "$runtime/compositor.log" >&2 || true
     echo "--- program log ---" >&2
     tail -n 20 "$out/program.log" >&2 || true
     exit 1
 }
 
 cleanup() {
-    for pid in ${other_pid:-} ${program_pid:-} ${weston_pid:-} ${bus_pid:-}; do
+    for pid in ${other_pid:-} ${program_pid:-} ${compositor_pid:-} ${bus_pid:-}; do
         kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -67,23 +69,53 @@ trap cleanup EXIT
 bus_pid=$!
 
 socket="quorix-e2e-$$"
-weston --backend=headless-backend.so --xwayland --socket="$socket" --width=1366 --height=768 \
-    --idle-time=0 --log="$runtime/weston.log" >/dev/null 2>&1 &
-weston_pid=$!
+compositor=weston
+if [ "$mode" = above ] && command -v mutter >/dev/null 2>&1; then
+    compositor=mutter
+fi
+command -v "$compositor" >/dev/null 2>&1 || skip "$compositor is not installed"
 x_display=""
-for _ in $(seq 100); do
-    x_display="$(grep -o 'xserver listening on display :[0-9]*' "$runtime/weston.log" 2>/dev/null |
-        grep -o ':[0-9]*' || true)"
-    [ -n "$x_display" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || break
+case "$compositor" in
+weston)
+    weston --backend=headless-backend.so --xwayland --socket="$socket" --width=1366 --height=768 \
+        --idle-time=0 --log="$runtime/compositor.log" >/dev/null 2>&1 &
+    compositor_pid=$!
+    for _ in $(seq 100); do
+        x_display="$(grep -o 'xserver listening on display :[0-9]*' "$runtime/compositor.log" 2>/dev/null |
+            grep -o ':[0-9]*' || true)"
+        [ -n "$x_display" ] && break
+        kill -0 "$compositor_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    ;;
+mutter)
+    mutter --wayland --headless --virtual-monitor 1366x768 --wayland-display="$socket" \
+        >"$runtime/compositor.log" 2>&1 &
+    compositor_pid=$!
+    for _ in $(seq 100); do
+        x_display="$(grep -o 'Using public X11 display :[0-9]*' "$runtime/compositor.log" 2>/dev/null |
+            grep -o ':[0-9]*' || true)"
+        auth="$(ls "$runtime"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1 || true)"
+        [ -n "$x_display" ] && [ -n "$auth" ] && break
+        kill -0 "$compositor_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    # Mutter's XWayland lets in only the clients that hold its cookie, as a
+    # GNOME session's programs do.
+    export XAUTHORITY="${auth:-}"
+    ;;
+esac
+if [ -z "$x_display" ]; then
+    echo "$compositor's log:"
+    cat "$runtime/compositor.log" 2>/dev/null || true
+    skip "$compositor's headless backend with XWayland did not start here"
+fi
+# XWayland may take a moment after its display is named.
+for _ in $(seq 50); do
+    DISPLAY="$x_display" xprop -root >/dev/null 2>&1 && break
     sleep 0.1
 done
-if [ -z "$x_display" ]; then
-    echo "weston's log:"
-    cat "$runtime/weston.log" 2>/dev/null || true
-    skip "weston's headless backend with XWayland did not start here"
-fi
-echo "weston on Wayland socket $socket, XWayland on $x_display"
+echo "$compositor on Wayland socket $socket, XWayland on $x_display"
 
 # The session a GNOME or KDE desktop on Wayland gives its programs.
 export WAYLAND_DISPLAY="$socket" DISPLAY="$x_display" XDG_SESSION_TYPE=wayland
