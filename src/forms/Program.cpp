@@ -25,11 +25,12 @@ int runProgram(const std::function<void(Form1 &)> &started)
     QtServices system;
     const Services services = system.services();
 
-    // Without these converters a record file could be garbled on saving.
+    // The conversion tables are built into the program and check themselves:
+    // tables that fail the check would garble a record file on saving.
     if (!cp936::available()) {
         services.messages->show(nullptr,
-            QStringLiteral("找不到代码页 936（GBK）与 GB18030 的编码转换器，"
-                           "程序无法安全地读写记录文件。\r请安装 ICU 后重新启动。"),
+            QStringLiteral("程序内置的代码页 936（GBK）与 GB18030 编码表已损坏，"
+                           "程序无法安全地读写记录文件。\r请重新安装 Quorix。"),
             QStringLiteral("错误！"), MessageStyle::Critical);
         return 1;
     }
