@@ -24,8 +24,6 @@ xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail
 xdotool windowactivate --sync "$window"
 sleep 0.5
 
-# Window-relative pixel places (15 twips a pixel) below the menu bar.
-click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 read_selection() {
     xdotool key --clearmodifiers ctrl+a ctrl+c
     sleep 0.3

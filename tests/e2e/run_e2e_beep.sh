@@ -94,7 +94,6 @@ done
 [ -n "$display" ] || fail "以大标题显示时间 (Enter) did not show the large display"
 sleep 0.5
 crop() { import -window "$display" -crop "$seconds_crop" +repage "$1" 2>/dev/null; }
-pixels() { convert "$1" rgb:- | md5sum | cut -d' ' -f1; }
 crop "$out/seconds-30.png" || fail "no picture of the large display"
 # The same text can come out with a few edge pixels shaded differently; other
 # digits differ in a thousand pixels or more.

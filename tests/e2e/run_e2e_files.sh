@@ -30,39 +30,12 @@ mkdir -p "$HOME/Documents"
 QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
 program_pid=$!
 
-# Waits for a window whose whole caption matches; prints its id.
-wait_window() {
-    local id
-    id="$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" || true
-    [ -n "$id" ] || fail "no window captioned '$1'"
-    echo "$id"
-}
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
 wait_file() {
     for _ in $(seq 100); do
         [ -f "$1" ] && return 0
         sleep 0.1
     done
     return 1
-}
-# Types a path into a file dialog's name box and confirms it. Qt's name box
-# may show a completion list, which takes the first Return for itself.
-enter_path() {
-    local title="$1" path="$2"
-    xdotool type --delay 20 "$path"
-    sleep 0.3
-    xdotool key Return
-    sleep 0.5
-    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
-        xdotool key Return
-    fi
-    window_gone "$title" || fail "the dialog '$title' did not close"
 }
 read_list() {
     xdotool key --clearmodifiers ctrl+a ctrl+c

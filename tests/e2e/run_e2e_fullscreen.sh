@@ -31,8 +31,6 @@ is_maximised || fail "main window is not maximised"
 xdotool windowactivate --sync "$window"
 sleep 0.5
 
-# The display's title bar has no text (one blank).
-visible_display() { xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 || true; }
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }

@@ -22,36 +22,12 @@ cp "$data/record-gbk.txt" "$out/session.txt"
 QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
 program_pid=$!
 
-wait_window() {
-    local id
-    id="$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" || true
-    [ -n "$id" ] || fail "no window captioned '$1'"
-    echo "$id"
-}
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
 wait_file() {
     for _ in $(seq 100); do
         [ -s "$1" ] && return 0
         sleep 0.1
     done
     return 1
-}
-enter_path() {
-    local title="$1" path="$2"
-    xdotool type --delay 20 "$path"
-    sleep 0.3
-    xdotool key Return
-    sleep 0.5
-    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
-        xdotool key Return
-    fi
-    window_gone "$title" || fail "the dialog '$title' did not close"
 }
 
 window="$(wait_window 'Quorix Quorix1\.20')"

@@ -64,7 +64,6 @@ places() {
     record_x=$(((2640 + 120) / 15 + 40))
     record_y=$(((120 + 240) / 15 + 60 + 25))
 }
-click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 read_record() {
     click_at "$record_x" "$record_y"
     xdotool key --clearmodifiers ctrl+a ctrl+c

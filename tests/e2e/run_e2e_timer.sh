@@ -98,8 +98,6 @@ is_maximised || fail "main window is not maximised"
 xdotool windowactivate --sync "$window"
 sleep 0.5
 
-# The large display has a title bar without text (one blank).
-visible_display() { xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 || true; }
 [ -z "$(visible_display)" ] || fail "large display visible before the countdown starts"
 
 xdotool key --delay 100 Tab Tab
@@ -118,7 +116,6 @@ for _ in $(seq 30); do
 done
 [ -n "$display" ] || fail "开始 did not show the large display"
 crop() { import -window "$display" -crop "$2" +repage "$1" 2>/dev/null; }
-pixels() { convert "$1" rgb:- | md5sum | cut -d' ' -f1; }
 crop "$out/seconds-0.png" "$seconds_crop" || fail "no picture of the large display"
 cp "$out/seconds-0.png" "$out/seconds-state-1.png"
 previous="$(pixels "$out/seconds-0.png")"
