@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 // Lets fontconfig see only the font files QUORIX_TEST_FONT_FILES lists
@@ -40,4 +43,20 @@ inline std::unique_ptr<QTemporaryDir> useOnlyTestFonts(bool &none)
     config.close();
     qputenv("FONTCONFIG_FILE", config.fileName().toLocal8Bit());
     return folder;
+}
+
+// A test program's main: the fonts chosen first, then the tests run; with
+// none of the listed fonts installed, the program says SKIP and passes.
+template <class Test>
+int runWithOnlyTestFonts(int argc, char **argv)
+{
+    bool none = false;
+    const auto fonts = useOnlyTestFonts(none);
+    if (none) {
+        std::printf("SKIP: none of the fonts is installed: %s\n", qgetenv("QUORIX_TEST_FONT_FILES").constData());
+        return 0;
+    }
+    QApplication app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }

@@ -114,15 +114,7 @@ void TestFontCheck::installedFonts()
 
 int main(int argc, char **argv)
 {
-    bool none = false;
-    const auto fonts = useOnlyTestFonts(none);
-    if (none) {
-        std::printf("SKIP: none of the fonts is installed: %s\n", qgetenv("QUORIX_TEST_FONT_FILES").constData());
-        return 0;
-    }
-    QApplication app(argc, argv);
-    TestFontCheck test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithOnlyTestFonts<TestFontCheck>(argc, argv);
 }
 
 #include "tst_fontcheck.moc"

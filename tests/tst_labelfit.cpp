@@ -169,18 +169,9 @@ void TestLabelFit::checkWhole(QLabel *label)
         QVERIFY2(shown.bottom - shown.top >= whole.bottom - whole.top - 1, qPrintable(where));
 }
 
-// The fonts are chosen before the application starts (OnlyFonts.h).
 int main(int argc, char **argv)
 {
-    bool none = false;
-    const auto fonts = useOnlyTestFonts(none);
-    if (none) {
-        std::printf("SKIP: none of the fonts is installed: %s\n", qgetenv("QUORIX_TEST_FONT_FILES").constData());
-        return 0;
-    }
-    QApplication app(argc, argv);
-    TestLabelFit test;
-    return QTest::qExec(&test, argc, argv);
+    return runWithOnlyTestFonts<TestLabelFit>(argc, argv);
 }
 
 #include "tst_labelfit.moc"
