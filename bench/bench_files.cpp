@@ -5,6 +5,7 @@
 // fails on time; the figures are printed for people and as RESULT lines.
 
 #include "../tests/FakeServices.h"
+#include "BenchSetup.h"
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
@@ -63,13 +64,10 @@ void result(const char *figure, double value, double baseline)
 
 int main(int argc, char *argv[])
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    if (!cp936::available()) {
-        std::fprintf(stderr, "code page 936 converters missing\n");
+    if (!bench::codePageReady())
         return 1;
-    }
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;

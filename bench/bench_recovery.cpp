@@ -12,6 +12,7 @@
 // Usage: bench_recovery [--seconds N] (60 unless given)
 
 #include "../tests/FakeServices.h"
+#include "BenchSetup.h"
 #include "BenchReport.h"
 #include "RecordText.h"
 
@@ -93,16 +94,13 @@ TextBox *box(Form1 &form, const char *name)
 
 int main(int argc, char *argv[])
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    bench::offscreenUnlessChosen();
     QApplication app(argc, argv);
     int seconds = 60;
     if (argc >= 3 && std::strcmp(argv[1], "--seconds") == 0)
         seconds = std::max(10, std::atoi(argv[2]));
-    if (!cp936::available()) {
-        std::fprintf(stderr, "code page 936 converters missing\n");
+    if (!bench::codePageReady())
         return 1;
-    }
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
