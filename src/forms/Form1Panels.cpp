@@ -7,13 +7,8 @@
 #include "forms/TextBox.h"
 #include "procedure/RollCall.h"
 
-#include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace quorix {
 
@@ -24,46 +19,10 @@ procedure::Count countOf(const PlusMinus *counter)
     return {counter->notSet, counter->value()};
 }
 
-// The roll call's three result lines were made to fill the label's 732
-// twips in 宋体; fonts that stand in for it set lines further apart, and the
-// last line would be cut off. The label's lines are drawn closer together,
-// as far as needed to fit, and never further apart than the font sets them.
-class FitLines : public QObject {
-public:
-    explicit FitLines(QLabel *label)
-        : QObject(label)
-    {
-        label->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint)
-            return false;
-        auto *label = static_cast<QLabel *>(watched);
-        const QStringList lines = label->text().split(QLatin1Char('\n'));
-        const QFontMetrics metrics(label->font());
-        if (lines.size() * metrics.lineSpacing() <= label->height())
-            return false;
-        const int step = std::max(1, label->height() / int(lines.size()));
-        QPainter painter(label);
-        painter.setFont(label->font());
-        painter.setPen(label->palette().color(label->foregroundRole()));
-        for (int i = 0; i < lines.size(); ++i) {
-            // Each line keeps the font's own baseline within its step.
-            const int baseline = i * step + std::min(metrics.ascent(), step - metrics.descent() / 2);
-            painter.drawText(0, baseline, lines.at(i));
-        }
-        return true;
-    }
-};
-
 } // namespace
 
 void Form1::connectPanels()
 {
-    new FitLines(Label15);
     connect(Command6, &QPushButton::clicked, this, &Form1::rollCallConfirmed);
     connect(Command9, &QPushButton::clicked, this, &Form1::rollCallCleared);
     connect(Command11, &QPushButton::clicked, this, [this] { voteDecided(procedure::Majority::Half); });

@@ -27,8 +27,10 @@ protected:
             return false;
         auto *label = static_cast<QLabel *>(watched);
         const QString text = label->text();
-        if (text.isEmpty() || text.contains(QLatin1Char('\n')) || label->textFormat() != Qt::PlainText)
+        if (text.isEmpty() || label->textFormat() != Qt::PlainText)
             return false;
+        if (text.contains(QLatin1Char('\n')))
+            return fitLines(label, text.split(QLatin1Char('\n')));
         const QRect area = label->contentsRect();
         const QFontMetrics metrics(label->font());
         if (metrics.height() <= area.height())
@@ -57,6 +59,29 @@ protected:
         const QRect line(area.left(), baseline - metrics.ascent(), area.width(), metrics.height());
         label->style()->drawItemText(&painter, line, int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop),
             label->palette(), label->isEnabled(), text, label->foregroundRole());
+        return true;
+    }
+
+private:
+    // The roll call's three result lines were made to fill the label's 732
+    // twips in 宋体; fonts that stand in for it set lines further apart, and
+    // the last line would be cut off. The lines are drawn closer together,
+    // as far as needed to fit, and never further apart than the font sets
+    // them.
+    static bool fitLines(QLabel *label, const QStringList &lines)
+    {
+        const QFontMetrics metrics(label->font());
+        if (lines.size() * metrics.lineSpacing() <= label->height())
+            return false;
+        const int step = std::max(1, label->height() / int(lines.size()));
+        QPainter painter(label);
+        painter.setFont(label->font());
+        painter.setPen(label->palette().color(label->foregroundRole()));
+        for (int i = 0; i < lines.size(); ++i) {
+            // Each line keeps the font's own baseline within its step.
+            const int baseline = i * step + std::min(metrics.ascent(), step - metrics.descent() / 2);
+            painter.drawText(0, baseline, lines.at(i));
+        }
         return true;
     }
 };
