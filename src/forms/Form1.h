@@ -271,7 +271,6 @@ private:
     QAction *fileExportPdf = nullptr;
     QAction *filePrint = nullptr;
     QString m_lastPdfPath;
-    QString m_lastRecordPath;
     // Crash recovery: the snapshot of unsaved texts in the program's data
     // folder, and the offer to bring one back after a run that did not end
     // cleanly (Form1Recovery.cpp).

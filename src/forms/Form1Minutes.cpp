@@ -70,14 +70,6 @@ void Form1::createMinutesCommands()
     file->insertAction(l2, fileExportPdf);
     file->insertAction(l2, filePrint);
 
-    // The record file last chosen to load or save, kept past a cancelled
-    // dialog (which empties the dialog module's name). Connected after the
-    // file commands, so it runs after each of them.
-    for (QAction *recordCommand : {fileOpen, fileSaveAs})
-        connect(recordCommand, &QAction::triggered, this, [this] {
-            if (!m_dialogModule.dialogFileName().isEmpty())
-                m_lastRecordPath = m_dialogModule.dialogFileName();
-        });
     connect(fileExportPdf, &QAction::triggered, this, &Form1::fileExportPdfClicked);
     connect(filePrint, &QAction::triggered, this, &Form1::filePrintClicked);
 }
@@ -96,8 +88,8 @@ void Form1::fileExportPdfClicked()
     // folder, where the secretariat's files already are.
     if (!m_lastPdfPath.isEmpty()) {
         request.initialFileName = m_lastPdfPath;
-    } else if (!m_lastRecordPath.isEmpty()) {
-        const QFileInfo recordFile(m_lastRecordPath);
+    } else if (const QString lastRecord = m_dialogModule.lastChosenPath(); !lastRecord.isEmpty()) {
+        const QFileInfo recordFile(lastRecord);
         request.initialFileName =
             recordFile.absoluteDir().filePath(recordFile.completeBaseName() + QLatin1Char('.') + pdfExtension);
     }
@@ -113,7 +105,7 @@ bool Form1::exportMinutes(const QString &path)
 {
     MinutesProgressDialog progress(this, QStringLiteral("正在导出 PDF……"));
     const MinutesExport written =
-        exportMinutesPdf(path, m_text1->text(), m_text4->text(), progress.progress(), m_lastRecordPath);
+        exportMinutesPdf(path, m_text1->text(), m_text4->text(), progress.progress(), m_dialogModule.lastChosenPath());
     if (written.outcome == MinutesExport::Outcome::Failed)
         reportFileFailure(QStringLiteral("无法导出 PDF，文件："), path,
             written.reason + QStringLiteral("\r\nPDF 文件没有写出；原有的同名文件没有改动。"));

@@ -112,7 +112,8 @@ std::int16_t ModuleAddIn2::showDialog(QWidget *owner, FileDialogRequest::Kind ki
     // path is offered like any other.
     if (kind == FileDialogRequest::Kind::Save)
         request.initialFileName = m_fileName;
-    request.lastFolder = m_lastFolder;
+    if (!m_lastChosen.isEmpty())
+        request.lastFolder = QFileInfo(m_lastChosen).absolutePath();
 
     FileDialogResult answer;
     if (m_dialogs) {
@@ -136,7 +137,7 @@ std::int16_t ModuleAddIn2::showDialog(QWidget *owner, FileDialogRequest::Kind ki
         if (kind == FileDialogRequest::Kind::Save || !path.isEmpty()) {
             m_fileName = path;
             if (!path.isEmpty())
-                m_lastFolder = QFileInfo(path).absolutePath();
+                m_lastChosen = path;
             return -1;
         }
     }

@@ -27,6 +27,9 @@ public:
     QString dialogFilter() const { return m_filter; }
     void setDialogFilter(const QString &filter);
     QString dialogInitialDir() const { return m_initialDir; }
+    // The record file chosen last in either dialog, also after a later
+    // dialog was cancelled; empty before the first choice.
+    QString lastChosenPath() const { return m_lastChosen; }
     void setDialogDefaultExt(const QString &extension);
 
     // True (-1) when a file was chosen; its path is then in dialogFileName.
@@ -56,8 +59,9 @@ private:
     QString m_filter;
     QString m_initialDir;
     QString m_defaultExt;
-    // Where the dialogs open next: the folder of the file chosen last.
-    QString m_lastFolder;
+    // The file chosen last, kept past a cancelled dialog (which empties
+    // dialogFileName): the dialogs open next in its folder.
+    QString m_lastChosen;
     std::int16_t m_initialised = 0;
 };
 
