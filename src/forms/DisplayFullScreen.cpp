@@ -1,5 +1,7 @@
 #include "forms/DisplayFullScreen.h"
 
+#include "forms/Form2.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontInfo>
@@ -157,6 +159,10 @@ void DisplayFullScreen::enter(QScreen *screen)
         // again, whatever the frame was while the screen was full.
         m_partPlace = m_display->geometry().topLeft();
         m_partSize = m_display->size();
+        const QRect frame = m_display->frameGeometry();
+        const QRect inside = m_display->geometry();
+        m_partFrame = QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom());
         m_partMinimum = m_display->minimumSize();
         m_partMaximum = m_display->maximumSize();
         for (int i = 0; i < 4; ++i) {
@@ -214,13 +220,14 @@ void DisplayFullScreen::leave()
     m_display->resize(m_partSize);
 
     // Back where it stood, unless that screen has gone: then in the middle
-    // of the main screen, as when it is created.
+    // of the main screen, as when it is created (its frame centred).
     QRect place(m_partPlace, m_partSize);
     QScreen *home = QGuiApplication::screenAt(place.center());
     if (!home) {
         home = QGuiApplication::primaryScreen();
         if (home)
-            place.moveCenter(home->geometry().center());
+            place.moveTopLeft(Form2::centredFramePlace(m_partSize, m_partFrame, home->geometry()) +
+                QPoint(m_partFrame.left(), m_partFrame.top()));
     }
     if (home)
         m_display->setScreen(home);

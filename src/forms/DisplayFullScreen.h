@@ -3,6 +3,7 @@
 #include "layout/DisplayScale.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -85,6 +86,8 @@ private:
     QFont m_partFont[4];
     QPoint m_partPlace;
     QSize m_partSize;
+    // The window manager's frame around it at its own size.
+    QMargins m_partFrame;
     QSize m_partMinimum;
     QSize m_partMaximum;
 
