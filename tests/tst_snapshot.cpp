@@ -531,6 +531,9 @@ void TestSnapshot::writtenTextsReadBack_data()
     QTest::newRow("quote, CR LF and quote in every text")
         << QStringLiteral("\"\r\n\"") << QStringLiteral("甲\"\r\n\"乙\"\r\n\"") << QStringLiteral("\"\r\n\"");
     QTest::newRow("outside code page 936") << QStringLiteral("😀 Ω") << QStringLiteral("𠀀\r\n") << QStringLiteral("é😀");
+    // Qt's JSON reader takes a leading U+FEFF for a byte-order mark.
+    QTest::newRow("a text that opens with U+FEFF") << QStringLiteral("\uFEFF名单") << QString()
+                                                    << QStringLiteral("\uFEFF\uFEFFa3\uFEFF");
     QTest::newRow("typing not yet submitted") << QStringLiteral("<发言名单>\r\n中国")
                                               << QStringLiteral("<会议记录>\r\n") << QStringLiteral("法国代表认为\r\n");
 }

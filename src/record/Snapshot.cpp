@@ -259,7 +259,10 @@ QByteArray snapshotHeaderBytes(const SnapshotInfo &info, qsizetype speakersListB
     header.insert(QStringLiteral("speakersListBytes"), double(speakersListBytes));
     header.insert(QStringLiteral("recordBytes"), double(recordBytes));
     header.insert(QStringLiteral("inputBox"), info.inputBox);
-    return QJsonDocument(header).toJson();
+    // Qt's reader drops a U+FEFF that opens a string (it takes it for a
+    // byte-order mark), so it is written escaped; its UTF-8 bytes stand for
+    // nothing else.
+    return QJsonDocument(header).toJson().replace("\xEF\xBB\xBF", "\\uFEFF");
 }
 
 SnapshotFileBytes snapshotFileBytes(const QString &speakersList, const QString &record, const SnapshotInfo &info)
