@@ -120,7 +120,7 @@ struct WithUmask {
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info{};
+    struct stat info { };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : mode_t(01000);
 }
 #endif
@@ -152,11 +152,9 @@ struct SmallFileSystem {
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return false;
         const QByteArray block(512, 'x');
-        while (filler.write(block) > 0) {
-        }
+        while (filler.write(block) > 0) { }
         const QByteArray byte(1, 'x');
-        while (filler.write(byte) > 0) {
-        }
+        while (filler.write(byte) > 0) { }
         return true;
     }
     void empty() const { QFile::remove(QDir(path).filePath(QStringLiteral("filler"))); }
@@ -532,8 +530,8 @@ void TestSnapshot::writtenTextsReadBack_data()
         << QStringLiteral("\"\r\n\"") << QStringLiteral("甲\"\r\n\"乙\"\r\n\"") << QStringLiteral("\"\r\n\"");
     QTest::newRow("outside code page 936") << QStringLiteral("😀 Ω") << QStringLiteral("𠀀\r\n") << QStringLiteral("é😀");
     // Qt's JSON reader takes a leading U+FEFF for a byte-order mark.
-    QTest::newRow("a text that opens with U+FEFF") << QStringLiteral("\uFEFF名单") << QString()
-                                                    << QStringLiteral("\uFEFF\uFEFFa3\uFEFF");
+    QTest::newRow("a text that opens with U+FEFF")
+        << QStringLiteral("\uFEFF名单") << QString() << QStringLiteral("\uFEFF\uFEFFa3\uFEFF");
     QTest::newRow("typing not yet submitted") << QStringLiteral("<发言名单>\r\n中国")
                                               << QStringLiteral("<会议记录>\r\n") << QStringLiteral("法国代表认为\r\n");
 }
@@ -568,8 +566,7 @@ void TestSnapshot::aWriteThatFailsPartWayKeepsTheOldFiles_data()
     QTest::newRow("100 bytes, no room") << qsizetype(100) << qsizetype(0) << qsizetype(1000) << false;
     QTest::newRow("100 bytes, room for 99") << qsizetype(100) << qsizetype(99) << qsizetype(1000) << false;
     QTest::newRow("10,000 bytes, room for 4,096") << qsizetype(10000) << qsizetype(4096) << qsizetype(1000) << false;
-    QTest::newRow("20,000 bytes, room for 16,384") << qsizetype(20000) << qsizetype(16384) << qsizetype(1000)
-                                                   << false;
+    QTest::newRow("20,000 bytes, room for 16,384") << qsizetype(20000) << qsizetype(16384) << qsizetype(1000) << false;
     // The record file was whole, its header was not: neither takes its place.
     QTest::newRow("the header does not fit") << qsizetype(100) << qsizetype(100) << qsizetype(10) << false;
     QTest::newRow("room for all") << qsizetype(10000) << qsizetype(10000) << qsizetype(1000) << true;
@@ -671,8 +668,8 @@ void TestSnapshot::filesAreTheUsersAlone()
     const QStringList all = names(folder);
     QCOMPARE(all.size(), 6); // lock, snapshot, header, two backups and a header
     for (const QString &name : all)
-        QVERIFY2(modeOf(QDir(folder).filePath(name)) == 0600, qPrintable(QStringLiteral("%1: %2").arg(name).arg(
-                                                                  modeOf(QDir(folder).filePath(name)), 0, 8)));
+        QVERIFY2(modeOf(QDir(folder).filePath(name)) == 0600,
+            qPrintable(QStringLiteral("%1: %2").arg(name).arg(modeOf(QDir(folder).filePath(name)), 0, 8)));
     place.close();
 #else
     QSKIP("the user's profile folder is the user's alone on Windows");

@@ -227,9 +227,9 @@ void clearHalfMadeFiles(const QString &folder, const QString &id, QStringList *k
 {
     const QDir dir(folder);
     const QString stem = snapshotPrefix + id;
-    const QStringList found = dir.entryList({stem + recordSuffix + QStringLiteral(".*"),
-                                                stem + headerSuffix + QStringLiteral(".*")},
-        QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList found =
+        dir.entryList({stem + recordSuffix + QStringLiteral(".*"), stem + headerSuffix + QStringLiteral(".*")},
+            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : found) {
         const QFileInfo info(dir.filePath(name));
         const bool mayHoldARecord = name.startsWith(stem + recordSuffix) && !info.isSymLink() && info.size() > 0;
@@ -493,9 +493,10 @@ std::vector<LeftSnapshot> SnapshotFolder::claimLeftSnapshots(QStringList *keptAs
         ids.append(withoutSuffix(name, recordSuffix).mid(snapshotPrefix.size()));
     // New files of a run that was killed before it renamed them.
     static const QRegularExpression halfMade(QStringLiteral("^snapshot-(.+)\\.(txt|json)\\.[^.]+$"));
-    const QStringList temporary = dir.entryList({snapshotPrefix + QLatin1Char('*') + recordSuffix + QStringLiteral(".*"),
-                                                    snapshotPrefix + QLatin1Char('*') + headerSuffix + QStringLiteral(".*")},
-        QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList temporary =
+        dir.entryList({snapshotPrefix + QLatin1Char('*') + recordSuffix + QStringLiteral(".*"),
+                          snapshotPrefix + QLatin1Char('*') + headerSuffix + QStringLiteral(".*")},
+            QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : temporary) {
         const QRegularExpressionMatch match = halfMade.match(name);
         if (match.hasMatch())

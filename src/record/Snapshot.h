@@ -152,8 +152,7 @@ private:
 // holds back up to 16 KB, and its commit does not report that the flush
 // failed). `File` is a QSaveFile open for writing, or a test's device that
 // acts as one.
-template <class File>
-bool writeFilesWhole(const std::vector<std::pair<File *, QByteArray>> &files, QString *reason)
+template <class File> bool writeFilesWhole(const std::vector<std::pair<File *, QByteArray>> &files, QString *reason)
 {
     for (const auto &[file, bytes] : files) {
         // A write cut short reports no cause; the next one, of the rest,

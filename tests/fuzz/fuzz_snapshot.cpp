@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = quorix::cp936::decode(record.mid(half));
     const QString typed = QString::fromUtf8(header);
     const quorix::record::SnapshotInfo info{
-        QDateTime(QDate(2026, 12, 24), QTime(23, 59, 59, 999), QTimeZone(8 * 3600)), typed,
-        typed};
+        QDateTime(QDate(2026, 12, 24), QTime(23, 59, 59, 999), QTimeZone(8 * 3600)), typed, typed};
     const quorix::record::SnapshotFileBytes written = quorix::record::snapshotFileBytes(list, text, info);
     const quorix::record::SnapshotContent again =
         quorix::record::readSnapshot(written.record, written.header, fileTime);
