@@ -192,6 +192,7 @@ private slots:
     void linksAreNeverFollowed();
     void aLockNamingThisProcessIsStale();
     void halfMadeFilesOfEndedRuns();
+    void fuzzCorpusReadsBack();
 
 private:
     QTemporaryDir m_dir;
@@ -810,6 +811,36 @@ void TestSnapshot::halfMadeFilesOfEndedRuns()
     QCOMPARE(names(folder), expected);
     running.close();
     place.close();
+}
+
+// The fuzz target's seeds and finds, each through the same checks: read as a
+// header and a record file, and texts made of them written and read back.
+void TestSnapshot::fuzzCorpusReadsBack()
+{
+    const QDir corpus(QStringLiteral(QUORIX_FUZZ_SNAPSHOT_CORPUS));
+    const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY2(files.size() >= 5, qPrintable(corpus.path()));
+    for (const QString &name : files) {
+        const QByteArray input = readAll(corpus.filePath(name));
+        if (input.size() < 2)
+            continue;
+        const qsizetype headerSize =
+            std::min<qsizetype>(quint8(input[0]) | (qsizetype(quint8(input[1])) << 8), input.size() - 2);
+        const QByteArray header = input.mid(2, headerSize);
+        const QByteArray record = input.mid(2 + headerSize);
+        const SnapshotContent content = readSnapshot(record, header, fileTime);
+        QVERIFY2(content.speakersList.size() + content.record.size() <= record.size(), qPrintable(name));
+
+        const QString list = cp936::decode(record.left(record.size() / 2));
+        const QString text = cp936::decode(record.mid(record.size() / 2));
+        const QString typed = QString::fromUtf8(header);
+        const SnapshotInfo info{taken, typed, typed};
+        const SnapshotFileBytes written = snapshotFileBytes(list, text, info);
+        const SnapshotContent again = readSnapshot(written.record, written.header, fileTime);
+        QVERIFY2(again.readable, qPrintable(name));
+        QVERIFY2(again.speakersList == list && again.record == text, qPrintable(name));
+        QVERIFY2(again.info.inputBox == typed && again.info.sourceFile == typed, qPrintable(name));
+    }
 }
 
 int main(int argc, char *argv[])
