@@ -103,7 +103,9 @@ private:
         QString host;
         QString program;
         return m_file.error() == QLockFile::LockFailedError && m_file.getLockInfo(&pid, &host, &program) &&
-            pid == QCoreApplication::applicationPid() && (host.isEmpty() || host == QSysInfo::machineHostName());
+            pid == QCoreApplication::applicationPid() &&
+            // Windows writes the computer's name in capitals.
+            (host.isEmpty() || host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0);
     }
 
     QString m_path;
