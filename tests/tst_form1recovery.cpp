@@ -61,12 +61,15 @@ private slots:
     void aChangeIsWrittenWhenTheWaitEnds();
     void typingWritesOnceAWait();
     void nothingChangedWritesNothing();
+    void theInputBoxIsKept();
+    void aSaveKeepsWhatIsStillTyped();
     void save_data();
     void save();
     void closing_data();
     void closing();
     void offerAfterACrash_data();
     void offerAfterACrash();
+    void unreadableSnapshotIsKeptNotOffered_data();
     void unreadableSnapshotIsKeptNotOffered();
     void unwritableFolderIsToldOnce();
     void failedWritesAreToldOnce();
@@ -80,10 +83,12 @@ private:
         m_fake->snapshots.path = folder();
         m_form->startRecovery();
     }
-    // Snapshot files of every instance, by name.
+    // Snapshot files of every instance, by name (not the new files a
+    // writer is still making).
     QStringList snapshots() const
     {
-        return QDir(folder()).entryList({QStringLiteral("snapshot-*")}, QDir::Files, QDir::Name);
+        return QDir(folder()).entryList(
+            {QStringLiteral("snapshot-*.txt"), QStringLiteral("snapshot-*.json")}, QDir::Files, QDir::Name);
     }
     QStringList everything() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
     // The one snapshot there is, or the backup `name`, with its header.
@@ -189,9 +194,8 @@ void TestForm1Recovery::nothingChangedWritesNothing()
 {
     showForm();
     start();
-    // The input box, the countdown's fields and a vote's item are not the
-    // texts a snapshot keeps.
-    type("Text5", QStringLiteral("not yet submitted"));
+    // The countdown's fields and a vote's item are not the texts a snapshot
+    // keeps.
     type("Text2", QStringLiteral("5"));
     type("Text6", QStringLiteral("item"));
     m_fake->snapshots.elapse();
@@ -200,6 +204,55 @@ void TestForm1Recovery::nothingChangedWritesNothing()
     QVERIFY(snapshots().isEmpty());
     QCOMPARE(everything().size(), 1); // this instance's lock file
     QVERIFY(everything().front().endsWith(QStringLiteral(".lock")));
+}
+
+void TestForm1Recovery::theInputBoxIsKept()
+{
+    showForm();
+    start();
+    // Typing that is not yet submitted changes no record, but is kept.
+    type("Text5", QStringLiteral("France"));
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+    QVERIFY(m_fake->snapshots.waiting());
+    box("Text5")->setText(QStringLiteral("法国代表认为\r\n第二行"));
+    QCOMPARE(m_fake->snapshots.waits, 1);
+    m_fake->snapshots.elapse();
+    QTRY_COMPARE(snapshotRecord().info.inputBox, QStringLiteral("法国代表认为\r\n第二行"));
+    QCOMPARE(snapshotRecord().record, startRecord);
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+
+    // Taken away again with nothing else unsaved: nothing is left to keep.
+    box("Text5")->setText(QString());
+    QVERIFY(m_fake->snapshots.waiting());
+    m_fake->snapshots.elapse();
+    QTRY_VERIFY(snapshots().isEmpty());
+
+    // Submitted, it is in the record, and the input box is empty again.
+    type("Text5", QStringLiteral("entry"));
+    QTest::keyClick(box("Text5")->widget(), Qt::Key_Return);
+    QCOMPARE(box("Text5")->text(), QString());
+    m_fake->snapshots.elapse();
+    QTRY_VERIFY(snapshotRecord().record.endsWith(QStringLiteral("entry")));
+    QCOMPARE(snapshotRecord().info.inputBox, QString());
+}
+
+void TestForm1Recovery::aSaveKeepsWhatIsStillTyped()
+{
+    showForm();
+    start();
+    type("Text4", QStringLiteral("entry"));
+    type("Text5", QStringLiteral("half a sentence"));
+    m_fake->snapshots.elapse();
+    QTRY_COMPARE(snapshotRecord().info.inputBox, QStringLiteral("half a sentence"));
+    type("Text5", QStringLiteral(", and more"));
+
+    m_fake->fileDialogs.choose(path(QStringLiteral("record.txt")));
+    trigger("fileSaveAs");
+    QCOMPARE(m_form->recordChanged, std::int16_t(0));
+    // The record is in the chair's file; the input box is in no file yet.
+    QTRY_COMPARE(snapshotRecord().info.inputBox, QStringLiteral("half a sentence, and more"));
+    QCOMPARE(snapshotRecord().record, record());
+    QVERIFY(!m_fake->snapshots.waiting());
 }
 
 void TestForm1Recovery::save_data()
@@ -330,6 +383,7 @@ void TestForm1Recovery::offerAfterACrash()
             QVERIFY(crashed.fake.messages.shown.isEmpty());
         }
         typeInto(crashed.box("Text4"), QStringLiteral("lost \"words\""));
+        typeInto(crashed.box("Text5"), QStringLiteral("not yet submitted"));
         crashed.box("Text1")->setText(QStringLiteral("甲\"\r\n\"乙"));
         crashed.fake.snapshots.elapse();
         QTRY_COMPARE(QDir(folder()).entryList({QStringLiteral("snapshot-*.json")}, QDir::Files).size(), 1);
@@ -351,9 +405,11 @@ void TestForm1Recovery::offerAfterACrash()
     QCOMPARE(offer.owner, m_form.get());
 
     if (answer == MessageAnswer::Yes) {
-        // Both texts back whole, quotes and all, and unsaved.
+        // Both texts back whole, quotes and all, and unsaved, and the typing
+        // that was not yet submitted.
         QCOMPARE(list(), crashedList);
         QCOMPARE(record(), crashedRecord);
+        QCOMPARE(box("Text5")->text(), QStringLiteral("not yet submitted"));
         QCOMPARE(m_form->recordChanged, std::int16_t(-1));
         // This run's own snapshot takes the left one's place.
         QTRY_VERIFY(!snapshots().contains(leftFiles.value(0)));
@@ -377,6 +433,7 @@ void TestForm1Recovery::offerAfterACrash()
     // dated when it was taken.
     QCOMPARE(list(), startList);
     QCOMPARE(record(), startRecord);
+    QCOMPARE(box("Text5")->text(), QString());
     QCOMPARE(m_form->recordChanged, std::int16_t(0));
     QVERIFY(snapshots().isEmpty());
     const record::SnapshotContent backup = snapshotRecord(QStringLiteral("backup-20140305-140307"));
@@ -394,20 +451,64 @@ void TestForm1Recovery::offerAfterACrash()
     QVERIFY(m_fake->messages.shown.isEmpty());
 }
 
+void TestForm1Recovery::unreadableSnapshotIsKeptNotOffered_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("readableBeside");
+
+    // Only the speakers list: the record is missing.
+    const QByteArray cut = QByteArray("\"") + cp936::encode(QStringLiteral("<发言名单>\r\n中国")) + "\"\r\n";
+    QTest::newRow("only the first field") << cut << qint64(-1) << false;
+    QTest::newRow("empty") << QByteArray() << qint64(-1) << false;
+    // Sparse: it takes no room on the disk.
+    QTest::newRow("over 256 MB") << cut << qint64(256) * 1024 * 1024 + 1 << false;
+    QTest::newRow("beside one that can be read") << cut << qint64(-1) << true;
+}
+
 void TestForm1Recovery::unreadableSnapshotIsKeptNotOffered()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, size);
+    QFETCH(bool, readableBeside);
     QVERIFY(QDir().mkpath(folder()));
-    // Only the speakers list: the record is missing.
-    const QByteArray cut = QByteArray("\"") + cp936::encode(QStringLiteral("<发言名单>")) + "\"\r\n";
-    QVERIFY(writeAll(QDir(folder()).filePath(QStringLiteral("snapshot-1-gone-1.txt")), cut));
+    const QString unreadable = QDir(folder()).filePath(QStringLiteral("snapshot-1-gone-1.txt"));
+    QVERIFY(writeAll(unreadable, bytes));
+    if (size >= 0)
+        QVERIFY(QFile::resize(unreadable, size));
+    if (readableBeside) {
+        QVERIFY(writeAll(QDir(folder()).filePath(QStringLiteral("snapshot-2-gone-1.txt")),
+            record::recordFileBytes(QStringLiteral("名单"), QStringLiteral("记录"))));
+        // The unreadable one is newer, so it is tried first.
+        QFile newer(unreadable);
+        QVERIFY(newer.open(QIODevice::ReadWrite));
+        QVERIFY(newer.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
 
     showForm();
+    m_fake->messages.answers = {MessageAnswer::Ok, MessageAnswer::Yes};
     start();
-    QVERIFY(m_fake->messages.shown.isEmpty());
-    QVERIFY(snapshots().isEmpty());
+    // Told once, with the file where it is kept.
+    QCOMPARE(m_fake->messages.shown.size(), readableBeside ? 2 : 1);
+    const ShownMessage &told = m_fake->messages.shown.at(0);
+    QCOMPARE(told.title, QStringLiteral("警告！"));
+    QCOMPARE(told.style, MessageStyle::Exclamation);
     const QStringList backups = QDir(folder()).entryList({QStringLiteral("backup-*.txt")}, QDir::Files);
     QCOMPARE(backups.size(), 1);
-    QCOMPARE(readAll(QDir(folder()).filePath(backups.front())), cut);
+    const QString backup = QDir(folder()).filePath(backups.front());
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(backup)), qPrintable(told.text));
+    QVERIFY(told.text.startsWith(QStringLiteral("以下会议记录的恢复快照无法读取，已原样保留：\r\n")));
+    QCOMPARE(QFileInfo(backup).size(), size >= 0 ? size : bytes.size());
+    if (size < 0)
+        QCOMPARE(readAll(backup), bytes);
+
+    if (readableBeside) {
+        // What can be read is offered.
+        QVERIFY(m_fake->messages.shown.at(1).text.startsWith(QStringLiteral("发现未保存的会议记录（")));
+        QCOMPARE(record(), QStringLiteral("记录"));
+        return;
+    }
+    QVERIFY(snapshots().isEmpty());
     QCOMPARE(record(), startRecord);
     QCOMPARE(m_form->recordChanged, std::int16_t(0));
 }

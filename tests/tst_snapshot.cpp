@@ -21,6 +21,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace quorix;
 using namespace quorix::record;
 
@@ -54,6 +58,112 @@ int runChild(const char *mode, const char *folder)
         QThread::sleep(1);
 }
 
+// A new file on a disk that takes only `room` bytes, as QSaveFile is one:
+// writes are held back, flushing takes them to the disk and fails once it
+// is full, and commit puts what reached the disk in the old file's place
+// without asking whether the flush went well (as QSaveFile's commit does).
+class FileOnAFullDisk : public QIODevice {
+public:
+    FileOnAFullDisk(QByteArray *disk, qsizetype room)
+        : m_disk(disk)
+        , m_room(room)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+    bool flush()
+    {
+        const qsizetype fits = std::min(m_heldBack.size(), m_room - m_onDisk.size());
+        m_onDisk += m_heldBack.left(fits);
+        m_heldBack.remove(0, fits);
+        if (m_heldBack.isEmpty())
+            return true;
+        setErrorString(QStringLiteral("No space left on device"));
+        return false;
+    }
+    bool commit()
+    {
+        if (!isOpen())
+            return false;
+        flush();
+        close();
+        *m_disk = m_onDisk;
+        return true;
+    }
+    void cancelWriting() { close(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_heldBack.append(data, size);
+        return size;
+    }
+
+private:
+    QByteArray *m_disk;
+    qsizetype m_room;
+    QByteArray m_onDisk;
+    QByteArray m_heldBack;
+};
+
+#ifdef Q_OS_UNIX
+// The umask of a test's process for as long as it lives.
+struct WithUmask {
+    explicit WithUmask(mode_t mask)
+        : saved(::umask(mask))
+    {
+    }
+    ~WithUmask() { ::umask(saved); }
+    mode_t saved;
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : mode_t(01000);
+}
+#endif
+
+// A small file system of its own, made full on purpose; unmounted when the
+// test ends. Mounting needs root and a system that allows it.
+struct SmallFileSystem {
+    explicit SmallFileSystem(const QString &where)
+        : path(where)
+    {
+        QDir().mkpath(path);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k,mode=0700"),
+                QStringLiteral("tmpfs"), path});
+        mounted = mount.waitForFinished(20000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        if (!mounted)
+            why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
+    }
+    ~SmallFileSystem()
+    {
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {path});
+    }
+    // Takes every byte that is left.
+    bool fill() const
+    {
+        QFile filler(QDir(path).filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(512, 'x');
+        while (filler.write(block) > 0) { }
+        const QByteArray byte(1, 'x');
+        while (filler.write(byte) > 0) { }
+        return true;
+    }
+    void empty() const { QFile::remove(QDir(path).filePath(QStringLiteral("filler"))); }
+
+    QString path;
+    bool mounted = false;
+    QString why;
+};
+
 } // namespace
 
 class TestSnapshot : public QObject {
@@ -72,6 +182,17 @@ private slots:
     void backupsKeepTheNewest();
     void writerWritesOffTheCallersThread();
     void writerReportsFailures();
+    void writtenTextsReadBack_data();
+    void writtenTextsReadBack();
+    void aWriteThatFailsPartWayKeepsTheOldFiles_data();
+    void aWriteThatFailsPartWayKeepsTheOldFiles();
+    void aFullDiskKeepsTheOldSnapshot_data();
+    void aFullDiskKeepsTheOldSnapshot();
+    void filesAreTheUsersAlone();
+    void linksAreNeverFollowed();
+    void aLockNamingThisProcessIsStale();
+    void halfMadeFilesOfEndedRuns();
+    void fuzzCorpusReadsBack();
 
 private:
     QTemporaryDir m_dir;
@@ -86,15 +207,17 @@ void TestSnapshot::readsBack_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QDateTime>("time");
     QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("input");
 
     const QString list = QStringLiteral("<发言名单>\r\n中国");
     const QString record = QStringLiteral("<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n发言");
     const QByteArray bytes = recordFileBytes(list, record);
     const qsizetype listBytes = cp936::encode(list).size();
-    const QByteArray header =
-        snapshotHeaderBytes({taken, QStringLiteral("/home/chair/会议.txt")}, listBytes, bytes.size() - listBytes - 8);
+    const QString input = QStringLiteral("尚未提交的\"发言\"\r\n第二行");
+    const QByteArray header = snapshotHeaderBytes(
+        {taken, QStringLiteral("/home/chair/会议.txt"), input}, listBytes, bytes.size() - listBytes - 8);
     QTest::newRow("with its header") << bytes << header << true << list << record << taken
-                                     << QStringLiteral("/home/chair/会议.txt");
+                                     << QStringLiteral("/home/chair/会议.txt") << input;
 
     // A quote, CR LF and a quote inside a text cut it by the field rules;
     // the header's lengths bring both back whole.
@@ -103,22 +226,24 @@ void TestSnapshot::readsBack_data()
     const qsizetype quotedListBytes = cp936::encode(quoted).size();
     QTest::newRow("quotes that cut a record file")
         << quotedBytes << snapshotHeaderBytes({taken, {}}, quotedListBytes, quotedBytes.size() - quotedListBytes - 8)
-        << true << quoted << record << taken << QString();
+        << true << quoted << record << taken << QString() << QString();
 
     QTest::newRow("no header: the file's time")
-        << bytes << QByteArray() << true << list << record << fileTime << QString();
+        << bytes << QByteArray() << true << list << record << fileTime << QString() << QString();
     QTest::newRow("lengths out of range")
         << bytes << QByteArray("{\"speakersListBytes\": 1e300, \"recordBytes\": -1e300}") << true << list << record
-        << fileTime << QString();
+        << fileTime << QString() << QString();
     QTest::newRow("damaged header") << bytes << QByteArray("{\"taken\": ") << true << list << record << fileTime
-                                    << QString();
-    // Written before the record file that replaced the one it belonged to.
+                                    << QString() << QString();
+    // Written before the record file that replaced the one it belonged to:
+    // its input box may since have been submitted into the record.
     QTest::newRow("older header") << recordFileBytes(list, record + QStringLiteral("又一条")) << header << true << list
                                   << record + QStringLiteral("又一条") << fileTime
-                                  << QStringLiteral("/home/chair/会议.txt");
+                                  << QStringLiteral("/home/chair/会议.txt") << QString();
     QTest::newRow("one field only") << QByteArray("\"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\"\r\n") << QByteArray() << false
-                                    << QString() << QString() << fileTime << QString();
-    QTest::newRow("empty file") << QByteArray() << header << false << QString() << QString() << fileTime << QString();
+                                    << QString() << QString() << fileTime << QString() << QString();
+    QTest::newRow("empty file") << QByteArray() << header << false << QString() << QString() << fileTime << QString()
+                                << QString();
 }
 
 void TestSnapshot::readsBack()
@@ -135,6 +260,7 @@ void TestSnapshot::readsBack()
     QTEST(content.record, "record");
     QTEST(content.info.taken, "time");
     QTEST(content.info.sourceFile, "source");
+    QTEST(content.info.inputBox, "input");
 }
 
 void TestSnapshot::writeGivesARecordFileAndItsHeader()
@@ -390,6 +516,331 @@ void TestSnapshot::writerReportsFailures()
     QVERIFY(!done.at(0).at(1).toString().isEmpty());
     QCOMPARE(writer.written(), 0);
     QFile::remove(folder);
+}
+
+void TestSnapshot::writtenTextsReadBack_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("input");
+
+    QTest::newRow("empty texts") << QString() << QString() << QString();
+    QTest::newRow("the start-up texts") << QStringLiteral("<发言名单>\r\n") << QStringLiteral("<会议记录>\r\n")
+                                        << QString();
+    QTest::newRow("quote, CR LF and quote in every text")
+        << QStringLiteral("\"\r\n\"") << QStringLiteral("甲\"\r\n\"乙\"\r\n\"") << QStringLiteral("\"\r\n\"");
+    QTest::newRow("outside code page 936") << QStringLiteral("😀 Ω") << QStringLiteral("𠀀\r\n") << QStringLiteral("é😀");
+    // Qt's JSON reader takes a leading U+FEFF for a byte-order mark.
+    QTest::newRow("a text that opens with U+FEFF")
+        << QStringLiteral("\uFEFF名单") << QString() << QStringLiteral("\uFEFF\uFEFFa3\uFEFF");
+    QTest::newRow("typing not yet submitted") << QStringLiteral("<发言名单>\r\n中国")
+                                              << QStringLiteral("<会议记录>\r\n") << QStringLiteral("法国代表认为\r\n");
+}
+
+// What the writer writes reads back as the texts it was given.
+void TestSnapshot::writtenTextsReadBack()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, record);
+    QFETCH(QString, input);
+    const SnapshotInfo info{taken, QStringLiteral("/home/chair/会议.txt"), input};
+    const SnapshotFileBytes bytes = snapshotFileBytes(list, record, info);
+    const SnapshotContent content = readSnapshot(bytes.record, bytes.header, fileTime);
+    QVERIFY(content.readable);
+    QCOMPARE(content.speakersList, list);
+    QCOMPARE(content.record, record);
+    QCOMPARE(content.info.inputBox, input);
+    QCOMPARE(content.info.taken, taken);
+    QCOMPARE(content.info.sourceFile, info.sourceFile);
+    // The record file alone is what 加载记录 reads.
+    QCOMPARE(bytes.record, recordFileBytes(list, record));
+}
+
+void TestSnapshot::aWriteThatFailsPartWayKeepsTheOldFiles_data()
+{
+    QTest::addColumn<qsizetype>("recordSize");
+    QTest::addColumn<qsizetype>("recordRoom");
+    QTest::addColumn<qsizetype>("headerRoom");
+    QTest::addColumn<bool>("written");
+
+    // Small writes are the ones a file holds back until it is flushed.
+    QTest::newRow("100 bytes, no room") << qsizetype(100) << qsizetype(0) << qsizetype(1000) << false;
+    QTest::newRow("100 bytes, room for 99") << qsizetype(100) << qsizetype(99) << qsizetype(1000) << false;
+    QTest::newRow("10,000 bytes, room for 4,096") << qsizetype(10000) << qsizetype(4096) << qsizetype(1000) << false;
+    QTest::newRow("20,000 bytes, room for 16,384") << qsizetype(20000) << qsizetype(16384) << qsizetype(1000) << false;
+    // The record file was whole, its header was not: neither takes its place.
+    QTest::newRow("the header does not fit") << qsizetype(100) << qsizetype(100) << qsizetype(10) << false;
+    QTest::newRow("room for all") << qsizetype(10000) << qsizetype(10000) << qsizetype(1000) << true;
+}
+
+void TestSnapshot::aWriteThatFailsPartWayKeepsTheOldFiles()
+{
+    QFETCH(qsizetype, recordSize);
+    QFETCH(qsizetype, recordRoom);
+    QFETCH(qsizetype, headerRoom);
+    QFETCH(bool, written);
+
+    QByteArray recordOnDisk("old record");
+    QByteArray headerOnDisk("old header");
+    FileOnAFullDisk record(&recordOnDisk, recordRoom);
+    FileOnAFullDisk header(&headerOnDisk, headerRoom);
+    const QByteArray newRecord(recordSize, 'r');
+    const QByteArray newHeader(100, 'h');
+    QString reason;
+    QCOMPARE(writeFilesWhole<FileOnAFullDisk>({{&record, newRecord}, {&header, newHeader}}, &reason), written);
+    if (written) {
+        QCOMPARE(recordOnDisk, newRecord);
+        QCOMPARE(headerOnDisk, newHeader);
+        return;
+    }
+    QCOMPARE(reason, QStringLiteral("No space left on device"));
+    QCOMPARE(recordOnDisk, QByteArray("old record"));
+    QCOMPARE(headerOnDisk, QByteArray("old header"));
+}
+
+void TestSnapshot::aFullDiskKeepsTheOldSnapshot_data()
+{
+    QTest::addColumn<int>("entryBytes");
+    QTest::newRow("a short entry") << 100;
+    QTest::newRow("10,000 bytes") << 10000;
+    QTest::newRow("40,000 bytes") << 40000;
+}
+
+// On a real file system that is full: the snapshot that was written stays.
+void TestSnapshot::aFullDiskKeepsTheOldSnapshot()
+{
+    QFETCH(int, entryBytes);
+    SmallFileSystem disk(m_dir.filePath(QStringLiteral("small-%1").arg(entryBytes)));
+    if (!disk.mounted)
+        QSKIP(qPrintable(QStringLiteral("no small file system can be mounted here (mount: %1)").arg(disk.why)));
+    SnapshotFolder place(QDir(disk.path).filePath(QStringLiteral("Quorix")));
+    QString reason;
+    QVERIFY(place.open(&reason));
+    QVERIFY(place.write(QStringLiteral("<发言名单>\r\n"), QStringLiteral("<会议记录>\r\nA"), {taken, {}}, &reason));
+    const QByteArray record = readAll(place.recordPath());
+    const QByteArray header = readAll(place.headerPath());
+    QVERIFY(disk.fill());
+
+    const QString more = QStringLiteral("<会议记录>\r\nA\r\nB") + QString(entryBytes, QLatin1Char('b'));
+    QVERIFY(!place.write(QStringLiteral("<发言名单>\r\n"), more, {taken.addSecs(10), {}}, &reason));
+    QVERIFY2(reason.contains(QStringLiteral("space"), Qt::CaseInsensitive), qPrintable(reason));
+    QCOMPARE(readAll(place.recordPath()), record);
+    QCOMPARE(readAll(place.headerPath()), header);
+    QCOMPARE(readSnapshot(record, header, fileTime).record, QStringLiteral("<会议记录>\r\nA"));
+    // Nothing half made is left to fill the disk.
+    QCOMPARE(names(place.path()).size(), 3);
+
+    disk.empty();
+    QVERIFY(place.write(QStringLiteral("<发言名单>\r\n"), more, {taken.addSecs(20), {}}, &reason));
+    QCOMPARE(readSnapshot(readAll(place.recordPath()), readAll(place.headerPath()), fileTime).record, more);
+    place.close();
+}
+
+void TestSnapshot::filesAreTheUsersAlone()
+{
+#ifdef Q_OS_UNIX
+    const WithUmask usual(022);
+    const QString folder = m_dir.filePath(QStringLiteral("private"));
+    // Left by a run under an older version: an open folder and backup.
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+    const QString oldBackup = QDir(folder).filePath(QStringLiteral("backup-20140305-140307.txt"));
+    QVERIFY(writeAll(oldBackup, recordFileBytes(QStringLiteral("a"), QStringLiteral("b"))));
+    QCOMPARE(modeOf(oldBackup), mode_t(0644));
+    {
+        // And a run that crashed after its snapshot.
+        SnapshotFolder gone(folder);
+        QString reason;
+        QVERIFY(gone.open(&reason));
+        QVERIFY(gone.write(QStringLiteral("a"), QStringLiteral("b"), {taken, {}}, &reason));
+    }
+    SnapshotFolder place(folder);
+    QString reason;
+    QVERIFY(place.open(&reason));
+    QVERIFY(place.write(QStringLiteral("名单"), QStringLiteral("记录"), {taken, {}}, &reason));
+    // Written again over a file of another mode, the new file is private too.
+    QVERIFY(QFile::setPermissions(place.recordPath(), QFileDevice::Permissions(0x6644)));
+    QVERIFY(place.write(QStringLiteral("名单"), QStringLiteral("记录。"), {taken, {}}, &reason));
+    std::vector<LeftSnapshot> left = place.claimLeftSnapshots();
+    QCOMPARE(left.size(), size_t(1));
+    QVERIFY(left.front().moveToBackup(5));
+
+    QCOMPARE(modeOf(folder), mode_t(0700));
+    const QStringList all = names(folder);
+    QCOMPARE(all.size(), 6); // lock, snapshot, header, two backups and a header
+    for (const QString &name : all)
+        QVERIFY2(modeOf(QDir(folder).filePath(name)) == 0600,
+            qPrintable(QStringLiteral("%1: %2").arg(name).arg(modeOf(QDir(folder).filePath(name)), 0, 8)));
+    place.close();
+#else
+    QSKIP("the user's profile folder is the user's alone on Windows");
+#endif
+}
+
+void TestSnapshot::linksAreNeverFollowed()
+{
+#ifdef Q_OS_UNIX
+    const QString folder = m_dir.filePath(QStringLiteral("links"));
+    const QString victim = m_dir.filePath(QStringLiteral("victim.txt"));
+    const QString victimHeader = m_dir.filePath(QStringLiteral("victim.json"));
+    QVERIFY(writeAll(victim, "the chair's own file"));
+    QVERIFY(writeAll(victimHeader, "another file"));
+
+    // A run that ended, whose snapshot is now a link to another file.
+    QString goneId;
+    {
+        SnapshotFolder gone(folder);
+        QString reason;
+        QVERIFY(gone.open(&reason));
+        goneId = gone.id();
+        QVERIFY(gone.write(QStringLiteral("a"), QStringLiteral("b"), {taken, {}}, &reason));
+        QVERIFY(QFile::remove(gone.recordPath()));
+        QVERIFY(QFile::link(victim, gone.recordPath()));
+    }
+
+    SnapshotFolder place(folder);
+    QString reason;
+    QVERIFY(place.open(&reason));
+    QVERIFY(place.claimLeftSnapshots().empty());
+    QVERIFY(!QFileInfo(QDir(folder).filePath(QStringLiteral("snapshot-%1.txt").arg(goneId))).isSymLink());
+    QCOMPARE(readAll(victim), QByteArray("the chair's own file"));
+
+    // This run's own files planted as links: replaced, the targets untouched.
+    QVERIFY(QFile::link(victim, place.recordPath()));
+    QVERIFY(QFile::link(victimHeader, place.headerPath()));
+    QVERIFY(place.write(QStringLiteral("a"), QStringLiteral("b"), {taken, {}}, &reason));
+    QVERIFY(!QFileInfo(place.recordPath()).isSymLink());
+    QVERIFY(!QFileInfo(place.headerPath()).isSymLink());
+    QCOMPARE(readAll(place.recordPath()), QByteArray("\"a\"\r\n\"b\"\r\n"));
+    QCOMPARE(readAll(victim), QByteArray("the chair's own file"));
+    QCOMPARE(readAll(victimHeader), QByteArray("another file"));
+    place.close();
+    QVERIFY(QFileInfo::exists(victim));
+#else
+    QSKIP("symbolic links are made by the system's own tools on Windows");
+#endif
+}
+
+void TestSnapshot::aLockNamingThisProcessIsStale()
+{
+    // In a new PID namespace each start has the same process id: the run
+    // that crashed had this one's, and its lock file names this process.
+    const QString folder = m_dir.filePath(QStringLiteral("same-pid"));
+    const QString forged = QStringLiteral("%1-forged-1").arg(QCoreApplication::applicationPid());
+    QString reason;
+    {
+        SnapshotFolder gone(folder);
+        QVERIFY(gone.open(&reason));
+        QVERIFY(gone.write(QStringLiteral("list"), QStringLiteral("record of the crashed run"), {taken, {}}, &reason));
+        const QDir dir(folder);
+        QVERIFY(QFile::copy(dir.filePath(QStringLiteral("instance-%1.lock").arg(gone.id())),
+            dir.filePath(QStringLiteral("instance-%1.lock").arg(forged))));
+        QVERIFY(QFile::copy(gone.recordPath(), dir.filePath(QStringLiteral("snapshot-%1.txt").arg(forged))));
+        QVERIFY(QFile::copy(gone.headerPath(), dir.filePath(QStringLiteral("snapshot-%1.json").arg(forged))));
+        gone.close();
+    }
+    // One that this process still holds stays its own.
+    SnapshotFolder running(folder);
+    QVERIFY(running.open(&reason));
+    QVERIFY(running.write(QStringLiteral("list"), QStringLiteral("record of a running one"), {taken, {}}, &reason));
+
+    SnapshotFolder place(folder);
+    QVERIFY(place.open(&reason));
+    std::vector<LeftSnapshot> left = place.claimLeftSnapshots();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().id(), forged);
+    QCOMPARE(left.front().read().record, QStringLiteral("record of the crashed run"));
+    left.front().discard();
+    QVERIFY(QFileInfo::exists(running.recordPath()));
+    running.close();
+    place.close();
+    QCOMPARE(names(folder), QStringList());
+}
+
+void TestSnapshot::halfMadeFilesOfEndedRuns()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("half-made"));
+    const QByteArray record = recordFileBytes(QStringLiteral("名单"), QStringLiteral("最新的记录"));
+    QString reason;
+    QString goneId;
+    {
+        SnapshotFolder gone(folder);
+        QVERIFY(gone.open(&reason));
+        goneId = gone.id();
+        QVERIFY(gone.write(QStringLiteral("名单"), QStringLiteral("记录"), {taken, {}}, &reason));
+        // Killed while its next snapshot was being written.
+        QVERIFY(writeAll(gone.recordPath() + QStringLiteral(".Ab12Cd"), record));
+        QVERIFY(writeAll(gone.headerPath() + QStringLiteral(".Ef34Gh"), "{\"taken\""));
+        QVERIFY(writeAll(gone.recordPath() + QStringLiteral(".Ij56Kl"), QByteArray()));
+    }
+    QString firstId;
+    {
+        // Killed while its first snapshot was being written.
+        SnapshotFolder first(folder);
+        QVERIFY(first.open(&reason));
+        firstId = first.id();
+        QVERIFY(writeAll(first.headerPath() + QStringLiteral(".Mn78Op"), "{"));
+        QVERIFY(QFile::copy(QDir(folder).filePath(QStringLiteral("instance-%1.lock").arg(firstId)),
+            QDir(folder).filePath(QStringLiteral("instance-%1.lock.kept").arg(firstId))));
+    }
+    QVERIFY(QFile::rename(QDir(folder).filePath(QStringLiteral("instance-%1.lock.kept").arg(firstId)),
+        QDir(folder).filePath(QStringLiteral("instance-%1.lock").arg(firstId))));
+    // One of a run that still goes on is its own.
+    SnapshotFolder running(folder);
+    QVERIFY(running.open(&reason));
+    const QString runningHalf = running.recordPath() + QStringLiteral(".Qr90St");
+    QVERIFY(writeAll(runningHalf, record));
+
+    SnapshotFolder place(folder);
+    QVERIFY(place.open(&reason));
+    QStringList kept;
+    std::vector<LeftSnapshot> left = place.claimLeftSnapshots(&kept);
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().id(), goneId);
+    QCOMPARE(left.front().read().record, QStringLiteral("记录"));
+    left.front().discard();
+    // The one that may hold the newest record is a backup; nothing else of
+    // the ended runs is left.
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(readAll(kept.front()), record);
+    QVERIFY(QFileInfo(kept.front()).fileName().startsWith(QStringLiteral("backup-")));
+    QVERIFY(QFileInfo::exists(runningHalf));
+    QStringList expected = {QFileInfo(kept.front()).fileName(), QFileInfo(runningHalf).fileName(),
+        QStringLiteral("instance-%1.lock").arg(place.id()), QStringLiteral("instance-%1.lock").arg(running.id())};
+    expected.sort();
+    QCOMPARE(names(folder), expected);
+    running.close();
+    place.close();
+}
+
+// The fuzz target's seeds and finds, each through the same checks: read as a
+// header and a record file, and texts made of them written and read back.
+void TestSnapshot::fuzzCorpusReadsBack()
+{
+    const QDir corpus(QStringLiteral(QUORIX_FUZZ_SNAPSHOT_CORPUS));
+    const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY2(files.size() >= 5, qPrintable(corpus.path()));
+    for (const QString &name : files) {
+        const QByteArray input = readAll(corpus.filePath(name));
+        if (input.size() < 2)
+            continue;
+        const qsizetype headerSize =
+            std::min<qsizetype>(quint8(input[0]) | (qsizetype(quint8(input[1])) << 8), input.size() - 2);
+        const QByteArray header = input.mid(2, headerSize);
+        const QByteArray record = input.mid(2 + headerSize);
+        const SnapshotContent content = readSnapshot(record, header, fileTime);
+        QVERIFY2(content.speakersList.size() + content.record.size() <= record.size(), qPrintable(name));
+
+        const QString list = cp936::decode(record.left(record.size() / 2));
+        const QString text = cp936::decode(record.mid(record.size() / 2));
+        const QString typed = QString::fromUtf8(header);
+        const SnapshotInfo info{taken, typed, typed};
+        const SnapshotFileBytes written = snapshotFileBytes(list, text, info);
+        const SnapshotContent again = readSnapshot(written.record, written.header, fileTime);
+        QVERIFY2(again.readable, qPrintable(name));
+        QVERIFY2(again.speakersList == list && again.record == text, qPrintable(name));
+        QVERIFY2(again.info.inputBox == typed && again.info.sourceFile == typed, qPrintable(name));
+    }
 }
 
 int main(int argc, char *argv[])

@@ -1,7 +1,8 @@
 // Crash recovery: while the speakers list or the record hold unsaved
-// changes, a snapshot of both in the program's data folder, written at most
-// ten seconds after a change; the offer to bring back one that a run left
-// behind when it did not end cleanly.
+// changes, or the input box holds typing not yet submitted, a snapshot of
+// the three in the program's data folder, written at most ten seconds after
+// a change; the offer to bring back one that a run left behind when it did
+// not end cleanly.
 
 #include "forms/Form1.h"
 
@@ -52,6 +53,9 @@ public:
             connect(m_writer.get(), &record::SnapshotWriter::done, this, &Form1Recovery::written);
             connect(m_form.m_text1, &TextBox::changed, this, &Form1Recovery::changed);
             connect(m_form.m_text4, &TextBox::changed, this, &Form1Recovery::changed);
+            // Typing in the input box is kept too, though it changes no
+            // record until it is submitted.
+            connect(m_form.m_text5, &TextBox::changed, this, &Form1Recovery::changed);
             if (m_form.recordChanged)
                 changed();
         }
@@ -74,9 +78,15 @@ public:
         if (!m_writer)
             return;
         m_place.stopWait();
-        m_writer->remove();
-        // Its texts are in the chair's file now.
-        dropAdopted();
+        if (m_form.m_text5->isEmpty()) {
+            m_writer->remove();
+            m_written = false;
+            // Its texts are in the chair's file now.
+            dropAdopted();
+            return;
+        }
+        // What stands in the input box is in no file yet.
+        takeSnapshot();
     }
 
     void loaded(const QString &path) { m_sourceFile = path; }
@@ -130,12 +140,21 @@ private:
 
     void takeSnapshot()
     {
-        if (!m_writer || !m_form.recordChanged)
+        if (!m_writer)
             return;
+        const QString input = m_form.m_text5->text();
+        if (!m_form.recordChanged && input.isEmpty()) {
+            // The typing that alone kept a snapshot was taken away again.
+            if (m_written)
+                m_writer->remove();
+            m_written = false;
+            return;
+        }
         const QDateTime now = m_form.m_services.clock ? m_form.m_services.clock->now() : QDateTime::currentDateTime();
-        // Reading the two texts is all the window waits for; encoding and
+        // Reading the texts is all the window waits for; encoding and
         // writing happen on the writer's thread.
-        m_writer->write(m_form.m_text1->text(), m_form.m_text4->text(), {now, m_sourceFile});
+        m_writer->write(m_form.m_text1->text(), m_form.m_text4->text(), {now, m_sourceFile, input});
+        m_written = true;
     }
 
     void written(bool ok, const QString &reason)
@@ -153,19 +172,24 @@ private:
         std::vector<record::LeftSnapshot> left = m_folder.claimLeftSnapshots();
         std::optional<record::LeftSnapshot> offered;
         record::SnapshotContent content;
+        QStringList unreadable;
         for (record::LeftSnapshot &snapshot : left) {
             if (offered)
                 break;
             content = snapshot.read();
             // Kept where the chair can still look, but never offered.
             if (!content.readable) {
-                snapshot.moveToBackup(backupsKept);
+                QString keptAs;
+                snapshot.moveToBackup(backupsKept, &keptAs);
+                unreadable.append(keptAs);
                 continue;
             }
             offered = std::move(snapshot);
         }
         // The others wait for the next start, or for another instance.
         left.clear();
+        if (!unreadable.isEmpty())
+            tellUnreadable(unreadable);
         if (!offered)
             return;
 
@@ -181,6 +205,8 @@ private:
 
         m_form.m_text1->setText(content.speakersList);
         m_form.m_text4->setText(content.record);
+        m_form.m_text5->setText(content.info.inputBox);
+        m_form.m_text5->moveCaretToEnd();
         // Unsaved, even where the texts equal the ones the window starts with.
         m_form.recordChanged = -1;
         if (!content.info.sourceFile.isEmpty()) {
@@ -214,6 +240,18 @@ private:
         m_form.m_services.messages->show(&m_form, text, QStringLiteral("警告！"), MessageStyle::Exclamation);
     }
 
+    // Some of the copies that runs left could not be read (empty, cut short,
+    // too big, damaged); the chair learns where each is kept, since its
+    // first field may still hold the speakers list.
+    void tellUnreadable(const QStringList &paths)
+    {
+        QString text = QStringLiteral("以下会议记录的恢复快照无法读取，已原样保留：");
+        for (const QString &path : paths)
+            text += QStringLiteral("\r\n") + QDir::toNativeSeparators(path);
+        text += QStringLiteral("\r\n\r\n可以用“加载记录”打开它，查看其中还能读出的内容。");
+        m_form.m_services.messages->show(&m_form, text, QStringLiteral("警告！"), MessageStyle::Exclamation);
+    }
+
     Form1 &m_form;
     SnapshotPlace &m_place;
     // The writer reads the folder, so it goes first.
@@ -224,6 +262,8 @@ private:
     QString m_openFailure;
     bool m_told = false;
     bool m_offered = false;
+    // A snapshot of this run's has been asked for since the last removal.
+    bool m_written = false;
 };
 
 void Form1::startRecovery()

@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -51,14 +52,67 @@ QString snapshotHeaderPath(const QString &folder, const QString &id)
     return filePath(folder, snapshotPrefix + id + headerSuffix);
 }
 
-std::unique_ptr<QLockFile> makeLock(const QString &path)
+constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
+
+// The chair's unsaved record is nobody else's to read, whatever the umask.
+void keepToOwner(const QString &path, QFileDevice::Permissions permissions = ownerFile)
 {
-    auto lock = std::make_unique<QLockFile>(path);
-    // A lock is never taken away for its age: only an instance that is no
-    // longer running gives its lock up (QLockFile checks its process).
-    lock->setStaleLockTime(0);
-    return lock;
+    const QFileInfo info(path);
+    // Changing a link's mode would change its target's.
+    if (!info.isSymLink() && info.exists())
+        QFile::setPermissions(path, permissions);
 }
+
+} // namespace
+
+// A lock file of one instance: this instance's own, or one it claims from an
+// instance that ended.
+class InstanceLock {
+public:
+    explicit InstanceLock(const QString &path)
+        : m_path(path)
+        , m_file(path)
+    {
+        // A lock is never taken away for its age: only an instance that is
+        // no longer running gives its lock up (QLockFile checks its process).
+        m_file.setStaleLockTime(0);
+    }
+
+    bool tryLock()
+    {
+        if (!m_file.tryLock(0) && !(namesThisProcess() && m_file.removeStaleLockFile() && m_file.tryLock(0)))
+            return false;
+        keepToOwner(m_path);
+        return true;
+    }
+
+    void unlock() { m_file.unlock(); }
+
+private:
+    // A run of the same process id as this one: inside a new PID namespace
+    // (Flatpak, containers) every start has the same small id, and Wine
+    // numbers its processes afresh. QLockFile takes such a lock for a living
+    // one, this process. Any lock that this process holds, or that another
+    // living one holds, in another namespace too, stays: removing a stale
+    // lock file takes the system's own lock on it first (flock and fcntl; on
+    // Windows, a file open in another handle cannot be deleted).
+    bool namesThisProcess() const
+    {
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        return m_file.error() == QLockFile::LockFailedError && m_file.getLockInfo(&pid, &host, &program) &&
+            pid == QCoreApplication::applicationPid() &&
+            // Windows writes the computer's name in capitals.
+            (host.isEmpty() || host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0);
+    }
+
+    QString m_path;
+    QLockFile m_file;
+};
+
+namespace {
 
 // Unique among the instances that run, and among those that ran before:
 // the process, the moment, and a count for places opened in one process.
@@ -75,41 +129,48 @@ QByteArray readAllOf(const QString &path, bool *ok)
 {
     QFile file(path);
     *ok = false;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largestSnapshot)
+    // A link is not what the program wrote.
+    if (QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly) || file.size() > largestSnapshot)
         return {};
     QByteArray bytes = file.readAll();
     *ok = file.error() == QFileDevice::NoError;
     return bytes;
 }
 
-bool writeWholeOnce(const QString &path, const QByteArray &bytes, QString *reason)
+bool writeSnapshotFilesOnce(
+    const QString &recordPath, const QString &headerPath, const SnapshotFileBytes &bytes, QString *reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
-        return false;
+    QSaveFile record(recordPath);
+    QSaveFile header(headerPath);
+    for (QSaveFile *file : {&record, &header}) {
+        // QSaveFile writes through a link to its target: a link planted in
+        // the folder goes, and a file of our own takes its place.
+        if (QFileInfo(file->fileName()).isSymLink() && !QFile::remove(file->fileName())) {
+            *reason = QStringLiteral("%1: symbolic link").arg(QDir::toNativeSeparators(file->fileName()));
+            return false;
+        }
+        if (!file->open(QIODevice::WriteOnly)) {
+            *reason = file->errorString();
+            record.cancelWriting();
+            return false;
+        }
+        // The new file, not yet in its place; an old file's mode would pass
+        // on to it.
+        file->setPermissions(ownerFile);
     }
-    if (!writeRecordFile(file, bytes)) {
-        *reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFilesWhole<QSaveFile>({{&record, bytes.record}, {&header, bytes.header}}, reason);
 }
 
-// On Windows a file cannot be replaced while another program has it open to
-// read it (a virus scanner, an indexer, a backup: "access denied" for that
-// moment), so a failed write is tried again a few times, briefly, before it
-// counts as failed.
-bool writeWhole(const QString &path, const QByteArray &bytes, QString *reason)
+// Every file a snapshot writes goes through here. On Windows a file cannot be
+// replaced while another program has it open to read it (a virus scanner, an
+// indexer, a backup: "access denied" for that moment), so a failed write is
+// tried again a few times, briefly, before it counts as failed.
+bool writeSnapshotFiles(
+    const QString &recordPath, const QString &headerPath, const SnapshotFileBytes &bytes, QString *reason)
 {
     constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
-        if (writeWholeOnce(path, bytes, reason))
+        if (writeSnapshotFilesOnce(recordPath, headerPath, bytes, reason))
             return true;
         if (attempt == attempts)
             return false;
@@ -133,6 +194,60 @@ QString withoutSuffix(const QString &name, const QString &suffix)
     return name.left(name.size() - suffix.size());
 }
 
+// A free name for a backup taken at `taken`: backup-<date>-<time>, and a
+// count where that is taken.
+QString backupStem(const QString &folder, const QDateTime &taken)
+{
+    const QString stem = backupPrefix + taken.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = stem;
+    for (int n = 2; QFileInfo::exists(filePath(folder, name + recordSuffix)) ||
+         QFileInfo(filePath(folder, name + recordSuffix)).isSymLink() ||
+         QFileInfo::exists(filePath(folder, name + headerSuffix));
+         ++n)
+        name = stem + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+void keepNewestBackups(const QString &folder, int keep)
+{
+    const QFileInfoList all = backups(folder);
+    for (qsizetype i = std::max(keep, 0); i < all.size(); ++i) {
+        QFile::remove(all.at(i).filePath());
+        QFile::remove(filePath(folder, withoutSuffix(all.at(i).fileName(), recordSuffix) + headerSuffix));
+    }
+}
+
+// The newest backups the folder keeps.
+constexpr int backupsKeptWithoutAsking = 5;
+
+// New files that a run of `id` left half made: killed after QSaveFile had
+// made its file and before the rename (snapshot-<id>.txt.XXXXXX and
+// snapshot-<id>.json.XXXXXX). A header alone is of no use; a record file
+// that holds anything may be the newest copy of the record, and is kept as a
+// backup.
+void clearHalfMadeFiles(const QString &folder, const QString &id, QStringList *keptAsBackups)
+{
+    const QDir dir(folder);
+    const QString stem = snapshotPrefix + id;
+    const QStringList found =
+        dir.entryList({stem + recordSuffix + QStringLiteral(".*"), stem + headerSuffix + QStringLiteral(".*")},
+            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : found) {
+        const QFileInfo info(dir.filePath(name));
+        const bool mayHoldARecord = name.startsWith(stem + recordSuffix) && !info.isSymLink() && info.size() > 0;
+        if (mayHoldARecord) {
+            const QString backup = filePath(folder, backupStem(folder, info.lastModified()) + recordSuffix);
+            if (QFile::rename(info.filePath(), backup)) {
+                if (keptAsBackups)
+                    keptAsBackups->append(backup);
+                keepNewestBackups(folder, backupsKeptWithoutAsking);
+            }
+            continue;
+        }
+        QFile::remove(info.filePath());
+    }
+}
+
 } // namespace
 
 QByteArray snapshotHeaderBytes(const SnapshotInfo &info, qsizetype speakersListBytes, qsizetype recordBytes)
@@ -145,7 +260,20 @@ QByteArray snapshotHeaderBytes(const SnapshotInfo &info, qsizetype speakersListB
     header.insert(QStringLiteral("file"), info.sourceFile);
     header.insert(QStringLiteral("speakersListBytes"), double(speakersListBytes));
     header.insert(QStringLiteral("recordBytes"), double(recordBytes));
-    return QJsonDocument(header).toJson();
+    header.insert(QStringLiteral("inputBox"), info.inputBox);
+    // Qt's reader drops a U+FEFF that opens a string (it takes it for a
+    // byte-order mark), so it is written escaped; its UTF-8 bytes stand for
+    // nothing else.
+    return QJsonDocument(header).toJson().replace("\xEF\xBB\xBF", "\\uFEFF");
+}
+
+SnapshotFileBytes snapshotFileBytes(const QString &speakersList, const QString &record, const SnapshotInfo &info)
+{
+    SnapshotFileBytes bytes;
+    bytes.record = recordFileBytes(speakersList, record);
+    const qsizetype listBytes = cp936::encode(speakersList).size();
+    bytes.header = snapshotHeaderBytes(info, listBytes, bytes.record.size() - listBytes - 8);
+    return bytes;
 }
 
 SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &headerBytes, const QDateTime &fileTime)
@@ -175,6 +303,7 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
         if (taken.isValid())
             content.info.taken = taken.toLocalTime();
         content.info.sourceFile = header.value(QStringLiteral("file")).toString();
+        content.info.inputBox = header.value(QStringLiteral("inputBox")).toString();
         content.readable = true;
         return content;
     }
@@ -189,7 +318,7 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
     return content;
 }
 
-LeftSnapshot::LeftSnapshot(const QString &folder, const QString &id, std::unique_ptr<QLockFile> claim)
+LeftSnapshot::LeftSnapshot(const QString &folder, const QString &id, std::unique_ptr<InstanceLock> claim)
     : m_folder(folder)
     , m_id(id)
     , m_claim(std::move(claim))
@@ -222,28 +351,21 @@ SnapshotContent LeftSnapshot::read() const
         recordBytes, headerOk ? headerBytes : QByteArray(), QFileInfo(recordPath()).lastModified().toLocalTime());
 }
 
-bool LeftSnapshot::moveToBackup(int keep)
+bool LeftSnapshot::moveToBackup(int keep, QString *keptAs)
 {
     const SnapshotContent content = read();
     const QDateTime taken =
         content.info.taken.isValid() ? content.info.taken : QFileInfo(recordPath()).lastModified().toLocalTime();
-    const QString stem = backupPrefix + taken.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = stem;
-    for (int n = 2; QFileInfo::exists(filePath(m_folder, name + recordSuffix)) ||
-         QFileInfo::exists(filePath(m_folder, name + headerSuffix));
-         ++n)
-        name = stem + QLatin1Char('-') + QString::number(n);
+    const QString name = backupStem(m_folder, taken);
 
-    bool moved = QFile::rename(recordPath(), filePath(m_folder, name + recordSuffix));
+    const QString backup = filePath(m_folder, name + recordSuffix);
+    bool moved = QFile::rename(recordPath(), backup);
     if (moved && QFileInfo::exists(headerPath()))
         QFile::rename(headerPath(), filePath(m_folder, name + headerSuffix));
-    if (moved) {
-        const QFileInfoList all = backups(m_folder);
-        for (qsizetype i = std::max(keep, 0); i < all.size(); ++i) {
-            QFile::remove(all.at(i).filePath());
-            QFile::remove(filePath(m_folder, withoutSuffix(all.at(i).fileName(), recordSuffix) + headerSuffix));
-        }
-    }
+    if (moved)
+        keepNewestBackups(m_folder, keep);
+    if (keptAs)
+        *keptAs = moved ? backup : recordPath();
     // A snapshot that could not be moved stays as it is, offered again next
     // time; nothing of it is removed.
     release();
@@ -281,14 +403,24 @@ bool SnapshotFolder::open(QString *reason)
         return false;
     }
     const QString id = newInstanceId();
-    auto lock = makeLock(lockPath(m_folder, id));
+    auto lock = std::make_unique<InstanceLock>(lockPath(m_folder, id));
     // An instance that ends removes the folder when it is empty, so it may
     // go between making it and locking in it: then it is made again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (QDir().mkpath(m_folder) && lock->tryLock(0)) {
-            m_id = id;
-            m_lock = std::move(lock);
-            return true;
+        if (QDir().mkpath(m_folder)) {
+            // Made by an older version of the program, or under another
+            // umask: the folder, and what it already holds, are made the
+            // user's alone.
+            keepToOwner(m_folder, ownerFolder);
+            if (lock->tryLock()) {
+                const QFileInfoList files =
+                    QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+                for (const QFileInfo &file : files)
+                    keepToOwner(file.filePath());
+                m_id = id;
+                m_lock = std::move(lock);
+                return true;
+            }
         }
     }
     // The system's words for why, from a file of the lock's name.
@@ -320,12 +452,10 @@ bool SnapshotFolder::write(
         *reason = QString();
         return false;
     }
-    const QByteArray bytes = recordFileBytes(speakersList, record);
-    const qsizetype listBytes = cp936::encode(speakersList).size();
-    // The record file first: a header that does not fit it is noticed on
-    // reading, and the record file alone reads by its field rules.
-    return writeWhole(recordPath(), bytes, reason) &&
-        writeWhole(headerPath(), snapshotHeaderBytes(info, listBytes, bytes.size() - listBytes - 8), reason);
+    // The record file is committed first: should the header not follow, a
+    // header that does not fit it is noticed on reading, and the record file
+    // alone reads by its field rules.
+    return writeSnapshotFiles(recordPath(), headerPath(), snapshotFileBytes(speakersList, record, info), reason);
 }
 
 void SnapshotFolder::remove() const
@@ -348,7 +478,7 @@ void SnapshotFolder::close()
     QDir().rmdir(m_folder);
 }
 
-std::vector<LeftSnapshot> SnapshotFolder::claimLeftSnapshots() const
+std::vector<LeftSnapshot> SnapshotFolder::claimLeftSnapshots(QStringList *keptAsBackups) const
 {
     std::vector<LeftSnapshot> left;
     if (m_folder.isEmpty())
@@ -363,16 +493,34 @@ std::vector<LeftSnapshot> SnapshotFolder::claimLeftSnapshots() const
         dir.entryList({snapshotPrefix + QLatin1Char('*') + recordSuffix}, QDir::Files | QDir::Hidden);
     for (const QString &name : snapshots)
         ids.append(withoutSuffix(name, recordSuffix).mid(snapshotPrefix.size()));
+    // New files of a run that was killed before it renamed them.
+    static const QRegularExpression halfMade(QStringLiteral("^snapshot-(.+)\\.(txt|json)\\.[^.]+$"));
+    const QStringList temporary =
+        dir.entryList({snapshotPrefix + QLatin1Char('*') + recordSuffix + QStringLiteral(".*"),
+                          snapshotPrefix + QLatin1Char('*') + headerSuffix + QStringLiteral(".*")},
+            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : temporary) {
+        const QRegularExpressionMatch match = halfMade.match(name);
+        if (match.hasMatch())
+            ids.append(match.captured(1));
+    }
     ids.removeDuplicates();
 
     for (const QString &id : std::as_const(ids)) {
         if (id == m_id || id.isEmpty())
             continue;
-        auto claim = makeLock(lockPath(m_folder, id));
+        auto claim = std::make_unique<InstanceLock>(lockPath(m_folder, id));
         // Held: that instance still runs, and its snapshot is its own.
-        if (!claim->tryLock(0))
+        if (!claim->tryLock())
             continue;
-        if (!QFileInfo::exists(snapshotRecordPath(m_folder, id))) {
+        clearHalfMadeFiles(m_folder, id, keptAsBackups);
+        const QFileInfo record(snapshotRecordPath(m_folder, id));
+        // Planted, not written by the program: neither read nor offered.
+        if (record.isSymLink())
+            QFile::remove(record.filePath());
+        if (QFileInfo(snapshotHeaderPath(m_folder, id)).isSymLink())
+            QFile::remove(snapshotHeaderPath(m_folder, id));
+        if (!QFileInfo::exists(record.filePath())) {
             QFile::remove(snapshotHeaderPath(m_folder, id));
             claim->unlock();
             continue;

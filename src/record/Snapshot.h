@@ -7,11 +7,16 @@
 // Each running instance keeps its own files in the folder:
 //   instance-<id>.lock  held (QLockFile) for as long as the instance runs
 //   snapshot-<id>.txt   the two texts, as a record file that 加载记录 opens
-//   snapshot-<id>.json  when it was taken, from which file, and where the
-//                       speakers list ends in the .txt's bytes
+//   snapshot-<id>.json  when it was taken, from which file, where the
+//                       speakers list ends in the .txt's bytes, and what
+//                       stood in the input box, not yet submitted
 // A snapshot whose lock nobody holds was left by a run that did not end
 // cleanly. Declined or unreadable ones become backup-<date>-<time>.txt (with
 // their .json), of which the newest few are kept.
+//
+// The folder and every file in it are the user's alone (0700 and 0600 where
+// the system has such modes), and the program follows no symbolic link in
+// it: a planted link is replaced, and never read.
 
 #include "record/RecordFile.h"
 
@@ -25,20 +30,29 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
-
-class QLockFile;
 
 namespace quorix::record {
 
-// What a snapshot knows besides the two texts.
+class InstanceLock;
+
+// What a snapshot's header keeps besides where the two texts end.
 struct SnapshotInfo {
     QDateTime taken; // local time the texts were read
     QString sourceFile; // the file last loaded or saved in that run, or empty
+    QString inputBox = {}; // the input box's text, typed but not yet submitted
 };
 
 // The header beside a snapshot's record file, as JSON.
 QByteArray snapshotHeaderBytes(const SnapshotInfo &info, qsizetype speakersListBytes, qsizetype recordBytes);
+
+// A snapshot's two files: the record file, and the header that belongs to it.
+struct SnapshotFileBytes {
+    QByteArray record;
+    QByteArray header;
+};
+SnapshotFileBytes snapshotFileBytes(const QString &speakersList, const QString &record, const SnapshotInfo &info);
 
 struct SnapshotContent {
     bool readable = false;
@@ -51,14 +65,16 @@ struct SnapshotContent {
 // speakers list ends, so texts holding double quotes come back whole; a
 // header that is missing, damaged or older than the record file leaves the
 // record file's own field rules, and its modification time `fileTime` as the
-// time taken. Unreadable when the record file does not hold both texts.
+// time taken; the input box's text is taken only from a header that fits,
+// since an older one's may since have been submitted into the record.
+// Unreadable when the record file does not hold both texts.
 SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &headerBytes, const QDateTime &fileTime);
 
 // A snapshot left by an instance that no longer runs, claimed by this one:
 // no other instance takes it while this one holds it.
 class LeftSnapshot {
 public:
-    LeftSnapshot(const QString &folder, const QString &id, std::unique_ptr<QLockFile> claim);
+    LeftSnapshot(const QString &folder, const QString &id, std::unique_ptr<InstanceLock> claim);
     LeftSnapshot(LeftSnapshot &&) noexcept;
     LeftSnapshot &operator=(LeftSnapshot &&) noexcept;
     ~LeftSnapshot();
@@ -71,7 +87,9 @@ public:
 
     // Renamed to backup-<date>-<time>.txt and .json, dated by the time it
     // was taken; only the newest `keep` backups stay. Releases the claim.
-    bool moveToBackup(int keep);
+    // `keptAs` gets the record file's path afterwards: the backup's, or its
+    // own where it could not be moved.
+    bool moveToBackup(int keep, QString *keptAs = nullptr);
     // Its files are removed: its texts are safe elsewhere. Releases the claim.
     void discard();
 
@@ -80,7 +98,7 @@ private:
 
     QString m_folder;
     QString m_id;
-    std::unique_ptr<QLockFile> m_claim;
+    std::unique_ptr<InstanceLock> m_claim;
 };
 
 // This instance's place in the snapshot folder.
@@ -94,17 +112,19 @@ public:
     QString path() const { return m_folder; }
     QString id() const { return m_id; }
 
-    // Makes the folder and takes this instance's lock. False, with the
-    // system's reason, when the folder cannot be written.
+    // Makes the folder, the user's alone, and takes this instance's lock.
+    // False, with the system's reason, when the folder cannot be written.
     bool open(QString *reason);
     bool isOpen() const { return m_lock != nullptr; }
 
     QString recordPath() const;
     QString headerPath() const;
 
-    // Replaces this instance's snapshot: the record file, then its header,
-    // each written whole to a new file that then takes the old one's place.
-    // Safe to call from another thread while the folder stays open.
+    // Replaces this instance's snapshot: the record file and its header are
+    // each written whole to a new file, and only when both are whole do they
+    // take the old ones' places, the record file first. A failure (a full
+    // disk) leaves the old snapshot as it was. Safe to call from another
+    // thread while the folder stays open.
     bool write(const QString &speakersList, const QString &record, const SnapshotInfo &info, QString *reason) const;
     // Removes this instance's snapshot, if any.
     void remove() const;
@@ -112,15 +132,48 @@ public:
     // Removes this instance's files and gives up its lock.
     void close();
 
-    // Snapshots of instances that no longer run, claimed, newest first. Lock
-    // files of ended instances that left no snapshot are removed on the way.
-    std::vector<LeftSnapshot> claimLeftSnapshots() const;
+    // Snapshots of instances that no longer run, claimed, newest first. On
+    // the way, of the ended instances: lock files that left no snapshot are
+    // removed, snapshots that are symbolic links are removed unread, and
+    // new files that a run left half made (killed between writing and
+    // renaming) are removed, or kept as backups where they may hold a
+    // record (a backup is listed in `keptAsBackups`).
+    std::vector<LeftSnapshot> claimLeftSnapshots(QStringList *keptAsBackups = nullptr) const;
 
 private:
     QString m_folder;
     QString m_id;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<InstanceLock> m_lock;
 };
+
+// How a snapshot's files are written, apart from where: every file's bytes
+// are written and flushed before the first is committed, so that a full
+// disk is noticed while each old file is still in its place (a QSaveFile
+// holds back up to 16 KB, and its commit does not report that the flush
+// failed). `File` is a QSaveFile open for writing, or a test's device that
+// acts as one.
+template <class File> bool writeFilesWhole(const std::vector<std::pair<File *, QByteArray>> &files, QString *reason)
+{
+    for (const auto &[file, bytes] : files) {
+        // A write cut short reports no cause; the next one, of the rest,
+        // does. Succeeding then, the bytes are whole after all.
+        if (!writeRecordFile(*file, bytes) || !(file->flush() || file->flush())) {
+            *reason = file->errorString();
+            for (const auto &[each, unused] : files)
+                each->cancelWriting();
+            return false;
+        }
+    }
+    for (const auto &[file, bytes] : files) {
+        if (!file->commit()) {
+            *reason = file->errorString();
+            for (const auto &[each, unused] : files)
+                each->cancelWriting();
+            return false;
+        }
+    }
+    return true;
+}
 
 // Writes snapshots on a thread of its own, so that encoding and writing a
 // long record never holds up the window. Only the newest request counts:

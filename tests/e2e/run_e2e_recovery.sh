@@ -3,19 +3,41 @@
 # for the snapshot, starts a second instance (which offers nothing and ends
 # cleanly), kills the first with SIGKILL, starts again and answers 是; the
 # entry is back and closing asks to save. Then a clean exit, and a start that
-# offers nothing.
+# offers nothing. Then typing in the input box, never submitted, comes back
+# after a kill.
+#
+# With "full-disk" as its third argument, the data folder is a 64 KiB file
+# system that fills up after the first snapshot: the next snapshot fails,
+# the chair is told, the first snapshot stays and comes back after a kill.
+# Mounting needs root; where it is not allowed the run reports itself
+# skipped (77).
 set -euo pipefail
 
 program="$1"
 out="$2"
+mode="${3:-}"
 rm -rf "$out"
 mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 pids=()
-trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; stop_virtual_display' EXIT
-start_virtual_display
+mounted=""
+cleanup() {
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+    stop_virtual_display
+    if [ -n "$mounted" ]; then umount "$mounted" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
 folder="$XDG_DATA_HOME/Quorix"
+if [ "$mode" = full-disk ]; then
+    mkdir -p "$folder"
+    if ! why="$(mount -t tmpfs -o size=64k,mode=0700 tmpfs "$folder" 2>&1)"; then
+        echo "SKIPPED: no small file system can be mounted here (mount: $why)"
+        exit 77
+    fi
+    mounted="$folder"
+fi
+start_virtual_display
 
 # Starts an instance; sets pid and window (its own, found by its process).
 start_instance() {
@@ -70,6 +92,84 @@ read_record() {
     sleep 0.3
     xclip -o -selection clipboard 2>/dev/null || true
 }
+
+# The input box's text: click into it, select all and copy.
+read_input() {
+    click_at "$input_x" "$input_y"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+# Waits until a snapshot holds the text given.
+wait_snapshot_with() {
+    for _ in $(seq 300); do
+        grep -a -q -F "$1" "$folder"/snapshot-*.txt "$folder"/snapshot-*.json 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+submit() {
+    click_at "$input_x" "$input_y"
+    xdotool type --delay 30 "$1"
+    xdotool key Return
+}
+
+if [ "$mode" = full-disk ]; then
+    # 1. The first snapshot fits.
+    start_instance
+    first_pid=$pid
+    no_box || fail "the first start asked something"
+    xdotool windowactivate --sync "$window"
+    sleep 0.5
+    places
+    submit "Entry A, kept"
+    wait_snapshot_with "Entry A, kept" || fail "no snapshot with the first entry in $folder"
+    kept="$(cat "$folder"/snapshot-*.txt)"
+
+    # 2. The disk fills up; the next snapshot cannot be written.
+    dd if=/dev/zero of="$folder/filler" bs=1k 2>/dev/null || true
+    [ "$(df --output=avail -k "$folder" | tail -n 1 | tr -d ' ')" -eq 0 ] || fail "the small disk is not full"
+    submit "Entry B, no room"
+    warning="$(timeout 30 xdotool search --sync --onlyvisible --name '^警告！$' 2>/dev/null | head -n 1)" || true
+    [ -n "$warning" ] || fail "no warning that the snapshot could not be written"
+    sleep 0.5
+    import -window root "$out/full-disk-warning.png"
+    echo "screenshot of the warning: $out/full-disk-warning.png"
+    [ "$(cat "$folder"/snapshot-*.txt)" = "$kept" ] || fail "the full disk changed the snapshot"
+    grep -a -q 'Entry A, kept' "$folder"/snapshot-*.txt || fail "the snapshot lost the first entry"
+    xdotool windowactivate --sync "$warning" 2>/dev/null || true
+    xdotool key Return
+    window_gone '警告！' || fail "the warning did not close"
+    # Told once: later snapshots fail without another word.
+    submit "Entry C, no room either"
+    sleep 12
+    ! xdotool search --onlyvisible --name '^警告！$' >/dev/null 2>&1 || fail "the warning came a second time"
+    [ "$(cat "$folder"/snapshot-*.txt)" = "$kept" ] || fail "the full disk changed the snapshot"
+
+    # 3. Killed; with room again, the next start brings the first entry back.
+    kill -9 "$first_pid"
+    wait "$first_pid" 2>/dev/null || true
+    rm -f "$folder/filler"
+    start_instance
+    box="$(wait_box)"
+    [ -n "$box" ] || fail "the start after the crash offered nothing"
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key y
+    box_gone || fail "the offer did not close on 是"
+    xdotool windowactivate --sync "$window"
+    sleep 0.5
+    places
+    record="$(read_record)"
+    printf '%s\n' "$record" >"$out/record-after-full-disk.txt"
+    grep -q '^Entry A, kept$' <<<"$record" || fail "the first entry did not come back: $record"
+    import -window root "$out/full-disk-restored.png"
+    xdotool key --clearmodifiers ctrl+x
+    [ -n "$(wait_box)" ] || fail "closing the restored record did not ask to save"
+    xdotool key n
+    ends_cleanly "$pid"
+    echo "e2e recovery on a full disk: passed"
+    exit 0
+fi
 
 # 1. The first run: an entry submitted, and no question at start.
 start_instance
@@ -139,6 +239,43 @@ start_instance
 no_box || fail "the start after a clean end offered a snapshot"
 xdotool windowactivate --sync "$window"
 xdotool key --clearmodifiers ctrl+x
+ends_cleanly "$pid"
+[ ! -e "$folder" ] || fail "a clean end left $(ls -A "$folder")"
+
+# 6. Typing in the input box, never submitted, is kept; after a kill, 是
+# puts it back into the input box.
+start_instance
+typing_pid=$pid
+no_box || fail "the start after a clean end offered a snapshot"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+places
+click_at "$input_x" "$input_y"
+typed="The delegate of France said that the draft needs two more sponsors"
+xdotool type --delay 60 "$typed"
+wait_snapshot_with "$typed" || fail "no snapshot kept the input box's text"
+[ "$(stat -c %a "$folder")" = 700 ] || fail "the data folder is open to others: $(stat -c %a "$folder")"
+for file in "$folder"/*; do
+    [ "$(stat -c %a "$file")" = 600 ] || fail "$file is open to others: $(stat -c %a "$file")"
+done
+kill -9 "$typing_pid"
+wait "$typing_pid" 2>/dev/null || true
+start_instance
+box="$(wait_box)"
+[ -n "$box" ] || fail "the start after the kill offered nothing"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key y
+box_gone || fail "the offer did not close on 是"
+xdotool windowactivate --sync "$window"
+sleep 0.5
+places
+input="$(read_input)"
+[ "$input" = "$typed" ] || fail "the input box did not come back: '$input'"
+import -window root "$out/input-restored.png"
+echo "screenshot with the input box restored: $out/input-restored.png"
+xdotool key --clearmodifiers ctrl+x
+[ -n "$(wait_box)" ] || fail "closing the restored record did not ask to save"
+xdotool key n
 ends_cleanly "$pid"
 [ ! -e "$folder" ] || fail "a clean end left $(ls -A "$folder")"
 echo "e2e recovery: passed"
