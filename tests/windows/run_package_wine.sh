@@ -130,11 +130,6 @@ all_there() {
 
 wine "$setup" /S || fail "the silent install failed with $?"
 all_there "the install"
-size="$(wine reg query "$key" /v EstimatedSize 2>/dev/null | sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p')"
-[ -n "$size" ] || fail "no EstimatedSize under $key"
-actual_size=$(($(du -s --apparent-size --block-size=1K "$installed" | cut -f1)))
-[ $((16#$size)) -le "$actual_size" ] && [ $((16#$size * 11 / 10)) -ge "$actual_size" ] ||
-    fail "EstimatedSize is $((16#$size)) KiB for $actual_size KiB installed"
 in_place="_?=$(winepath -w "$installed")"
 
 wine "$installed/quorix.exe" >"$out/installed-quorix.log" 2>&1 &
@@ -171,6 +166,13 @@ status=0
 wait "$asking" || status=$?
 [ "$status" -eq 2 ] || fail "the cancelled uninstall gave $status, not 2"
 all_there "the cancelled uninstall"
+
+# "Apps and features" shows the size installed.
+size="$(wine reg query "$key" /v EstimatedSize 2>/dev/null | sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' || true)"
+[ -n "$size" ] || fail "no EstimatedSize under $key"
+actual_size=$(($(du -s --apparent-size --block-size=1K "$installed" | cut -f1)))
+[ $((16#$size)) -le "$actual_size" ] && [ $((16#$size * 11 / 10)) -ge "$actual_size" ] ||
+    fail "EstimatedSize is $((16#$size)) KiB for $actual_size KiB installed"
 
 # Quorix closed, the uninstall removes it all.
 xdotool windowactivate --sync "$window" 2>/dev/null || true
