@@ -1,6 +1,8 @@
-// Draws Quorix's pictures: the window icon (quorix.ico) and the emblem
-// (emblem.jpg), which are compiled into the program, and the desktop icon in
-// the hicolor theme's sizes and as a scalable SVG.
+// Draws Quorix's pictures: the window icon (quorix.ico), which is compiled
+// into the program, the emblem (emblem.jpg), which the program draws itself
+// and the picture test compares with, the icon of the Windows program file
+// (quorix-exe.ico), and the desktop icon in the hicolor theme's sizes and as
+// a scalable SVG.
 //
 // The ICO and the JPEG are committed next to this source. To regenerate them
 // after changing the drawing:
@@ -15,6 +17,7 @@
 
 #include "Drawings.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -315,6 +318,82 @@ QString desktopIconSvg()
     return svg;
 }
 
+// The sizes Windows asks an exe's icon for: the small and large icons at
+// every display scaling up to 250 %, and Explorer's largest view.
+constexpr std::array<int, 10> kExeIconSizes = {16, 20, 24, 32, 40, 48, 64, 96, 128, 256};
+
+// Writes the exe's icon: every size of the desktop icon in full colour,
+// 32-bit images with an alpha channel, the 256-pixel one as PNG (as
+// Windows stores it), the others as bitmaps for every version of Windows.
+bool writeExeIco(const QString &path)
+{
+    std::vector<QByteArray> images;
+    for (int size : kExeIconSizes) {
+        const QImage img = renderDesktopIcon(size).convertToFormat(QImage::Format_ARGB32);
+        QByteArray data;
+        if (size >= 256) {
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            if (!img.save(&buffer, "PNG"))
+                return false;
+        } else {
+            const int andStride = ((size + 31) / 32) * 4;
+            putLE32(data, 40);
+            putLE32(data, quint32(size));
+            putLE32(data, quint32(size * 2)); // the colour and mask bitmaps together
+            putLE16(data, 1);
+            putLE16(data, 32);
+            putLE32(data, 0); // BI_RGB
+            putLE32(data, quint32(size * size * 4 + andStride * size));
+            putLE32(data, 0);
+            putLE32(data, 0);
+            putLE32(data, 0);
+            putLE32(data, 0);
+            for (int y = size - 1; y >= 0; --y) {
+                for (int x = 0; x < size; ++x) {
+                    const QRgb c = img.pixel(x, y);
+                    data.append(char(qBlue(c)));
+                    data.append(char(qGreen(c)));
+                    data.append(char(qRed(c)));
+                    data.append(char(qAlpha(c)));
+                }
+            }
+            // The mask for programs that ignore the alpha channel.
+            for (int y = size - 1; y >= 0; --y) {
+                QByteArray row(andStride, '\0');
+                for (int x = 0; x < size; ++x)
+                    if (qAlpha(img.pixel(x, y)) < 128)
+                        row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+                data.append(row);
+            }
+        }
+        images.push_back(data);
+    }
+
+    QByteArray out;
+    putLE16(out, 0);
+    putLE16(out, 1); // icon
+    putLE16(out, quint16(images.size()));
+    quint32 offset = quint32(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        const int size = kExeIconSizes[i];
+        out.append(char(size >= 256 ? 0 : size));
+        out.append(char(size >= 256 ? 0 : size));
+        out.append(char(0)); // no palette
+        out.append(char(0));
+        putLE16(out, 1);
+        putLE16(out, 32);
+        putLE32(out, quint32(images[i].size()));
+        putLE32(out, offset);
+        offset += quint32(images[i].size());
+    }
+    for (const QByteArray &data : images)
+        out.append(data);
+
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
+}
+
 constexpr std::array<int, 6> kDesktopIconSizes = {16, 32, 48, 64, 128, 256};
 
 // Writes <theme>/<n>x<n>/apps/<name>.png for each size and
@@ -368,12 +447,18 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const QString exeIcoPath = outDir.filePath(QStringLiteral("quorix-exe.ico"));
+    if (!writeExeIco(exeIcoPath)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(exeIcoPath));
+        return 1;
+    }
+
     const QString jpgPath = outDir.filePath(QStringLiteral("emblem.jpg"));
     if (!drawEmblem().save(jpgPath, "JPG", 90)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(jpgPath));
         return 1;
     }
 
-    std::printf("wrote %s\nwrote %s\n", qPrintable(icoPath), qPrintable(jpgPath));
+    std::printf("wrote %s\nwrote %s\nwrote %s\n", qPrintable(icoPath), qPrintable(exeIcoPath), qPrintable(jpgPath));
     return 0;
 }

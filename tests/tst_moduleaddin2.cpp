@@ -458,7 +458,8 @@ void TestModuleAddIn2::qtDialogShowsTheTypesExactly()
             kind == FileDialogRequest::Kind::Save ? QStringLiteral("txt") : QString());
         QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
         QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-        QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        // The system's own dialog where there is one.
+        QVERIFY(!dialog.testOption(QFileDialog::DontUseNativeDialog));
         QCOMPARE(dialog.acceptMode(),
             kind == FileDialogRequest::Kind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         QCOMPARE(QFileInfo(dialog.directory().absolutePath()), QFileInfo(documents.path()));

@@ -22,6 +22,8 @@ QUORIX_WAYLAND_PACKAGES=(weston mutter xwayland qt6-wayland dbus at-spi2-core py
 QUORIX_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin libxml2-utils debootstrap mount)
 # What the Windows build (cross-compiled with mingw-w64), its installer and its tests under Wine need.
 QUORIX_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 qt6-base-dev-tools dpkg-dev xz-utils nsis zip unzip wine wine64)
+# Reading the icons and the manifest out of quorix.exe.
+QUORIX_WINDOWS_PACKAGES+=(icoutils)
 # The fonts the Wine prefix gets as a Chinese Windows has them (tests/windows/wine_common.sh).
 QUORIX_WINDOWS_PACKAGES+=(fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core)
 

@@ -64,7 +64,7 @@ fi
 
 # Redrawing the pictures that are committed must give the same bytes.
 "$draw_tool" "$work/redrawn" >/dev/null
-for picture in quorix.ico emblem.jpg; do
+for picture in quorix.ico quorix-exe.ico emblem.jpg; do
     cmp -s "$work/redrawn/$picture" "$source_dir/resources/$picture" ||
         fail "resources/$picture is not what resources/draw_resources.cpp draws; redraw it (target quorix_resources)"
 done

@@ -2,6 +2,7 @@
 
 #include "common/CodePage936.h"
 #include "forms/MinutesExport.h"
+#include "platform/CommandLineSystem.h"
 #include "platform/ProcessSetup.h"
 #include "platform/QtServices.h"
 
@@ -32,13 +33,11 @@ template <size_t N> bool among(std::string_view name, const std::string_view (&n
     return false;
 }
 
-void tell(const QString &text)
+void tell(const QString &text, CommandLineMessage kind = CommandLineMessage::Error)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QByteArray bytes = lines.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    tellCommandLineUser(lines, kind);
 }
 
 bool platformChosen(int argc, char **argv)
@@ -80,11 +79,14 @@ int runCommandLine(int &argc, char **argv)
 {
     // A file-size limit makes a long PDF fail with a message, not kill the export.
     prepareProcess();
-    // Without a display of its own: the PDF needs fonts, not a screen.
+    joinStartingConsole();
+    // Without a window: the PDF needs fonts, not a screen.
     if (!platformChosen(argc, argv))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", commandLinePlatform());
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quorix"));
+    // The title of a box that tells a message where there is no console.
+    QGuiApplication::setApplicationDisplayName(programTitle);
     QGuiApplication::setApplicationVersion(QStringLiteral(QUORIX_VERSION));
     // Qt's own texts in --help, as in the window.
     installChineseTranslations();
@@ -105,10 +107,17 @@ int runCommandLine(int &argc, char **argv)
         tell(QStringLiteral("quorix：") + parser.errorText() + QStringLiteral("\n用法见 quorix --help。"));
         return 2;
     }
-    if (parser.isSet(helpOption))
-        parser.showHelp(0);
-    if (parser.isSet(versionOption))
-        parser.showVersion();
+    // Told here rather than by the parser, which on Windows would show them
+    // in a box even to a console.
+    if (parser.isSet(helpOption)) {
+        tell(parser.helpText().chopped(1), CommandLineMessage::Output);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        tell(QGuiApplication::applicationName() + QLatin1Char(' ') + QGuiApplication::applicationVersion(),
+            CommandLineMessage::Output);
+        return 0;
+    }
 
     const QStringList files = parser.positionalArguments();
     if (!parser.isSet(exportOption)) {

@@ -60,9 +60,11 @@ void configureFileDialog(QFileDialog &dialog, const FileDialogRequest &request, 
     // The open dialog takes any name: loading one that does not exist then
     // reports it.
     dialog.setFileMode(QFileDialog::AnyFile);
-    // Qt's own dialog, so that the file types read exactly as given; the
-    // patterns behind them stay out of sight.
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The system's own dialog where it has one (Windows' open and save
+    // dialogs, with the user's places and drives; the desktop's on Linux),
+    // Qt's own elsewhere. Either shows the file types by their descriptions
+    // alone, exactly as given; the patterns behind them stay out of sight.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
 

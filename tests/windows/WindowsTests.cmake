@@ -22,6 +22,13 @@ function(quorix_add_windows_tests)
     # The installer's silent install and uninstall, and quorix.exe's resources.
     add_test(NAME windows_installer COMMAND bash ${wine_tests}/check_installer.sh)
     add_test(NAME windows_exe_resources COMMAND bash ${wine_tests}/check_exe_resources.sh ${PROJECT_VERSION})
-    set_tests_properties(windows_e2e windows_installer windows_exe_resources PROPERTIES
+    # The package as shipped, in a brand-new Wine prefix: the command line
+    # from the unpacked zip, and the installer with Quorix running.
+    add_test(NAME windows_package
+        COMMAND bash ${wine_tests}/run_package_wine.sh $<TARGET_FILE:quorix> ${CMAKE_CURRENT_BINARY_DIR}/windows-package-output)
+    # A killed quorix.exe's record offered back when it starts again.
+    add_test(NAME windows_recovery
+        COMMAND bash ${wine_tests}/run_recovery_wine.sh ${CMAKE_CURRENT_BINARY_DIR}/windows-recovery-output)
+    set_tests_properties(windows_e2e windows_installer windows_exe_resources windows_package windows_recovery PROPERTIES
         LABELS windows FIXTURES_REQUIRED windows_build SKIP_RETURN_CODE 77 TIMEOUT 300)
 endfunction()

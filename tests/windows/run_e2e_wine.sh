@@ -77,6 +77,10 @@ save_record() {
     xdotool key --clearmodifiers ctrl+s
     wait_window '保存文件' >/dev/null
     sleep 1
+    if [ "$name" = windows ]; then
+        import -window root "$out/windows-save-dialog.png"
+        echo "screenshot of the Windows build's save dialog: $out/windows-save-dialog.png"
+    fi
     xdotool type --delay 30 "$typed"
     sleep 0.3
     xdotool key Return
@@ -94,7 +98,20 @@ save_record() {
 }
 
 save_record linux "$out/linux.txt" "$out/linux.txt" env QT_QPA_PLATFORM=xcb "$linux_program"
-save_record windows "$(winepath -w "$out/windows.txt" 2>/dev/null)" "$out/windows.txt" wine "$windows_program"
+# Wine traces its common dialogs: the save dialog is the system's own,
+# titled and typed as the program asks, not Qt's drawn one.
+save_record windows "$(winepath -w "$out/windows.txt" 2>/dev/null)" "$out/windows.txt" \
+    env WINEDEBUG=trace+commdlg wine "$windows_program"
+dialog_trace="$(grep -a 'IFileDialog2_fn\(Show\|SetTitle\|SetFileTypes\|SetDefaultExtension\|SetFileTypeIndex\)' "$out/windows.log" || true)"
+echo "$dialog_trace" >"$out/dialog-trace.txt"
+grep -q 'fnShow' <<<"$dialog_trace" || fail "the save dialog was not the system's (no IFileDialog shown; $out/windows.log)"
+# Wine writes the title's characters as \4fdd... : 保存文件.
+grep 'fnSetTitle' <<<"$dialog_trace" | grep -qF 'L"\4fdd\5b58\6587\4ef6"' ||
+    fail "the system's save dialog was not titled 保存文件: $(grep fnSetTitle <<<"$dialog_trace")"
+grep -q 'fnSetDefaultExtension.*L"txt"' <<<"$dialog_trace" ||
+    fail "the system's save dialog does not add .txt: $(grep fnSetDefaultExtension <<<"$dialog_trace")"
+grep -q 'fnSetFileTypes.*(2,' <<<"$dialog_trace" ||
+    fail "the system's save dialog does not offer the two file types: $(grep fnSetFileTypes <<<"$dialog_trace")"
 
 # The record's bytes: code page 936 with the emoji as a GB18030 four-byte
 # sequence, the same from both builds.

@@ -25,10 +25,11 @@ mkdir -p "$dist/plugins/platforms" "$dist/plugins/styles" "$dist/plugins/imagefo
 cp "$build/src/quorix.exe" "$dist/"
 
 # The plugins: the platform and the style, and the image formats of the
-# pictures compiled into the program (PNG is built into Qt itself).
+# pictures compiled into the program (PNG is built into Qt itself); those
+# of the tests' own pictures stay out.
 cp "$QUORIX_QT_MINGW/plugins/platforms/qwindows.dll" "$dist/plugins/platforms/"
 cp "$QUORIX_QT_MINGW/plugins/styles/qwindowsvistastyle.dll" "$dist/plugins/styles/"
-for extension in $(sed -n 's/.*<file[^>]*>[^<]*\.\([A-Za-z0-9]*\)<\/file>.*/\1/p' "$QUORIX_ROOT"/resources/*.qrc |
+for extension in $(sed -n 's/.*<file[^>]*>[^<]*\.\([A-Za-z0-9]*\)<\/file>.*/\1/p' "$QUORIX_ROOT"/resources/resources.qrc |
     tr 'A-Z' 'a-z' | sort -u); do
     case "$extension" in
         png) ;;
@@ -104,10 +105,13 @@ echo "quorix: made $zip_file"
 
 # The installer: per user, no administrator rights. Its uninstaller removes
 # the files it installed by name, then their folders when they are empty.
-{
-    (cd "$dist" && find . -type f | sort) | sed 's|^\./||; s|/|\\|g; s|^|    Delete "$INSTDIR\\|; s|$|"|'
-    (cd "$dist" && find . -mindepth 1 -type d | sort -r) | sed 's|^\./||; s|/|\\|g; s|^|    RMDir "$INSTDIR\\|; s|$|"|'
-} >"$build/uninstall-files.nsh"
-makensis -V2 -DVERSION="$version" -DDIST="$dist" -DOUTFILE="$build/quorix-$version-setup.exe" \
-    -DICON="$QUORIX_ROOT/resources/quorix.ico" "$QUORIX_ROOT/packaging/windows/quorix.nsi"
+(cd "$dist" && find . -type f | sort) | sed 's|^\./||; s|/|\\|g; s|^|    Delete "$INSTDIR\\|; s|$|"|' \
+    >"$build/uninstall-files.nsh"
+(cd "$dist" && find . -mindepth 1 -type d | sort -r) | sed 's|^\./||; s|/|\\|g; s|^|    RMDir "$INSTDIR\\|; s|$|"|' \
+    >"$build/uninstall-folders.nsh"
+# What "Apps and features" shows as the size, in KiB.
+estimated_size="$(du -s --apparent-size --block-size=1K "$dist" | cut -f1)"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DDIST="$dist" -DOUTFILE="$build/quorix-$version-setup.exe" \
+    -DICON="$QUORIX_ROOT/resources/quorix-exe.ico" -DESTIMATED_SIZE="$estimated_size" \
+    "$QUORIX_ROOT/packaging/windows/quorix.nsi"
 echo "quorix: made $build/quorix-$version-setup.exe"
