@@ -5,8 +5,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 
 using namespace quorix;
@@ -58,8 +58,7 @@ const QString &commonCharacters()
     static const QString characters = [] {
         QByteArray rows;
         for (int lead = 0xB0; lead <= 0xD7; ++lead)
-            for (int trail = 0xA1; trail <= 0xFE; ++trail)
-            {
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
                 rows += char(lead);
                 rows += char(trail);
             }
