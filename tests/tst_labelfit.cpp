@@ -84,6 +84,7 @@ private slots:
     void theFontAskedForStandsIn();
     void labelsShowTheirWholeText_data();
     void labelsShowTheirWholeText();
+    void sizeChooserLabelDrawsItsBorder();
 
 private:
     void checkWhole(QLabel *label);
@@ -141,6 +142,47 @@ void TestLabelFit::labelsShowTheirWholeText()
     if (!text.isEmpty())
         shown->setText(text);
     checkWhole(shown);
+}
+
+// The share of the pixels on a picture's outermost ring that stand out from
+// the background by at least half as much as the text's colour does.
+static double edgeShare(const QImage &image, QColor background, QColor text)
+{
+    const auto distance = [](QColor a, QColor b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    const int span = std::max(distance(text, background), 1);
+    int marked = 0;
+    int all = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (x != 0 && y != 0 && x != image.width() - 1 && y != image.height() - 1)
+                continue;
+            ++all;
+            marked += 2 * distance(image.pixelColor(x, y), background) >= span;
+        }
+    return all ? double(marked) / all : 0;
+}
+
+// A click on the speakers list's 文字大小 draws the label's border, a second
+// one takes it away: what the label shows on its edge, in every font that
+// stands in for 宋体.
+void TestLabelFit::sizeChooserLabelDrawsItsBorder()
+{
+    child<QTimer>("Timer1")->stop();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    auto *label = child<QLabel>("Label4");
+    const QColor background = label->palette().color(label->backgroundRole());
+    const QColor text = label->palette().color(label->foregroundRole());
+    const auto edge = [&] { return edgeShare(label->grab().toImage(), background, text); };
+
+    QVERIFY2(edge() < 0.5, qPrintable(QString::number(edge())));
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY2(edge() > 0.95, qPrintable(QString::number(edge())));
+    checkWhole(label);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY2(edge() < 0.5, qPrintable(QString::number(edge())));
 }
 
 void TestLabelFit::checkWhole(QLabel *label)

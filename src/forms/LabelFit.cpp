@@ -5,12 +5,44 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
 namespace quorix {
 
 namespace {
+
+// Taking the label's painting over skips QFrame's, where its border is
+// drawn: draw it as QFrame::drawFrame does.
+void drawLabelFrame(QLabel *label, QPainter &painter)
+{
+    const QFrame::Shape shape = label->frameShape();
+    if (shape == QFrame::NoFrame)
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(label);
+    option.frameShape = shape;
+    option.rect = label->frameRect();
+    switch (shape) {
+    case QFrame::Box:
+    case QFrame::HLine:
+    case QFrame::VLine:
+    case QFrame::StyledPanel:
+    case QFrame::Panel:
+        option.lineWidth = label->lineWidth();
+        option.midLineWidth = label->midLineWidth();
+        break;
+    default:
+        option.lineWidth = label->frameWidth();
+        break;
+    }
+    if (label->frameShadow() == QFrame::Sunken)
+        option.state |= QStyle::State_Sunken;
+    else if (label->frameShadow() == QFrame::Raised)
+        option.state |= QStyle::State_Raised;
+    label->style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, label);
+}
 
 class LabelTextFit : public QObject {
 public:
@@ -56,6 +88,7 @@ protected:
             baseline = area.top() + (area.height() - ink.height()) / 2 - ink.top();
 
         QPainter painter(label);
+        drawLabelFrame(label, painter);
         const QRect line(area.left(), baseline - metrics.ascent(), area.width(), metrics.height());
         label->style()->drawItemText(&painter, line, int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop),
             label->palette(), label->isEnabled(), text, label->foregroundRole());
@@ -75,6 +108,7 @@ private:
             return false;
         const int step = std::max(1, label->height() / int(lines.size()));
         QPainter painter(label);
+        drawLabelFrame(label, painter);
         painter.setFont(label->font());
         painter.setPen(label->palette().color(label->foregroundRole()));
         for (int i = 0; i < lines.size(); ++i) {
