@@ -536,8 +536,8 @@ void TestContrast::focusStandsOut()
         QPoint edge; // the button's outermost pixel, mid-side
         QPoint inward;
     };
-    const Side sides[] = {{"left", {0, h / 2}, {1, 0}}, {"right", {w - 1, h / 2}, {-1, 0}},
-        {"top", {w / 2, 0}, {0, 1}}, {"bottom", {w / 2, h - 1}, {0, -1}}};
+    const Side sides[] = {{"left", {0, h / 2}, {1, 0}}, {"right", {w - 1, h / 2}, {-1, 0}}, {"top", {w / 2, 0}, {0, 1}},
+        {"bottom", {w / 2, h - 1}, {0, -1}}};
     for (const Side &side : sides) {
         const QPoint edge = side.edge + QPoint(margin, margin);
         const QColor around = shown.pixelColor(edge - 2 * side.inward);
