@@ -8,6 +8,7 @@
 #include "forms/Form1.h"
 #include "forms/TextBox.h"
 #include "platform/FileProblems.h"
+#include "platform/MessageBoxes.h"
 #include "platform/QtFileDialogs.h"
 #include "record/RecordFile.h"
 
@@ -887,6 +888,8 @@ void TestForm1Files::closing()
         QCOMPARE(question.text, closingQuestion);
         QCOMPARE(question.title, QString()); // shows "Quorix"
         QCOMPARE(question.style, 67);
+        // Enter answers 是, and the record is saved.
+        QCOMPARE(messageBoxLayout(question.style).defaultButton, QMessageBox::Yes);
     }
     QCOMPARE(m_fake->fileDialogs.requests.size(), dialog.isEmpty() ? 0 : 1);
     if (!dialog.isEmpty())
