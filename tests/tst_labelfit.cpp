@@ -1,9 +1,11 @@
 #include "Form1Fixture.h"
 #include "OnlyFonts.h"
 
+#include "forms/Contrast.h"
 #include "forms/Fonts.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
+#include "forms/Frame.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -85,6 +87,7 @@ private slots:
     void labelsShowTheirWholeText_data();
     void labelsShowTheirWholeText();
     void sizeChooserLabelDrawsItsBorder();
+    void recordHintEndsInsideItsFrame();
 
 private:
     void checkWhole(QLabel *label);
@@ -183,6 +186,63 @@ void TestLabelFit::sizeChooserLabelDrawsItsBorder()
     checkWhole(label);
     QTest::mouseClick(label, Qt::LeftButton);
     QVERIFY2(edge() < 0.5, qPrintable(QString::number(edge())));
+}
+
+// In the normal window at its smallest size the record area's hint reaches
+// past its frame's border: its text still ends inside the border, and all of
+// it shows.
+void TestLabelFit::recordHintEndsInsideItsFrame()
+{
+    child<QTimer>("Timer1")->stop();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!m_form->isMaximized());
+    m_form->resize(100, 80);
+    QTRY_VERIFY(m_form->size() == m_form->minimumSize());
+
+    auto *frame = child<Frame>("Frame5");
+    auto *label = child<QLabel>("Label11");
+    QCOMPARE(label->text(), QStringLiteral("输入发言内容(Ctrl+Enter换行)"));
+    const QRect inside = frame->insideBorder();
+    // The layout's places: the label reaches past the border.
+    QVERIFY(label->geometry().right() > inside.right());
+
+    const QImage shown = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.devicePixelRatio(), 1.0);
+    const QColor background = frame->palette().color(frame->backgroundRole());
+    const QColor text = label->palette().color(label->foregroundRole());
+    const int below = label->geometry().bottom() + 3;
+    QString where = QStringLiteral("%1 %2 pt, label %3..%4, border from %5")
+                        .arg(QFontInfo(label->font()).family())
+                        .arg(label->font().pointSizeF())
+                        .arg(label->x())
+                        .arg(label->geometry().right())
+                        .arg(inside.right() + 1);
+    for (int y = label->y(); y <= label->geometry().bottom(); ++y) {
+        // The border where the label lies is the border as it runs below.
+        for (int x = inside.right() + 1; x < shown.width(); ++x)
+            QVERIFY2(shown.pixel(x, y) == shown.pixel(x, below), qPrintable(where + QStringLiteral(": row %1").arg(y)));
+        // And a pixel free before it.
+        QVERIFY2(shown.pixelColor(inside.right(), y) == background,
+            qPrintable(where + QStringLiteral(": gap, row %1").arg(y)));
+    }
+    // All of the text shows inside, up to the gap before the border: its
+    // last column of ink stands there, and about as much ink as the text
+    // drawn freely (drawn narrower, its strokes come out lighter).
+    const QRect hint = label->geometry().intersected(inside);
+    const QImage hintShown = shown.copy(hint);
+    const Ink ink = inkOf(hintShown, background, text);
+    const Ink whole = freeInk(label);
+    int lastColumn = -1;
+    for (int x = 0; x < hintShown.width(); ++x)
+        for (int y = 0; y < hintShown.height(); ++y)
+            if (contrast::ratio(hintShown.pixelColor(x, y), background) > 1.5)
+                lastColumn = x;
+    where += QStringLiteral(": ink %1 of %2, up to %3").arg(ink.mass).arg(whole.mass).arg(hint.left() + lastColumn);
+    QVERIFY2(ink.mass >= 0.6 * whole.mass, qPrintable(where));
+    const int freeEnd = label->x() + QFontMetrics(label->font()).tightBoundingRect(label->text()).right();
+    QVERIFY2(hint.left() + lastColumn >= std::min(freeEnd, inside.right() - 1) - 3, qPrintable(where));
 }
 
 void TestLabelFit::checkWhole(QLabel *label)
