@@ -1,19 +1,17 @@
 #include "forms/ChineseFontCheck.h"
 
 #include "forms/Fonts.h"
+#include "forms/OnScreen.h"
 #include "platform/Services.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 namespace quorix {
 
@@ -67,51 +65,6 @@ QString missingChineseFontMessage()
         QStringLiteral("没有安装能显示中文的字体，界面文字显示为方框。请安装软件包 fonts-wqy-microhei"
                        "（或 fonts-noto-cjk），然后重新启动 Quorix。");
 }
-
-namespace {
-
-// The longest the warning waits for the window to show.
-constexpr int shownWaitMs = 2000;
-
-// Quits a wait once the window is on the screen.
-class ExposeWatch : public QObject {
-public:
-    ExposeWatch(QWindow *window, QEventLoop &wait)
-        : m_window(window)
-        , m_wait(wait)
-    {
-        window->installEventFilter(this);
-    }
-    ~ExposeWatch() override { m_window->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
-            m_wait.quit();
-        return false;
-    }
-
-private:
-    QWindow *m_window;
-    QEventLoop &m_wait;
-};
-
-// A box is centred on its owner where the owner stands then: X11 maps a
-// window, at its maximised size, only after show() returned, and a box
-// shown before that opens at the screen's top-left corner.
-void waitUntilOnScreen(QWidget *window)
-{
-    QWindow *handle = window->windowHandle();
-    if (!window->isVisible() || !handle || handle->isExposed())
-        return;
-    QEventLoop wait;
-    const ExposeWatch watch(handle, wait);
-    QTimer::singleShot(shownWaitMs, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
 
 bool checkChineseFont(QWidget *window, MessageBoxes &messages, const FontCoverage &covers)
 {
