@@ -275,6 +275,8 @@ void TestRecordFile::roundTrips_data()
     QTest::newRow("code page 936 bytes that are UTF-8 too") << cp936::decode("\xC2\xA1\xD0\x80") << QString();
     // C3 B0 C3 B1 C5 A9, which reads as "ðñũ" in UTF-8.
     QTest::newRow("common characters that are UTF-8 letters too") << u16(u"冒帽农") << QString();
+    // Less common ones (GB2312's second level) that read as Arabic letters.
+    QTest::newRow("second-level characters that are UTF-8 letters too") << u16(u"莠诔") << u16(u"冖凇");
 }
 
 void TestRecordFile::roundTrips()

@@ -372,8 +372,9 @@ FileEncoding detectEncoding(const QByteArray &bytes)
     // characters never reads as a three-byte one, while UTF-8 Chinese is
     // all three-byte sequences. A UTF-8 reading made mostly of two-byte
     // letters ("冒帽农" read as "ðñũ") is this program's own file, unless
-    // the code page 936 reading is no real text either.
-    if (sequences.twoBytes >= sequences.longer && codePage936.score > 0)
+    // the code page 936 reading is no real text either (rare characters
+    // outside GB2312).
+    if (sequences.twoBytes >= sequences.longer && codePage936.score >= 0)
         return FileEncoding::CodePage936;
     // Compared per character: a misreading in code page 936 splits two
     // UTF-8 characters into three.
