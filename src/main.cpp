@@ -11,5 +11,5 @@ int main(int argc, char *argv[])
         return quorix::runCommandLine(argc, argv);
     quorix::choosePlatform(argc, argv);
     QApplication app(argc, argv);
-    return quorix::runProgram();
+    return quorix::runProgram({}, quorix::recordFileToOpen(QApplication::arguments()));
 }

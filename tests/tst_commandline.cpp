@@ -14,6 +14,8 @@ class TestCommandLine : public QObject {
 private slots:
     void windowOrCommandLine_data();
     void windowOrCommandLine();
+    void recordFileToOpen_data();
+    void recordFileToOpen();
 };
 
 void TestCommandLine::windowOrCommandLine_data()
@@ -35,7 +37,14 @@ void TestCommandLine::windowOrCommandLine_data()
     QTest::newRow("-v") << QByteArrayList{"-v"} << true;
     // Told what is wrong instead of a window that ignores it.
     QTest::newRow("a misspelt option") << QByteArrayList{"--exprot-pdf", "a.txt", "b.pdf"} << true;
-    QTest::newRow("a file name alone") << QByteArrayList{"record.txt"} << true;
+    // A record opened from the desktop, or dropped on the program.
+    QTest::newRow("a file name alone") << QByteArrayList{"record.txt"} << false;
+    QTest::newRow("a file name after the toolkit's")
+        << QByteArrayList{"-platform", "xcb", "/home/chair/会议 记录.txt"} << false;
+    QTest::newRow("two file names") << QByteArrayList{"a.txt", "b.txt"} << true;
+    QTest::newRow("a file name and an option") << QByteArrayList{"a.txt", "--version"} << true;
+    QTest::newRow("a lone dash") << QByteArrayList{"-"} << true;
+    QTest::newRow("a file name after --") << QByteArrayList{"--", "a.txt"} << true;
 }
 
 void TestCommandLine::windowOrCommandLine()
@@ -48,6 +57,28 @@ void TestCommandLine::windowOrCommandLine()
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     QCOMPARE(quorix::wantsCommandLine(int(arguments.size()), argv.data()), commandLine);
+}
+
+// The arguments as the application gives them, the toolkit's taken out.
+void TestCommandLine::recordFileToOpen_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("none") << QStringList{} << QString();
+    QTest::newRow("one file name") << QStringList{QStringLiteral("record.txt")} << QStringLiteral("record.txt");
+    QTest::newRow("a Chinese path with a blank")
+        << QStringList{QStringLiteral("D:\\会议 记录\\第一天.txt")} << QStringLiteral("D:\\会议 记录\\第一天.txt");
+    QTest::newRow("two file names") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")} << QString();
+    QTest::newRow("an option") << QStringList{QStringLiteral("--version")} << QString();
+    QTest::newRow("an empty argument") << QStringList{QString()} << QString();
+}
+
+void TestCommandLine::recordFileToOpen()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    arguments.prepend(QStringLiteral("quorix"));
+    QCOMPARE(quorix::recordFileToOpen(arguments), file);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

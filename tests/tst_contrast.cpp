@@ -189,6 +189,8 @@ private slots:
     void shownPixelsRead_data();
     void shownPixelsRead();
     void switchingToADarkPaletteWhileRunning();
+    void focusStandsOut_data();
+    void focusStandsOut();
 
 private:
     void openWindows(const QPalette &palette);
@@ -482,6 +484,82 @@ void TestContrast::switchingToADarkPaletteWhileRunning()
     QCOMPARE(heading->palette().color(QPalette::WindowText), m_light.color(QPalette::WindowText));
     QTRY_COMPARE(child<QLabel>("Label6")->palette().color(QPalette::WindowText), m_light.color(QPalette::Highlight));
     QVERIFY(!child<QLabel>("Label15")->autoFillBackground());
+}
+
+// The control that has the keyboard focus stands out, as painted, at least
+// 3 : 1 from its own face and from what is around it, on each of its four
+// sides; under the light palette the style's own look stays as it was.
+void TestContrast::focusStandsOut_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("control");
+    // Buttons with room around them, in the countdown frame.
+    const char *const controls[] = {"Command4", "Command5"};
+    for (const char *control : controls) {
+        QTest::addRow("Qt's light palette, %s", control) << m_light << false << QString::fromLatin1(control);
+        for (const auto &[name, palette] : darkPalettes())
+            QTest::addRow("%s, %s", name, control) << palette << true << QString::fromLatin1(control);
+    }
+}
+
+void TestContrast::focusStandsOut()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, dark);
+    QFETCH(QString, control);
+    openWindows(palette);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    auto *button = child<QPushButton>(control.toLatin1().constData());
+    // As an access key gives it: the style then shows the focus. (The
+    // display's button has it from the click that opened the display.)
+    button->clearFocus();
+    button->setFocus(Qt::ShortcutFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    QVERIFY(m_form->testAttribute(Qt::WA_KeyboardFocusChange));
+
+    // The button with four pixels around it.
+    constexpr int margin = 4;
+    const auto picture = [&] {
+        const QRect area(button->mapTo(m_form.get(), QPoint(-margin, -margin)), button->size() + QSize(2, 2) * margin);
+        return m_form->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shown = picture();
+    QCOMPARE(shown.devicePixelRatio(), 1.0);
+    const int w = button->width();
+    const int h = button->height();
+    // The face beside the caption, and what is around the button.
+    const QColor face = shown.pixelColor(margin + 5, margin + h / 2);
+    struct Side {
+        const char *name;
+        QPoint edge; // the button's outermost pixel, mid-side
+        QPoint inward;
+    };
+    const Side sides[] = {{"left", {0, h / 2}, {1, 0}}, {"right", {w - 1, h / 2}, {-1, 0}}, {"top", {w / 2, 0}, {0, 1}},
+        {"bottom", {w / 2, h - 1}, {0, -1}}};
+    for (const Side &side : sides) {
+        const QPoint edge = side.edge + QPoint(margin, margin);
+        const QColor around = shown.pixelColor(edge - 2 * side.inward);
+        double best = 0;
+        for (const QPoint &at : {edge, edge + side.inward}) {
+            const QColor ring = shown.pixelColor(at);
+            best = std::max(best, std::min(contrast::ratio(ring, face), contrast::ratio(ring, around)));
+        }
+        QVERIFY2(best >= 3.0,
+            qPrintable(QStringLiteral("%1 side: %2 (face %3, around %4)")
+                           .arg(QLatin1String(side.name))
+                           .arg(best)
+                           .arg(face.name(), shown.pixelColor(edge - 2 * side.inward).name())));
+    }
+
+    // Without the ring, the style's own look: the same under the light
+    // palette, which the ring leaves alone.
+    if (!dark) {
+        delete m_form->findChild<QObject *>(QStringLiteral("FocusRing"));
+        button->repaint();
+        QCOMPARE(picture(), shown);
+    }
 }
 
 QTEST_MAIN(TestContrast)

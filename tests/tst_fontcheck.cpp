@@ -3,11 +3,16 @@
 
 #include "forms/ChineseFontCheck.h"
 #include "forms/Form1.h"
+#include "platform/MessageBoxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
+#include <memory>
 
 using namespace quorix;
 
@@ -28,6 +33,8 @@ private slots:
     void shownCharactersCoverTheWindow();
     void messageReadsWithoutChinese();
     void installedFonts();
+    void warningWaitsForTheWindowOnScreen();
+    void warningButtonCanBeRead();
 };
 
 void TestFontCheck::tellsOnlyWithoutAFont_data()
@@ -110,6 +117,41 @@ void TestFontCheck::installedFonts()
     }
     QCOMPARE(checkChineseFont(m_form.get(), m_fake->messages), latinOnly);
     QCOMPARE(m_fake->messages.shown.size(), latinOnly ? 1 : 0);
+}
+
+// Shown right after show(), before the window is on the screen, the box
+// would open at the screen's top-left corner: it waits for the window, and
+// then stands centred over it.
+void TestFontCheck::warningWaitsForTheWindowOnScreen()
+{
+    bool exposed = false;
+    m_fake->messages.whileOpen = [&](const ShownMessage &message) {
+        exposed = message.owner->windowHandle() && message.owner->windowHandle()->isExposed();
+    };
+    m_form->show();
+    QVERIFY(checkChineseFont(m_form.get(), m_fake->messages, [](char32_t c) { return c < 0x250; }));
+    QVERIFY(exposed);
+
+    std::unique_ptr<QMessageBox> box(
+        createMessageBox(m_form.get(), missingChineseFontMessage(), QString(), MessageStyle::Exclamation));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QPoint off = box->frameGeometry().center() - m_form->frameGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+}
+
+// The warning's button in the fonts installed here: "确定" where a Chinese
+// font draws it, "OK" where only Latin fonts are (CTest's second run).
+void TestFontCheck::warningButtonCanBeRead()
+{
+    const bool latinOnly = !qEnvironmentVariableIsEmpty("QUORIX_TEST_FONT_FILES");
+    std::unique_ptr<QMessageBox> box(
+        createMessageBox(m_form.get(), missingChineseFontMessage(), QString(), MessageStyle::Exclamation));
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    QVERIFY(ok);
+    QCOMPARE(ok->text(), latinOnly ? QStringLiteral("OK") : QStringLiteral("确定"));
+    const QFontMetrics metrics(ok->font());
+    QCOMPARE(charactersNoFontDraws(ok->text(), [&](char32_t c) { return metrics.inFontUcs4(c); }), QString());
 }
 
 int main(int argc, char **argv)

@@ -8,6 +8,7 @@
 #include "forms/Form1.h"
 #include "forms/TextBox.h"
 #include "platform/FileProblems.h"
+#include "platform/MessageBoxes.h"
 #include "platform/QtFileDialogs.h"
 #include "record/RecordFile.h"
 
@@ -128,6 +129,8 @@ private slots:
     void loadReplacesTheTextsAndMarksTheChange();
     void afterALoadTheRecordShowsItsEnd();
     void dialogsOpenWhereTheLastFileWas();
+    void recordNamedOnTheCommandLine_data();
+    void recordNamedOnTheCommandLine();
     void loadWarningsSayWhatWasFound_data();
     void loadWarningsSayWhatWasFound();
     void loadsFilesOtherEditorsWrote_data();
@@ -407,6 +410,63 @@ void TestForm1Files::dialogsOpenWhereTheLastFileWas()
     m_fake->fileDialogs.cancel();
     trigger("fileOpen");
     QCOMPARE(QFileInfo(requests.last().lastFolder), QFileInfo(m_dir->path()));
+}
+
+// `quorix FILE` loads the file as 加载记录 does: the texts, the warnings of
+// a file that may not be whole, the refusal of one that cannot be read; the
+// dialogs then start with that file and in its folder. A name relative to
+// the folder the program was started in counts from there.
+void TestForm1Files::recordNamedOnTheCommandLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no such file
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QString>("speakers");
+    QTest::addColumn<QString>("warningTitle"); // empty: none
+
+    QTest::newRow("this program's file") << QByteArray("\"a\"\r\n\"b\"\r\n") << false << QStringLiteral("a")
+                                         << QString();
+    QTest::newRow("a name relative to the start folder")
+        << QByteArray("\"a\"\r\n\"b\"\r\n") << true << QStringLiteral("a") << QString();
+    QTest::newRow("a file cut short warns")
+        << QByteArray("\"a\"\r\n\"b") << false << QStringLiteral("a") << QStringLiteral("警告！");
+    QTest::newRow("no such file") << QByteArray() << false << u16(u"<发言名单>\r\n") << QStringLiteral("错误！");
+}
+
+void TestForm1Files::recordNamedOnTheCommandLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, relative);
+    QFETCH(QString, speakers);
+    QFETCH(QString, warningTitle);
+
+    const QString folder = path(QStringLiteral("会议 记录"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/第一天.txt");
+    if (!bytes.isEmpty())
+        QVERIFY(writeAll(file, bytes));
+    const QString started = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(started); });
+    QVERIFY(QDir::setCurrent(folder));
+
+    showForm();
+    m_form->openRecordFile(relative ? QStringLiteral("第一天.txt") : file);
+    QCOMPARE(list(), speakers);
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 0);
+    QCOMPARE(m_fake->messages.shown.size(), warningTitle.isEmpty() ? 0 : 1);
+    if (!warningTitle.isEmpty()) {
+        QCOMPARE(m_fake->messages.shown.at(0).title, warningTitle);
+        QVERIFY2(m_fake->messages.shown.at(0).text.contains(QDir::toNativeSeparators(file)),
+            qPrintable(m_fake->messages.shown.at(0).text));
+    }
+    QCOMPARE(m_form->recordChanged, std::int16_t(bytes.isEmpty() ? 0 : -1));
+
+    m_fake->fileDialogs.cancel();
+    trigger("fileSaveAs");
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 1);
+    const FileDialogRequest &save = m_fake->fileDialogs.requests.at(0);
+    QCOMPARE(QFileInfo(save.initialFileName), QFileInfo(file));
+    QVERIFY(QFileInfo(save.initialFileName).isAbsolute());
+    QCOMPARE(QFileInfo(save.lastFolder), QFileInfo(folder));
 }
 
 // A load that may not give the texts whole loads what is there and warns,
@@ -887,6 +947,8 @@ void TestForm1Files::closing()
         QCOMPARE(question.text, closingQuestion);
         QCOMPARE(question.title, QString()); // shows "Quorix"
         QCOMPARE(question.style, 67);
+        // Enter answers 是, and the record is saved.
+        QCOMPARE(messageBoxLayout(question.style).defaultButton, QMessageBox::Yes);
     }
     QCOMPARE(m_fake->fileDialogs.requests.size(), dialog.isEmpty() ? 0 : 1);
     if (!dialog.isEmpty())

@@ -1,9 +1,11 @@
 #include "Form1Fixture.h"
 #include "OnlyFonts.h"
 
+#include "forms/Contrast.h"
 #include "forms/Fonts.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
+#include "forms/Frame.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -84,6 +86,8 @@ private slots:
     void theFontAskedForStandsIn();
     void labelsShowTheirWholeText_data();
     void labelsShowTheirWholeText();
+    void sizeChooserLabelDrawsItsBorder();
+    void recordHintEndsInsideItsFrame();
 
 private:
     void checkWhole(QLabel *label);
@@ -141,6 +145,104 @@ void TestLabelFit::labelsShowTheirWholeText()
     if (!text.isEmpty())
         shown->setText(text);
     checkWhole(shown);
+}
+
+// The share of the pixels on a picture's outermost ring that stand out from
+// the background by at least half as much as the text's colour does.
+static double edgeShare(const QImage &image, QColor background, QColor text)
+{
+    const auto distance = [](QColor a, QColor b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    const int span = std::max(distance(text, background), 1);
+    int marked = 0;
+    int all = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (x != 0 && y != 0 && x != image.width() - 1 && y != image.height() - 1)
+                continue;
+            ++all;
+            marked += 2 * distance(image.pixelColor(x, y), background) >= span;
+        }
+    return all ? double(marked) / all : 0;
+}
+
+// A click on the speakers list's 文字大小 draws the label's border, a second
+// one takes it away: what the label shows on its edge, in every font that
+// stands in for 宋体.
+void TestLabelFit::sizeChooserLabelDrawsItsBorder()
+{
+    child<QTimer>("Timer1")->stop();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    auto *label = child<QLabel>("Label4");
+    const QColor background = label->palette().color(label->backgroundRole());
+    const QColor text = label->palette().color(label->foregroundRole());
+    const auto edge = [&] { return edgeShare(label->grab().toImage(), background, text); };
+
+    QVERIFY2(edge() < 0.5, qPrintable(QString::number(edge())));
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY2(edge() > 0.95, qPrintable(QString::number(edge())));
+    checkWhole(label);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY2(edge() < 0.5, qPrintable(QString::number(edge())));
+}
+
+// In the normal window at its smallest size the record area's hint reaches
+// past its frame's border: its text still ends inside the border, and all of
+// it shows.
+void TestLabelFit::recordHintEndsInsideItsFrame()
+{
+    child<QTimer>("Timer1")->stop();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!m_form->isMaximized());
+    m_form->resize(100, 80);
+    QTRY_VERIFY(m_form->size() == m_form->minimumSize());
+
+    auto *frame = child<Frame>("Frame5");
+    auto *label = child<QLabel>("Label11");
+    QCOMPARE(label->text(), QStringLiteral("输入发言内容(Ctrl+Enter换行)"));
+    const QRect inside = frame->insideBorder();
+    // The layout's places: the label reaches past the border.
+    QVERIFY(label->geometry().right() > inside.right());
+
+    const QImage shown = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.devicePixelRatio(), 1.0);
+    const QColor background = frame->palette().color(frame->backgroundRole());
+    const QColor text = label->palette().color(label->foregroundRole());
+    const int below = label->geometry().bottom() + 3;
+    QString where = QStringLiteral("%1 %2 pt, label %3..%4, border from %5")
+                        .arg(QFontInfo(label->font()).family())
+                        .arg(label->font().pointSizeF())
+                        .arg(label->x())
+                        .arg(label->geometry().right())
+                        .arg(inside.right() + 1);
+    for (int y = label->y(); y <= label->geometry().bottom(); ++y) {
+        // The border where the label lies is the border as it runs below.
+        for (int x = inside.right() + 1; x < shown.width(); ++x)
+            QVERIFY2(shown.pixel(x, y) == shown.pixel(x, below), qPrintable(where + QStringLiteral(": row %1").arg(y)));
+        // And a pixel free before it.
+        QVERIFY2(shown.pixelColor(inside.right(), y) == background,
+            qPrintable(where + QStringLiteral(": gap, row %1").arg(y)));
+    }
+    // All of the text shows inside, up to the gap before the border: its
+    // last column of ink stands there, and about as much ink as the text
+    // drawn freely (drawn narrower, its strokes come out lighter).
+    const QRect hint = label->geometry().intersected(inside);
+    const QImage hintShown = shown.copy(hint);
+    const Ink ink = inkOf(hintShown, background, text);
+    const Ink whole = freeInk(label);
+    int lastColumn = -1;
+    for (int x = 0; x < hintShown.width(); ++x)
+        for (int y = 0; y < hintShown.height(); ++y)
+            if (contrast::ratio(hintShown.pixelColor(x, y), background) > 1.5)
+                lastColumn = x;
+    where += QStringLiteral(": ink %1 of %2, up to %3").arg(ink.mass).arg(whole.mass).arg(hint.left() + lastColumn);
+    QVERIFY2(ink.mass >= 0.6 * whole.mass, qPrintable(where));
+    const int freeEnd = label->x() + QFontMetrics(label->font()).tightBoundingRect(label->text()).right();
+    QVERIFY2(hint.left() + lastColumn >= std::min(freeEnd, inside.right() - 1) - 3, qPrintable(where));
 }
 
 void TestLabelFit::checkWhole(QLabel *label)

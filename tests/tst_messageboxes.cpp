@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
+#include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace quorix;
+
+Q_DECLARE_METATYPE(std::function<bool(char32_t)>)
 
 class TestMessageBoxes : public QObject {
     Q_OBJECT
@@ -16,6 +20,10 @@ private slots:
     void styleCodes_data();
     void styleCodes();
     void buttonsSpeakChinese();
+    void captionsTheFontsCanDraw_data();
+    void captionsTheFontsCanDraw();
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
     void answers_data();
     void answers();
     void loneCarriageReturnBreaksTheLine_data();
@@ -79,6 +87,75 @@ void TestMessageBoxes::buttonsSpeakChinese()
     QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
     std::unique_ptr<QMessageBox> okOnly(createMessageBox(nullptr, QStringLiteral("x"), QString(), 64));
     QCOMPARE(okOnly->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+}
+
+// Without a Chinese font the Chinese captions would show as boxes; the
+// English ones then stand in, each caption by itself.
+void TestMessageBoxes::captionsTheFontsCanDraw_data()
+{
+    using Draws = std::function<bool(char32_t)>;
+    QTest::addColumn<int>("button");
+    QTest::addColumn<Draws>("draws");
+    QTest::addColumn<QString>("caption");
+
+    const Draws everything = [](char32_t) { return true; };
+    const Draws latinOnly = [](char32_t c) { return c < 0x250; };
+    QTest::newRow("OK, a Chinese font") << int(QMessageBox::Ok) << everything << QStringLiteral("确定");
+    QTest::newRow("Yes, a Chinese font") << int(QMessageBox::Yes) << everything << QStringLiteral("是(&Y)");
+    QTest::newRow("No, a Chinese font") << int(QMessageBox::No) << everything << QStringLiteral("否(&N)");
+    QTest::newRow("Cancel, a Chinese font") << int(QMessageBox::Cancel) << everything << QStringLiteral("取消");
+    QTest::newRow("OK, Latin fonts only") << int(QMessageBox::Ok) << latinOnly << QStringLiteral("OK");
+    QTest::newRow("Yes, Latin fonts only") << int(QMessageBox::Yes) << latinOnly << QStringLiteral("&Yes");
+    QTest::newRow("No, Latin fonts only") << int(QMessageBox::No) << latinOnly << QStringLiteral("&No");
+    QTest::newRow("Cancel, Latin fonts only") << int(QMessageBox::Cancel) << latinOnly << QStringLiteral("Cancel");
+    QTest::newRow("OK, one character missing")
+        << int(QMessageBox::Ok) << Draws([](char32_t c) { return c != U'定'; }) << QStringLiteral("OK");
+    QTest::newRow("Cancel, another caption's character missing")
+        << int(QMessageBox::Cancel) << Draws([](char32_t c) { return c != U'定'; }) << QStringLiteral("取消");
+}
+
+void TestMessageBoxes::captionsTheFontsCanDraw()
+{
+    using Draws = std::function<bool(char32_t)>;
+    QFETCH(int, button);
+    QFETCH(Draws, draws);
+    QFETCH(QString, caption);
+    QCOMPARE(messageBoxCaption(QMessageBox::StandardButton(button), draws), caption);
+}
+
+// The default button is the style code's: the first unless 256 or 512 name
+// the second or the third. Enter presses it, as in the closing question,
+// where Enter is 是 and saves.
+void TestMessageBoxes::enterPressesTheDefaultButton_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("button");
+
+    QTest::newRow("0: OK") << 0 << int(QMessageBox::Ok);
+    QTest::newRow("48: OK") << 48 << int(QMessageBox::Ok);
+    QTest::newRow("1: OK of OK and Cancel") << 1 << int(QMessageBox::Ok);
+    QTest::newRow("257: Cancel of OK and Cancel") << 257 << int(QMessageBox::Cancel);
+    QTest::newRow("67: Yes, the closing question") << 67 << int(QMessageBox::Yes);
+    QTest::newRow("323: No") << 323 << int(QMessageBox::No);
+    QTest::newRow("579: Cancel") << 579 << int(QMessageBox::Cancel);
+    QTest::newRow("36: Yes of Yes and No") << 36 << int(QMessageBox::Yes);
+    QTest::newRow("292: No of Yes and No") << 292 << int(QMessageBox::No);
+    QTest::newRow("560: a third of one button is the first") << 560 << int(QMessageBox::Ok);
+}
+
+void TestMessageBoxes::enterPressesTheDefaultButton()
+{
+    QFETCH(int, style);
+    QFETCH(int, button);
+
+    QCOMPARE(int(messageBoxLayout(style).defaultButton), button);
+    std::unique_ptr<QMessageBox> box(
+        createMessageBox(nullptr, QStringLiteral("会议记录已经更改。是否保存？"), QString(), style));
+    QCOMPARE(static_cast<QAbstractButton *>(box->defaultButton()), box->button(QMessageBox::StandardButton(button)));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    QCOMPARE(box->standardButton(box->clickedButton()), QMessageBox::StandardButton(button));
 }
 
 void TestMessageBoxes::answers_data()

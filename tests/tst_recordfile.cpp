@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTest>
 
@@ -51,6 +52,35 @@ private:
     qint64 m_room;
 };
 
+// The 3755 most common characters: GB2312 level 1, rows 0xB0 to 0xD7.
+const QString &commonCharacters()
+{
+    static const QString characters = [] {
+        QByteArray rows;
+        for (int lead = 0xB0; lead <= 0xD7; ++lead)
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                rows += char(lead);
+                rows += char(trail);
+            }
+        QString ideographs;
+        // The end of row 0xD7 holds no character.
+        for (const QChar c : cp936::decode(rows))
+            if (c.unicode() >= 0x4E00 && c.unicode() < 0xA000)
+                ideographs += c;
+        return ideographs;
+    }();
+    return characters;
+}
+
+QString randomText(QRandomGenerator &random, int length)
+{
+    const QString &from = commonCharacters();
+    QString text(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        text[i] = from.at(random.bounded(int(from.size())));
+    return text;
+}
+
 } // namespace
 
 class TestRecordFile : public QObject {
@@ -66,6 +96,10 @@ private slots:
     void roundTrips();
     void chineseInBothEncodings_data();
     void chineseInBothEncodings();
+    void commonCharactersReadBack_data();
+    void commonCharactersReadBack();
+    void shortUtf8ChineseReadsAsUtf8_data();
+    void shortUtf8ChineseReadsAsUtf8();
     void quotesInsideTheTexts_data();
     void quotesInsideTheTexts();
     void findings_data();
@@ -239,6 +273,10 @@ void TestRecordFile::roundTrips_data()
     QTest::newRow("no-break space, NUL and form feed") << u16(u"a\u00A0b") << QString(QChar(0)) + QStringLiteral("\f");
     // Code page 936 text whose bytes happen to be valid UTF-8 as well.
     QTest::newRow("code page 936 bytes that are UTF-8 too") << cp936::decode("\xC2\xA1\xD0\x80") << QString();
+    // C3 B0 C3 B1 C5 A9, which reads as "ðñũ" in UTF-8.
+    QTest::newRow("common characters that are UTF-8 letters too") << u16(u"冒帽农") << QString();
+    // Less common ones (GB2312's second level) that read as Arabic letters.
+    QTest::newRow("second-level characters that are UTF-8 letters too") << u16(u"莠诔") << u16(u"冖凇");
 }
 
 void TestRecordFile::roundTrips()
@@ -330,6 +368,80 @@ void TestRecordFile::chineseInBothEncodings()
     QCOMPARE(theirs.speakersList, text);
     QCOMPARE(theirs.record, text);
     QCOMPARE(theirs.encoding, FileEncoding::Utf8);
+}
+
+// Random texts of common characters, as the chair types them into a
+// cleared speakers list or record: each reads back exactly from the file this
+// program writes, however many of their files are strict UTF-8 as well.
+void TestRecordFile::commonCharactersReadBack_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<quint32>("seed");
+    for (int length = 1; length <= 8; ++length)
+        QTest::addRow("%d characters", length) << length << quint32(9360 + length);
+}
+
+void TestRecordFile::commonCharactersReadBack()
+{
+    QFETCH(int, length);
+    QFETCH(quint32, seed);
+    QCOMPARE(commonCharacters().size(), 3755);
+    QCOMPARE(commonCharacters().front(), QChar(u'啊')); // B0A1
+    QCOMPARE(commonCharacters().back(), QChar(u'座')); // D7F9
+
+    constexpr int texts = 131072; // a million over the eight rows
+    QRandomGenerator random(seed);
+    int alsoUtf8 = 0;
+    for (int i = 0; i < texts; ++i) {
+        const QString list = randomText(random, length);
+        // Every other file holds a second text in the record.
+        const QString record = i % 2 ? randomText(random, length) : QString();
+        const QByteArray bytes = recordFileBytes(list, record);
+        const RecordFileContent content = readRecordFile(bytes);
+        if (content.speakersList != list || content.record != record)
+            QFAIL(qPrintable(QStringLiteral("\"%1\" and \"%2\" read back as \"%3\" and \"%4\"")
+                                 .arg(list, record, content.speakersList, content.record)));
+        QCOMPARE(content.encoding, FileEncoding::CodePage936);
+        QVERIFY(!content.suspect());
+        alsoUtf8 += QString::fromUtf8(bytes).toUtf8() == bytes;
+    }
+    // The hard cases are there: files whose bytes are strict UTF-8 too.
+    if (length <= 3)
+        QVERIFY2(alsoUtf8 > 100, qPrintable(QString::number(alsoUtf8)));
+}
+
+// Short Chinese texts saved as UTF-8 without a byte-order mark by another
+// editor: the shorter the text, the closer its bytes come to code page 936
+// text this program could have written.
+void TestRecordFile::shortUtf8ChineseReadsAsUtf8_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<quint32>("seed");
+    for (int length = 2; length <= 5; ++length)
+        QTest::addRow("%d characters", length) << length << quint32(6800 + length);
+}
+
+void TestRecordFile::shortUtf8ChineseReadsAsUtf8()
+{
+    QFETCH(int, length);
+    QFETCH(quint32, seed);
+
+    constexpr int texts = 20000;
+    QRandomGenerator random(seed);
+    int ambiguous = 0;
+    for (int i = 0; i < texts; ++i) {
+        const QString list = randomText(random, length);
+        const QString record = randomText(random, length);
+        const QByteArray bytes = "\"" + list.toUtf8() + "\"\r\n\"" + record.toUtf8() + "\"\r\n";
+        const RecordFileContent content = readRecordFile(bytes);
+        if (content.speakersList != list || content.record != record)
+            QFAIL(qPrintable(QStringLiteral("\"%1\" and \"%2\" in UTF-8 read as \"%3\" and \"%4\"")
+                                 .arg(list, record, content.speakersList, content.record)));
+        QCOMPARE(content.encoding, FileEncoding::Utf8);
+        ambiguous += cp936::encode(cp936::decode(bytes)) == bytes;
+    }
+    // Files that code page 936 reads whole as well are among them.
+    QVERIFY2(ambiguous > 20, qPrintable(QString::number(ambiguous)));
 }
 
 // Nothing is escaped, so a quote closes its field early by the field rules;

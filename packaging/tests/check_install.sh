@@ -60,8 +60,9 @@ entry() { sed -n '/^\[Desktop Entry\]/,/^\[/p' "$desktop" | sed -n "s/^$1=//p"; 
 [ -n "$(entry 'Name\[zh_CN\]')" ] || fail "no Name[zh_CN]"
 [ -n "$(entry 'Comment\[zh_CN\]')" ] || fail "no Comment[zh_CN]"
 [[ ";$(entry Categories)" == *";Office;"* ]] || fail "Categories '$(entry Categories)' lack Office"
-# The Exec line starts the installed program by the name on PATH.
-[ "$(entry Exec)" = "$executable" ] || fail "Exec is '$(entry Exec)', not '$executable'"
+# The Exec line starts the installed program by the name on PATH, with the
+# record file to open when there is one.
+[ "$(entry Exec)" = "$executable %f" ] || fail "Exec is '$(entry Exec)', not '$executable %f'"
 icon="$(entry Icon)"
 [ "$icon" = "$app_id" ] || fail "Icon is '$icon', not the application id"
 for size in 16x16 32x32 48x48 64x64 128x128 256x256; do

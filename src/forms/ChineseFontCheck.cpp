@@ -1,6 +1,7 @@
 #include "forms/ChineseFontCheck.h"
 
 #include "forms/Fonts.h"
+#include "forms/OnScreen.h"
 #include "platform/Services.h"
 
 #include <QAbstractButton>
@@ -69,6 +70,7 @@ bool checkChineseFont(QWidget *window, MessageBoxes &messages, const FontCoverag
 {
     if (charactersNoFontDraws(shownCharacters(window), covers).isEmpty())
         return false;
+    waitUntilOnScreen(window);
     messages.show(window, missingChineseFontMessage(), QString(), MessageStyle::Exclamation);
     return true;
 }

@@ -56,9 +56,15 @@ bool platformChosen(int argc, char **argv)
 
 bool wantsCommandLine(int argc, char **argv)
 {
+    int fileNames = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
-        if (!argument.starts_with('-'))
+        if (!argument.starts_with('-')) {
+            ++fileNames;
+            continue;
+        }
+        // A lone "-" or "--" is no option of the toolkit's.
+        if (argument == "-" || argument == "--")
             return true;
         argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
         const bool valueFollows = argument.find('=') == std::string_view::npos;
@@ -72,7 +78,16 @@ bool wantsCommandLine(int argc, char **argv)
             continue;
         return true;
     }
-    return false;
+    // One file name is a record for the window; more are the command line's
+    // to refuse.
+    return fileNames > 1;
+}
+
+QString recordFileToOpen(const QStringList &arguments)
+{
+    if (arguments.size() != 2 || arguments.at(1).isEmpty() || arguments.at(1).startsWith(QLatin1Char('-')))
+        return QString();
+    return arguments.at(1);
 }
 
 int runCommandLine(int &argc, char **argv)

@@ -149,6 +149,7 @@ Form1::Form1(const Services &services, QWidget *parent)
     connectTimer();
     createMinutesCommands();
     EnterPressesButtons::install(this);
+    keepFocusVisible(this);
 
     // The normal (not maximised) window starts from the design client area.
     resize(toPixels(7890), toPixels(6210) + menuBar()->sizeHint().height());

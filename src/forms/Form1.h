@@ -46,6 +46,11 @@ public:
     // The About box's text, as its message box is given it.
     static QString aboutText();
 
+    // Loads a record named on the command line as 加载记录 loads the file
+    // chosen in its dialog, warnings included; the dialogs then start with
+    // that file, as after choosing it.
+    void openRecordFile(const QString &path);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

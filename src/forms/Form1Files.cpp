@@ -66,6 +66,12 @@ void Form1::fileOpenClicked()
         loadRecordFile(m_dialogModule.dialogFileName());
 }
 
+void Form1::openRecordFile(const QString &path)
+{
+    m_dialogModule.setChosenFile(QFileInfo(path).absoluteFilePath());
+    loadRecordFile(m_dialogModule.dialogFileName());
+}
+
 void Form1::fileSaveAsClicked()
 {
     if (m_dialogModule.showSaveDialog(this))

@@ -12,6 +12,7 @@ namespace {
 // of 2 pixels to the border line on either side, as on the classic desktop.
 constexpr int captionLeft = 8;
 constexpr int captionGap = 2;
+constexpr int borderWidth = 2;
 
 } // namespace
 
@@ -40,6 +41,12 @@ int Frame::borderTop() const
 {
     // The border line runs through the middle of the caption's text.
     return title().isEmpty() ? 0 : captionRect().height() / 2;
+}
+
+QRect Frame::insideBorder() const
+{
+    // The etched line is two pixels wide, dark and then light.
+    return rect().adjusted(borderWidth, borderTop() + borderWidth, -borderWidth, -borderWidth);
 }
 
 void Frame::paintEvent(QPaintEvent *)

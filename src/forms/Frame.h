@@ -18,6 +18,8 @@ public:
     // in the frame's own pixels.
     int borderTop() const;
     QRect captionRect() const;
+    // What the border encloses, in the frame's own pixels.
+    QRect insideBorder() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,16 +1,50 @@
 #include "forms/LabelFit.h"
 
+#include "forms/Frame.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
 namespace quorix {
 
 namespace {
+
+// Taking the label's painting over skips QFrame's, where its border is
+// drawn: draw it as QFrame::drawFrame does.
+void drawLabelFrame(QLabel *label, QPainter &painter)
+{
+    const QFrame::Shape shape = label->frameShape();
+    if (shape == QFrame::NoFrame)
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(label);
+    option.frameShape = shape;
+    option.rect = label->frameRect();
+    switch (shape) {
+    case QFrame::Box:
+    case QFrame::HLine:
+    case QFrame::VLine:
+    case QFrame::StyledPanel:
+    case QFrame::Panel:
+        option.lineWidth = label->lineWidth();
+        option.midLineWidth = label->midLineWidth();
+        break;
+    default:
+        option.lineWidth = label->frameWidth();
+        break;
+    }
+    if (label->frameShadow() == QFrame::Sunken)
+        option.state |= QStyle::State_Sunken;
+    else if (label->frameShadow() == QFrame::Raised)
+        option.state |= QStyle::State_Raised;
+    label->style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, label);
+}
 
 class LabelTextFit : public QObject {
 public:
@@ -33,10 +67,13 @@ protected:
             return fitLines(label, text.split(QLatin1Char('\n')));
         const QRect area = label->contentsRect();
         const QFontMetrics metrics(label->font());
-        if (metrics.height() <= area.height())
-            return false;
         // A text wider than the label is the label's to wrap.
-        if (metrics.horizontalAdvance(text) > area.width())
+        const int advance = metrics.horizontalAdvance(text);
+        if (advance > area.width())
+            return false;
+        const int room = shownWidth(label, area);
+        const bool narrowed = advance > room;
+        if (metrics.height() <= area.height() && !narrowed)
             return false;
 
         // Where the label would put the baseline, then moved just as far as
@@ -56,13 +93,35 @@ protected:
             baseline = area.top() + (area.height() - ink.height()) / 2 - ink.top();
 
         QPainter painter(label);
-        const QRect line(area.left(), baseline - metrics.ascent(), area.width(), metrics.height());
-        label->style()->drawItemText(&painter, line, int((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop),
-            label->palette(), label->isEnabled(), text, label->foregroundRole());
+        drawLabelFrame(label, painter);
+        QRect line(area.left(), baseline - metrics.ascent(), area.width(), metrics.height());
+        Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+        if (narrowed) {
+            // Drawn narrower, just enough to end inside the room shown.
+            painter.translate(area.left(), 0);
+            painter.scale(double(room) / advance, 1);
+            line = QRect(0, line.top(), advance, line.height());
+            horizontal = Qt::AlignLeft;
+        }
+        label->style()->drawItemText(&painter, line, int(horizontal | Qt::AlignTop), label->palette(),
+            label->isEnabled(), text, label->foregroundRole());
         return true;
     }
 
 private:
+    // How much of the label's width shows: a label reaching past its frame's
+    // border (the record area's hint in the smallest window) would draw its
+    // last characters on the border or under it. A pixel stays free before
+    // the border.
+    static int shownWidth(const QLabel *label, const QRect &area)
+    {
+        const auto *frame = qobject_cast<const Frame *>(label->parentWidget());
+        if (!frame)
+            return area.width();
+        const int insideRight = frame->insideBorder().right() - label->x() - 1;
+        return std::max(1, std::min(area.right(), insideRight) - area.left() + 1);
+    }
+
     // The roll call's three result lines were made to fill the label's 732
     // twips in 宋体; fonts that stand in for it set lines further apart, and
     // the last line would be cut off. The lines are drawn closer together,
@@ -75,6 +134,7 @@ private:
             return false;
         const int step = std::max(1, label->height() / int(lines.size()));
         QPainter painter(label);
+        drawLabelFrame(label, painter);
         painter.setFont(label->font());
         painter.setPen(label->palette().color(label->foregroundRole()));
         for (int i = 0; i < lines.size(); ++i) {

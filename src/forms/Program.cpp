@@ -3,6 +3,7 @@
 #include "common/CodePage936.h"
 #include "forms/ChineseFontCheck.h"
 #include "forms/Form1.h"
+#include "forms/OnScreen.h"
 #include "platform/ProcessSetup.h"
 #include "platform/QtServices.h"
 
@@ -10,7 +11,7 @@
 
 namespace quorix {
 
-int runProgram(const std::function<void(Form1 &)> &started)
+int runProgram(const std::function<void(Form1 &)> &started, const QString &recordFile)
 {
     prepareProcess();
     QApplication::setApplicationName(programTitle);
@@ -38,6 +39,12 @@ int runProgram(const std::function<void(Form1 &)> &started)
     Form1 window(services);
     window.show();
     checkChineseFont(&window, *services.messages);
+    // Before the recovery's offer: a snapshot brought back then replaces
+    // texts that are safe in this file, never the other way round.
+    if (!recordFile.isEmpty()) {
+        waitUntilOnScreen(&window);
+        window.openRecordFile(recordFile);
+    }
     if (started)
         started(window);
     window.startRecovery();

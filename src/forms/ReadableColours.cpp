@@ -2,9 +2,12 @@
 
 #include "forms/Contrast.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QTimer>
 
@@ -70,7 +73,89 @@ private:
     bool m_pending = false;
 };
 
+// Draws a ring round the focused control where the style's focus outline
+// cannot be seen. The control paints itself first, then the ring goes on
+// top along its edge, where the style draws its own outline.
+class FocusRing : public QObject {
+public:
+    explicit FocusRing(QWidget *window)
+        : QObject(window)
+    {
+        setObjectName(QStringLiteral("FocusRing"));
+        const auto controls = window->findChildren<QWidget *>();
+        for (QWidget *control : controls)
+            if (control->focusPolicy() != Qt::NoFocus)
+                control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *control = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // A text box's frame is not repainted for the focus by itself.
+            control->update();
+            return false;
+        case QEvent::Paint:
+            break;
+        default:
+            return false;
+        }
+        // The style shows the focus only after a key moved it, and so does
+        // the ring.
+        if (!control->hasFocus() || !control->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            return false;
+        const bool buttonFace = qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control);
+        const QPalette &palette = control->palette();
+        const QColor ring = focusRingColour(
+            palette, palette.color(buttonFace ? QPalette::Button : QPalette::Base), shownBehind(control));
+        if (!ring.isValid())
+            return false;
+        // QObject::event is public: the control's own painting, as Qt would
+        // have delivered it.
+        static_cast<QObject *>(control)->event(event);
+        QPainter painter(control);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        const QRect edge = control->rect();
+        painter.drawRect(edge.adjusted(0, 0, -1, -1));
+        painter.drawRect(edge.adjusted(1, 1, -2, -2));
+        return true;
+    }
+};
+
 } // namespace
+
+QColor focusRingColour(const QPalette &palette, const QColor &face, const QColor &behind)
+{
+    constexpr double needed = 3.0;
+    const auto standsOut = [&](const QColor &colour) {
+        return std::min(contrast::ratio(colour, face), contrast::ratio(colour, behind));
+    };
+    // Fusion's outline of a focused control: the highlight a quarter darker,
+    // no lighter than lightness 160.
+    QColor outline = palette.color(QPalette::Active, QPalette::Highlight).darker(125);
+    if (outline.value() > 160)
+        outline.setHsl(outline.hue(), outline.saturation(), 160);
+    if (standsOut(outline) >= needed)
+        return QColor();
+    QColor best;
+    for (const QColor &candidate : {palette.color(QPalette::Active, QPalette::Highlight),
+             palette.color(QPalette::Active, QPalette::ButtonText), QColor(Qt::white), QColor(Qt::black)}) {
+        if (standsOut(candidate) >= needed)
+            return candidate;
+        if (!best.isValid() || standsOut(candidate) > standsOut(best))
+            best = candidate;
+    }
+    return best;
+}
+
+void keepFocusVisible(QWidget *window)
+{
+    new FocusRing(window);
+}
 
 QColor shownBehind(const QWidget *widget)
 {

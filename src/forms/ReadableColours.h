@@ -29,6 +29,19 @@ void keepReadable(QLabel *label, TextColour colour, contrast::Origin origin);
 // whenever the desktop's palette changes.
 void keepDisplayReadable(QWidget *display, const QList<QLabel *> &digits, const QColor &digitColour, QLabel *heading);
 
+// Keeps the keyboard focus visible on every control of `window` that can
+// take it: where the style's own focus outline (the highlight, a quarter
+// darker) stands out less than 3 : 1 from the control's face or from what
+// is around it, as under dark palettes, a two-pixel ring in a colour that
+// does is drawn round the focused control. Palettes whose outline reads,
+// Qt's light one among them, keep the style's look untouched.
+void keepFocusVisible(QWidget *window);
+
+// The colour of the ring keepFocusVisible draws round a focused control
+// with `face` before `behind`; invalid where the style's own outline in
+// `palette` stands out enough.
+QColor focusRingColour(const QPalette &palette, const QColor &face, const QColor &behind);
+
 // What shows behind `widget`: the background of the nearest widget around
 // it that paints one, or of its window.
 QColor shownBehind(const QWidget *widget);

@@ -6,7 +6,9 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace quorix {
 
@@ -29,25 +31,33 @@ MessageBoxLayout messageBoxLayout(int style)
     default:
         break;
     }
+    // The buttons in the order the style code's default button counts them.
+    QList<QMessageBox::StandardButton> order;
     switch (style & 0x0F) {
     case MessageStyle::OkCancel:
-        layout.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        order = {QMessageBox::Ok, QMessageBox::Cancel};
         layout.escapeButton = QMessageBox::Cancel;
         break;
     case MessageStyle::YesNoCancel:
-        layout.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         layout.escapeButton = QMessageBox::Cancel;
         break;
     case MessageStyle::YesNo:
         // Without a Cancel button the box cannot be dismissed without an answer.
-        layout.buttons = QMessageBox::Yes | QMessageBox::No;
+        order = {QMessageBox::Yes, QMessageBox::No};
         layout.escapeButton = QMessageBox::NoButton;
         break;
     default:
-        layout.buttons = QMessageBox::Ok;
+        order = {QMessageBox::Ok};
         layout.escapeButton = QMessageBox::Ok;
         break;
     }
+    layout.buttons = QMessageBox::NoButton;
+    for (const QMessageBox::StandardButton button : order)
+        layout.buttons |= button;
+    // A default beyond the last button falls back to the first.
+    const qsizetype defaultIndex = (style & 0x300) >> 8;
+    layout.defaultButton = order.at(defaultIndex < order.size() ? defaultIndex : 0);
     return layout;
 }
 
@@ -92,6 +102,27 @@ int messageBoxWidthForTitle(const QString &title, const QFont &titleFont)
     return metrics.horizontalAdvance(title) + 5 * square + 2 * 16;
 }
 
+QString messageBoxCaption(QMessageBox::StandardButton button, const std::function<bool(char32_t)> &draws)
+{
+    // The captions a Chinese system gives its own message boxes, and those
+    // every Latin font draws.
+    const QList<std::tuple<QMessageBox::StandardButton, QString, QString>> captions = {
+        {QMessageBox::Ok, QStringLiteral("确定"), QStringLiteral("OK")},
+        {QMessageBox::Yes, QStringLiteral("是(&Y)"), QStringLiteral("&Yes")},
+        {QMessageBox::No, QStringLiteral("否(&N)"), QStringLiteral("&No")},
+        {QMessageBox::Cancel, QStringLiteral("取消"), QStringLiteral("Cancel")},
+    };
+    for (const auto &[standard, chinese, english] : captions) {
+        if (standard != button)
+            continue;
+        const QList<uint> characters = chinese.toUcs4();
+        const bool drawn =
+            std::all_of(characters.cbegin(), characters.cend(), [&](uint c) { return c < 0x80 || draws(c); });
+        return drawn ? chinese : english;
+    }
+    return QString();
+}
+
 QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString &title, int style)
 {
     const MessageBoxLayout layout = messageBoxLayout(style);
@@ -101,18 +132,14 @@ QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString
     // The large time display stays above every other window; a box under it
     // would hide its button, and the modal box would block the program.
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
-    // The captions a Chinese system gives its own message boxes.
-    const QList<QPair<QMessageBox::StandardButton, QString>> captions = {
-        {QMessageBox::Ok, QStringLiteral("确定")},
-        {QMessageBox::Yes, QStringLiteral("是(&Y)")},
-        {QMessageBox::No, QStringLiteral("否(&N)")},
-        {QMessageBox::Cancel, QStringLiteral("取消")},
-    };
-    for (const auto &[button, caption] : captions) {
-        if (QAbstractButton *shown = box->button(button))
-            shown->setText(caption);
+    for (const QMessageBox::StandardButton button :
+        {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+        if (QAbstractButton *shown = box->button(button)) {
+            const QFontMetrics metrics(shown->font());
+            shown->setText(messageBoxCaption(button, [&metrics](char32_t c) { return metrics.inFontUcs4(c); }));
+        }
     }
-    box->setDefaultButton(layout.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes);
+    box->setDefaultButton(layout.defaultButton);
     if (layout.escapeButton != QMessageBox::NoButton)
         box->setEscapeButton(box->button(layout.escapeButton));
     // Workaround: QMessageBox sizes itself for its text and allows its title

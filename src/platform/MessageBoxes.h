@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QMessageBox>
 
+#include <functional>
+
 namespace quorix {
 
 // What a style code asks of a message box.
@@ -12,6 +14,8 @@ struct MessageBoxLayout {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton escapeButton = QMessageBox::Ok;
+    // The one Enter presses.
+    QMessageBox::StandardButton defaultButton = QMessageBox::Ok;
 };
 
 MessageBoxLayout messageBoxLayout(int style);
@@ -33,6 +37,11 @@ QFont messageBoxTitleFont();
 // the title in the title font, and room for the title bar's icon and
 // buttons beside it.
 int messageBoxWidthForTitle(const QString &title, const QFont &titleFont);
+
+// The caption of a standard button: the one a Chinese system gives its own
+// message boxes, or the English one where `draws` (whether the box's font
+// has a glyph for a character) says that the Chinese would show as boxes.
+QString messageBoxCaption(QMessageBox::StandardButton button, const std::function<bool(char32_t)> &draws);
 
 // Builds the box a style code describes; the caller runs it.
 QMessageBox *createMessageBox(QWidget *owner, const QString &text, const QString &title, int style);

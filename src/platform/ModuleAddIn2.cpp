@@ -55,6 +55,13 @@ void ModuleAddIn2::setDialogFileName(const QString &fileName)
     m_fileName = fileName;
 }
 
+void ModuleAddIn2::setChosenFile(const QString &path)
+{
+    initialise();
+    m_fileName = path;
+    m_lastChosen = path;
+}
+
 void ModuleAddIn2::setDialogFilter(const QString &filter)
 {
     initialise();

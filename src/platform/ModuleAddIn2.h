@@ -31,6 +31,9 @@ public:
     // dialog was cancelled; empty before the first choice.
     QString lastChosenPath() const { return m_lastChosen; }
     void setDialogDefaultExt(const QString &extension);
+    // A file chosen without a dialog (a record named on the command line):
+    // as after an open dialog that chose it.
+    void setChosenFile(const QString &path);
 
     // True (-1) when a file was chosen; its path is then in dialogFileName.
     std::int16_t showOpenDialog(QWidget *owner);

@@ -26,6 +26,10 @@ inline constexpr int Critical = 16;
 inline constexpr int Question = 32;
 inline constexpr int Exclamation = 48;
 inline constexpr int Information = 64;
+// The default button, the one Enter presses: the first unless one of these
+// names the second or third.
+inline constexpr int DefaultButton2 = 0x100;
+inline constexpr int DefaultButton3 = 0x200;
 } // namespace MessageStyle
 
 // The button the operator pressed, as the classic answer codes.

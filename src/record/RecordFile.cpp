@@ -28,11 +28,20 @@ bool hasNonAscii(const QByteArray &bytes)
     return false;
 }
 
+// The characters beyond ASCII of a strict UTF-8 reading, by the length of
+// their sequences.
+struct Utf8Sequences {
+    bool valid = false;
+    qint64 twoBytes = 0; // Latin letters with marks, Greek, Cyrillic...
+    qint64 longer = 0; // Chinese (three bytes) and beyond the BMP (four)
+};
+
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 // Stops at the first fault, which code page 936 text reaches within a few
 // bytes.
-bool isValidUtf8(const QByteArray &bytes)
+Utf8Sequences utf8Sequences(const QByteArray &bytes)
 {
+    Utf8Sequences found;
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
@@ -59,16 +68,18 @@ bool isValidUtf8(const QByteArray &bytes)
             else if (b == 0xF4)
                 high = 0x8F;
         } else {
-            return false;
+            return found;
         }
         if (i + length > n || p[i + 1] < low || p[i + 1] > high)
-            return false;
+            return found;
         for (qsizetype k = 2; k < length; ++k)
             if (p[i + k] < 0x80 || p[i + k] > 0xBF)
-                return false;
+                return found;
+        ++(length == 2 ? found.twoBytes : found.longer);
         i += length;
     }
-    return true;
+    found.valid = true;
+    return found;
 }
 
 // Bytes this program could have written: they read as code page 936 text
@@ -340,7 +351,10 @@ FileEncoding detectEncoding(const QByteArray &bytes)
         return FileEncoding::Utf16LittleEndian;
     if (bytes.startsWith("\xFE\xFF"))
         return FileEncoding::Utf16BigEndian;
-    if (!hasNonAscii(bytes) || !isValidUtf8(bytes))
+    if (!hasNonAscii(bytes))
+        return FileEncoding::CodePage936;
+    const Utf8Sequences sequences = utf8Sequences(bytes);
+    if (!sequences.valid)
         return FileEncoding::CodePage936;
     // Strict UTF-8 with characters beyond ASCII. Code page 936 Chinese is
     // almost never that, but UTF-8 Chinese is often code page 936 as well
@@ -351,10 +365,20 @@ FileEncoding detectEncoding(const QByteArray &bytes)
     const QString asCodePage936 = cp936::decode(bytes);
     if (!isCodePage936Text(bytes, asCodePage936))
         return FileEncoding::Utf8;
+    const TextScore codePage936 = textScore(asCodePage936);
+    // Code page 936 Chinese that is strict UTF-8 pairs up into two-byte
+    // sequences: a common character's lead byte (0xB0 to 0xD7) either
+    // continues a sequence or starts a two-byte one, so text of common
+    // characters never reads as a three-byte one, while UTF-8 Chinese is
+    // all three-byte sequences. A UTF-8 reading made mostly of two-byte
+    // letters ("冒帽农" read as "ðñũ") is this program's own file, unless
+    // the code page 936 reading is no real text either (rare characters
+    // outside GB2312).
+    if (sequences.twoBytes >= sequences.longer && codePage936.score >= 0)
+        return FileEncoding::CodePage936;
     // Compared per character: a misreading in code page 936 splits two
     // UTF-8 characters into three.
     const TextScore utf8 = textScore(QString::fromUtf8(bytes));
-    const TextScore codePage936 = textScore(asCodePage936);
     const bool utf8IsBetter = utf8.score * codePage936.characters > codePage936.score * utf8.characters;
     return utf8.score > 0 && utf8IsBetter ? FileEncoding::Utf8 : FileEncoding::CodePage936;
 }

@@ -123,8 +123,10 @@ expect_in "$stderr" "不是普通的文件" "PDF /dev/null"
 [ "$(ls -A "$out" | grep -v '^std')" = "$(grep -v '^std' <<<"$before")" ] || fail "a failed export left files: $(ls -A "$out")"
 
 # Wrong arguments: status 2 and a hint at --help, no window.
+# (One file name alone is a record for the window to open.)
 for arguments in "--export-pdf" "--export-pdf $data/record-gbk.txt" \
-    "--export-pdf $data/record-gbk.txt $out/a.pdf $out/b.pdf" "--no-such-option" "$data/record-gbk.txt"; do
+    "--export-pdf $data/record-gbk.txt $out/a.pdf $out/b.pdf" "--no-such-option" \
+    "$data/record-gbk.txt $data/record-gbk.txt"; do
     # shellcheck disable=SC2086
     run $arguments
     expect_status 2 "arguments '$arguments'"
