@@ -69,6 +69,7 @@ void TestTextBox::roundTrip()
     box.setText(text);
     QCOMPARE(box.text(), readBack);
     QCOMPARE(box.isEmpty(), readBack.isEmpty());
+    QCOMPARE(TextBox::fromShownPieces(box.shownPieces()), readBack);
 }
 
 void TestTextBox::settingTheSameTextIsNoChange()
@@ -204,6 +205,10 @@ void TestTextBox::textOfManyPieces()
     box.setText(text);
     QCOMPARE(changes.count(), 1);
     QVERIFY(box.text() == readBack);
+    // Read out in pieces, as a snapshot reads it, it is the same text.
+    const QStringList pieces = box.shownPieces();
+    QVERIFY(pieces.size() > 1);
+    QVERIFY(TextBox::fromShownPieces(pieces) == readBack);
     box.setText(readBack);
     QCOMPARE(changes.count(), 1);
     edit.undo();

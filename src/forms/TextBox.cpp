@@ -233,6 +233,55 @@ QString TextBox::text() const
     return fromWidgetText(m_multiLine->document()->toRawText());
 }
 
+QStringList TextBox::shownPieces() const
+{
+    if (m_singleLine)
+        return {m_singleLine->text()};
+    // A selection's text is the document's raw text, as toRawText() gives
+    // it, no-break spaces kept; the closing separator is left out.
+    QTextCursor cursor(m_multiLine->document());
+    const int length = m_multiLine->document()->characterCount() - 1;
+    QStringList pieces;
+    for (int at = 0; at < length; at += int(pieceUnits)) {
+        cursor.setPosition(at);
+        cursor.setPosition(int(std::min<qsizetype>(length, at + pieceUnits)), QTextCursor::KeepAnchor);
+        pieces.append(cursor.selectedText());
+    }
+    return pieces;
+}
+
+QString TextBox::fromShownPieces(const QStringList &pieces)
+{
+    if (pieces.size() <= 1)
+        return pieces.isEmpty() ? QString() : fromWidgetText(pieces.front());
+    const auto isBreak = [](char16_t c) { return c == u'\n' || (c & 0xFFFE) == 0x2028; };
+    qsizetype units = 0;
+    for (const QString &piece : pieces) {
+        const auto *const begin = reinterpret_cast<const char16_t *>(piece.constData());
+        const char16_t *const end = begin + piece.size();
+        units += piece.size();
+        for (const char16_t *at = findBreak(begin, end, isBreak); at != end; at = findBreak(at + 1, end, isBreak))
+            ++units;
+    }
+    QString own(units, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(own.data());
+    for (const QString &piece : pieces) {
+        const auto *at = reinterpret_cast<const char16_t *>(piece.constData());
+        const char16_t *const end = at + piece.size();
+        while (at != end) {
+            const char16_t *const found = findBreak(at, end, isBreak);
+            std::memcpy(out, at, size_t(found - at) * sizeof(char16_t));
+            out += found - at;
+            if (found == end)
+                break;
+            *out++ = u'\r';
+            *out++ = u'\n';
+            at = found + 1;
+        }
+    }
+    return own;
+}
+
 void TextBox::setText(const QString &text)
 {
     if (m_singleLine) {
