@@ -135,15 +135,17 @@ Form1::Form1(const Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
 {
+    startDrawingProgramIcon();
     initialiseResources();
     setObjectName(QStringLiteral("Form1"));
     setFont(defaultFont());
-    setWindowIcon(programIcon());
 
     createControls();
     createMenus();
     applyTabOrder();
     connectHandlers();
+    // Its larger sizes have been drawn meanwhile.
+    setWindowIcon(programIcon());
     connectTray();
     connectLayoutAndPanels();
     connectTimer();
