@@ -1,7 +1,7 @@
 // Saving and loading a 5 MB record (the speakers list and the record)
 // through the real menu commands, with a scripted file dialog, beside a plain
 // copy of the same bytes (QFile read, QFile write) measured in the same run.
-// Budget: each at most 10 times the copy, and under 200 ms. Nothing here
+// Budget: each at most 4 times the copy, and under 200 ms. Nothing here
 // fails on time; the figures are printed for people and as RESULT lines.
 
 #include "../tests/FakeServices.h"
@@ -55,8 +55,8 @@ QString textOfSize(qsizetype bytes, const QString &entry)
 void result(const char *figure, double value, double baseline)
 {
     const double ratio = value / baseline;
-    const bool met = ratio <= 10.0 && value < 200.0;
-    std::printf("RESULT\t%s\t%.1f\tms\t%.1f\t%.2f\t<= 10x copy, < 200 ms\t%s\n", figure, value, baseline, ratio,
+    const bool met = ratio <= 4.0 && value < 200.0;
+    std::printf("RESULT\t%s\t%.1f\tms\t%.1f\t%.2f\t<= 4x copy, < 200 ms\t%s\n", figure, value, baseline, ratio,
         met ? "met" : "missed");
 }
 

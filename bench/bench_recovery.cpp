@@ -1,9 +1,10 @@
 // The crash-recovery snapshot's cost, through the real main window
 // (offscreen):
-// - how long the window is held up by one snapshot of a 5 MB record (reading
-//   the two texts; encoding and writing happen on the writer's thread),
-//   beside the same snapshot read, encoded and written whole on the window's
-//   thread. Budget: at most 20 ms.
+// - how long the window is held up by one snapshot of a 5 MB record, and of
+//   a 20 MB one (reading the two texts out of their boxes; their line breaks,
+//   encoding and writing are the writer thread's), beside the same snapshot
+//   read, encoded and written whole on the window's thread. Budget: at most
+//   20 ms, at either size.
 // - how many snapshots are written while a chair types without a pause for a
 //   minute (a key every 100 ms), with the program's own ten-second timer,
 //   beside one every ten seconds. Budget: at least one, at most one every ten
@@ -90,6 +91,64 @@ TextBox *box(Form1 &form, const char *name)
     return form.findChild<TextBox *>(QLatin1String(name));
 }
 
+struct Blocked {
+    bool ok = false;
+    double ms = 0;
+    double wholeMs = 0;
+    qint64 snapshotBytes = 0;
+};
+
+// How long the window waits for one snapshot of the record `text` (median),
+// beside the same snapshot read, encoded and written whole on the window's
+// thread.
+Blocked measureBlocked(const QString &folder, const QString &speakers, const QString &text)
+{
+    Blocked blocked;
+    FakeServices fake;
+    fake.snapshots.path = QDir(folder).filePath(QStringLiteral("blocked"));
+    Form1 form(fake.services());
+    form.show();
+    QApplication::processEvents();
+    box(form, "Text1")->setText(speakers);
+    box(form, "Text4")->setText(text);
+    form.startRecovery();
+
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        box(form, "Text4")->append(QStringLiteral("字"));
+        fake.clock.moment = QDateTime(QDate(2014, 3, 5), QTime(14, 3, 7)).addSecs(i);
+        QElapsedTimer held;
+        held.start();
+        fake.snapshots.elapse();
+        times.push_back(double(held.nsecsElapsed()) / 1e6);
+        // Each snapshot is on disk before the next one starts.
+        const QString expected =
+            fake.clock.moment.toOffsetFromUtc(fake.clock.moment.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        if (!waitForTaken(fake.snapshots.path, expected)) {
+            std::fprintf(stderr, "bench_recovery: snapshot %d was not written\n", i);
+            return blocked;
+        }
+    }
+    blocked.ms = bench::median(times);
+    const QStringList files = QDir(fake.snapshots.path).entryList({QStringLiteral("snapshot-*.txt")}, QDir::Files);
+    blocked.snapshotBytes = files.isEmpty() ? 0 : QFileInfo(QDir(fake.snapshots.path).filePath(files.front())).size();
+
+    // The same snapshot with nothing handed to another thread.
+    record::SnapshotFolder whole(QDir(folder).filePath(QStringLiteral("whole")));
+    QString reason;
+    if (!whole.open(&reason))
+        return blocked;
+    blocked.wholeMs = bench::medianMilliseconds(repeats, [&] {
+        whole.write(
+            box(form, "Text1")->text(), box(form, "Text4")->text(), {QDateTime::currentDateTime(), {}}, &reason);
+    });
+    whole.close();
+    fake.messages.answers = {MessageAnswer::No};
+    form.close();
+    blocked.ok = true;
+    return blocked;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,58 +168,19 @@ int main(int argc, char *argv[])
         QStringLiteral("中国、法国、俄罗斯联邦、大不列颠及北爱尔兰联合王国、美利坚合众国\r\n").repeated(3000);
     const QString record = bench::recordText(5'000'000);
 
-    // 1. The window's share of one snapshot, the wait's end made by hand.
-    double blockedMs = 0;
-    double wholeMs = 0;
-    qint64 snapshotBytes = 0;
-    {
-        FakeServices fake;
-        fake.snapshots.path = dir.filePath(QStringLiteral("blocked"));
-        Form1 form(fake.services());
-        form.show();
-        QApplication::processEvents();
-        box(form, "Text1")->setText(speakers);
-        box(form, "Text4")->setText(record);
-        form.startRecovery();
-
-        std::vector<double> times;
-        for (int i = 0; i < repeats; ++i) {
-            box(form, "Text4")->append(QStringLiteral("字"));
-            fake.clock.moment = QDateTime(QDate(2014, 3, 5), QTime(14, 3, 7)).addSecs(i);
-            QElapsedTimer held;
-            held.start();
-            fake.snapshots.elapse();
-            times.push_back(double(held.nsecsElapsed()) / 1e6);
-            // Each snapshot is on disk before the next one starts.
-            const QString expected =
-                fake.clock.moment.toOffsetFromUtc(fake.clock.moment.offsetFromUtc()).toString(Qt::ISODateWithMs);
-            if (!waitForTaken(fake.snapshots.path, expected)) {
-                std::fprintf(stderr, "bench_recovery: snapshot %d was not written\n", i);
-                return 1;
-            }
-        }
-        blockedMs = bench::median(times);
-        const QStringList files = QDir(fake.snapshots.path).entryList({QStringLiteral("snapshot-*.txt")}, QDir::Files);
-        snapshotBytes = files.isEmpty() ? 0 : QFileInfo(QDir(fake.snapshots.path).filePath(files.front())).size();
-
-        // The same snapshot with nothing handed to another thread.
-        record::SnapshotFolder whole(dir.filePath(QStringLiteral("whole")));
-        QString reason;
-        if (!whole.open(&reason))
+    // 1. The window's share of one snapshot, the wait's end made by hand, for
+    // a record of 5 MB and one of 20 MB.
+    for (const qsizetype size : {qsizetype(5'000'000), qsizetype(20'000'000)}) {
+        const Blocked blocked = measureBlocked(dir.filePath(QString::number(size)), speakers, bench::recordText(size));
+        if (!blocked.ok)
             return 1;
-        wholeMs = bench::medianMilliseconds(repeats, [&] {
-            whole.write(
-                box(form, "Text1")->text(), box(form, "Text4")->text(), {QDateTime::currentDateTime(), {}}, &reason);
-        });
-        whole.close();
-        fake.messages.answers = {MessageAnswer::No};
-        form.close();
+        const QString megabytes = QString::number(size / 1'000'000);
+        std::printf("snapshot of %lld bytes: the window waits %.2f ms (median of %d); read, encoded and written on "
+                    "the window's thread it would wait %.2f ms\n",
+            static_cast<long long>(blocked.snapshotBytes), blocked.ms, repeats, blocked.wholeMs);
+        bench::result(QStringLiteral("window blocked by one snapshot of a %1 MB record").arg(megabytes).toStdString(),
+            blocked.ms, "ms", blocked.wholeMs, "<= 20 ms (window's thread)", blocked.ms <= 20.0);
     }
-    std::printf("snapshot of %lld bytes: the window waits %.2f ms (median of %d); read, encoded and written on the "
-                "window's thread it would wait %.2f ms\n",
-        static_cast<long long>(snapshotBytes), blockedMs, repeats, wholeMs);
-    bench::result("window blocked by one snapshot of a 5 MB record", blockedMs, "ms", wholeMs,
-        "<= 20 ms (window's thread)", blockedMs <= 20.0);
 
     // 2. Typing without a pause, with the program's own timer.
     int writes = 0;

@@ -2,7 +2,10 @@
 // and for a bare Qt program that shows one empty maximised QMainWindow,
 // each started as a fresh process on the same display and measured the same
 // way: from just before the process is spawned to the first paint event of
-// its maximised window. Also the peak memory of each once it is up.
+// its maximised window. Also the peak memory of each once it is up, and the
+// program's peak once it has loaded a 5 MB record, beside the bare window's
+// plus the file's size (budget: at most twice that) and beside the bare
+// window's alone.
 //
 // Needs a display (bench/run starts a virtual one with a window manager).
 // Prints medians and ratios; nothing here fails on time.
@@ -24,6 +27,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <spawn.h>
@@ -178,8 +182,23 @@ std::optional<Sample> spawnChild(const char *self, const std::string &kind, cons
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // Each start has a data folder of its own, as a start after a run that
+    // ended normally finds it: the children end without cleaning up, and
+    // the next one would otherwise spend its start clearing their lock files
+    // away as after a crash.
+    const QTemporaryDir dataFolder;
+    std::vector<std::string> environment;
+    for (char **variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "XDG_DATA_HOME=", 14) != 0)
+            environment.emplace_back(*variable);
+    environment.push_back("XDG_DATA_HOME=" + dataFolder.path().toStdString());
+    std::vector<char *> envp;
+    for (auto &variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {
@@ -236,7 +255,7 @@ int main(int argc, char *argv[])
     std::printf("  bare Qt window %.1f ms, Quorix %.1f ms: %.2fx\n", bare, quorix, quorix / bare);
     std::printf("  peak memory: bare %.0f KiB, Quorix %.0f KiB\n", bench::median(barePeaks),
                 bench::median(quorixPeaks));
-    bench::result("start-up to first painted maximised window", quorix, "ms", bare, 2.0);
+    bench::result("start-up to first painted maximised window", quorix, "ms", bare, 1.5);
 
     // Peak memory once a 5 MB record is loaded, against the bare program's
     // peak plus the file's size.
@@ -263,9 +282,11 @@ int main(int argc, char *argv[])
     }
     QFile::remove(path);
     const double loaded = bench::median(loadedPeaks);
-    const double allowance = bench::median(barePeaks) + fileKiB;
-    std::printf("  peak memory with a 5 MB record loaded: %.0f KiB; bare peak plus the file: %.0f KiB\n", loaded,
-                allowance);
-    bench::result("peak memory after loading a 5 MB record", loaded, "KiB", allowance, 2.5);
+    const double barePeak = bench::median(barePeaks);
+    const double allowance = barePeak + fileKiB;
+    std::printf("  peak memory with a 5 MB record loaded: %.0f KiB; bare peak %.0f KiB, plus the file: %.0f KiB\n",
+        loaded, barePeak, allowance);
+    bench::result("peak memory after loading a 5 MB record", loaded, "KiB", allowance, 2.0);
+    bench::contrast("the same beside the bare window alone", loaded, "KiB", barePeak);
     return 0;
 }

@@ -1,6 +1,10 @@
-// How punctually the main window's Timer1 ticks, beside a plain repeating
-// 1000 ms QTimer running in the same event loop, first on an idle machine,
-// then with two threads keeping two cores busy. Each tick's lateness is its
+// How punctually the main window's Timer1 ticks, beside a bare repeating
+// 1000 ms precise QTimer (Qt::PreciseTimer, as Timer1 is) started at the same
+// moment in the same event loop, first on an idle machine, then with two
+// threads keeping two cores busy. A default (coarse) QTimer would make no
+// baseline: Qt moves each of its ticks by up to 5 % towards a round moment,
+// so its lateness is an offset chosen at its start, not a measure of
+// punctuality. Each tick's lateness is its
 // arrival minus its due time, start + k x 1000 ms, so a drift that grows with
 // the ticks shows in the last tick's lateness. Prints figures only; nothing
 // here fails on time.
@@ -52,36 +56,37 @@ struct Series {
 
 struct Run {
     Series timer1;
-    Series plain;
+    Series precise;
 };
 
 // Both timers are (re)started at the same moment and measured against it.
 Run measure(QTimer *timer1, int ticks)
 {
     Run run;
-    QTimer plain;
-    plain.setInterval(int(intervalMs));
+    QTimer precise;
+    precise.setTimerType(Qt::PreciseTimer);
+    precise.setInterval(int(intervalMs));
     QElapsedTimer clock;
     QEventLoop loop;
 
     auto record = [&](Series &series) {
         const double due = intervalMs * double(series.lateness.size() + 1);
         series.lateness.push_back(double(clock.nsecsElapsed()) / 1e6 - due);
-        if (int(run.timer1.lateness.size()) >= ticks && int(run.plain.lateness.size()) >= ticks)
+        if (int(run.timer1.lateness.size()) >= ticks && int(run.precise.lateness.size()) >= ticks)
             loop.quit();
     };
     const auto c1 = QObject::connect(timer1, &QTimer::timeout, &loop, [&] { record(run.timer1); });
-    const auto c2 = QObject::connect(&plain, &QTimer::timeout, &loop, [&] { record(run.plain); });
+    const auto c2 = QObject::connect(&precise, &QTimer::timeout, &loop, [&] { record(run.precise); });
 
     clock.start();
     timer1->start();
-    plain.start();
+    precise.start();
     loop.exec();
 
     QObject::disconnect(c1);
     QObject::disconnect(c2);
     run.timer1.lateness.resize(ticks);
-    run.plain.lateness.resize(ticks);
+    run.precise.lateness.resize(ticks);
     return run;
 }
 
@@ -121,8 +126,8 @@ void describe(const char *condition, const Run &run, int ticks)
     std::printf("%s, %d ticks:\n", condition, ticks);
     std::printf("  Timer1      worst %7.2f ms   last %7.2f ms   median %7.2f ms\n", run.timer1.worst(),
         run.timer1.last(), run.timer1.median());
-    std::printf("  plain timer worst %7.2f ms   last %7.2f ms   median %7.2f ms\n", run.plain.worst(), run.plain.last(),
-        run.plain.median());
+    std::printf("  precise     worst %7.2f ms   last %7.2f ms   median %7.2f ms\n", run.precise.worst(),
+        run.precise.last(), run.precise.median());
 }
 
 } // namespace
@@ -148,7 +153,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("Timer1 (the main window's, with its clock and countdown handler) beside a plain 1000 ms QTimer.\n");
+    std::printf("Timer1 (the main window's, with its clock and countdown handler) beside a bare precise 1000 ms "
+                "QTimer.\n");
     std::printf("Lateness: arrival minus due time (start + k x 1000 ms); worst is the largest in either direction.\n");
     const Run idle = measure(timer1, ticks);
     describe("idle", idle, ticks);
@@ -160,13 +166,13 @@ int main(int argc, char *argv[])
     }
     describe("two cores busy", busy, ticks);
 
-    result("Timer1 idle: worst lateness of a tick", idle.timer1.worst(), idle.plain.worst(), "worst <= 20 ms",
+    result("Timer1 idle: worst lateness of a tick", idle.timer1.worst(), idle.precise.worst(), "worst <= 20 ms",
         idle.timer1.worst() <= budgetMs);
-    result("Timer1 idle: lateness of the last tick", std::abs(idle.timer1.last()), std::abs(idle.plain.last()),
+    result("Timer1 idle: lateness of the last tick", std::abs(idle.timer1.last()), std::abs(idle.precise.last()),
         "last <= 20 ms (no drift)", std::abs(idle.timer1.last()) <= budgetMs);
-    result("Timer1, two cores busy: worst lateness", busy.timer1.worst(), busy.plain.worst(),
-        "worst <= 20 ms", busy.timer1.worst() <= budgetMs);
-    result("Timer1, two cores busy: last tick lateness", std::abs(busy.timer1.last()), std::abs(busy.plain.last()),
+    result("Timer1, two cores busy: worst lateness", busy.timer1.worst(), busy.precise.worst(), "worst <= 20 ms",
+        busy.timer1.worst() <= budgetMs);
+    result("Timer1, two cores busy: last tick lateness", std::abs(busy.timer1.last()), std::abs(busy.precise.last()),
         "last <= 20 ms (no drift)", std::abs(busy.timer1.last()) <= budgetMs);
     return 0;
 }

@@ -280,6 +280,18 @@ void TestCodePage936::encode()
     QCOMPARE(encoded.toHex(' '), bytes.toHex(' '));
     if (roundTrips)
         QCOMPARE(cp936::decode(encoded), text);
+
+    // Added after bytes already there, with just the room two bytes a unit
+    // take (four-byte sequences must make their own), and with none.
+    const QByteArray before("\"\xD6\xD0\"\r\n\"");
+    QByteArray tight = before;
+    tight.reserve(before.size() + 2 * text.size());
+    cp936::appendEncoded(tight, text);
+    QCOMPARE(tight.toHex(' '), (before + bytes).toHex(' '));
+    QByteArray grown = before;
+    grown.squeeze();
+    cp936::appendEncoded(grown, text);
+    QCOMPARE(grown.toHex(' '), (before + bytes).toHex(' '));
 }
 
 void TestCodePage936::decode_data()

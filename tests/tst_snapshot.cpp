@@ -16,7 +16,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -495,6 +497,19 @@ void TestSnapshot::writerWritesOffTheCallersThread()
     writer.finish();
     QCOMPARE(readRecordFile(readAll(place.recordPath())).record, QStringLiteral("record 49"));
     QVERIFY(writer.written() >= 2 && writer.written() <= 51);
+
+    // Texts handed over in pieces are joined, and made the program's own,
+    // by the given function on the writer's thread.
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    static std::atomic<Qt::HANDLE> joinedOn{nullptr};
+    writer.write({QStringLiteral("甲"), QStringLiteral("乙")}, {QStringLiteral("a\u2029b"), QStringLiteral("c")},
+        {taken, {}}, [](const QStringList &pieces) {
+            joinedOn = QThread::currentThreadId();
+            return pieces.join(QString()).replace(QChar(0x2029), QStringLiteral("\r\n"));
+        });
+    writer.finish();
+    QCOMPARE(readAll(place.recordPath()), cp936::encode(QStringLiteral("\"甲乙\"\r\n\"a\r\nbc\"\r\n")));
+    QVERIFY(joinedOn.load() != nullptr && joinedOn.load() != caller);
     place.close();
 }
 

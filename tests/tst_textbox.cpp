@@ -19,6 +19,8 @@ private slots:
     void appendAddsAtTheEnd();
     void appendOfNothingIsNoChange();
     void longTextSetWhole();
+    void textOfManyPieces_data();
+    void textOfManyPieces();
     void userTypingIsAChange();
     void loneLineBreak_data();
     void loneLineBreak();
@@ -41,6 +43,20 @@ void TestTextBox::roundTrip_data()
     // Shift+Enter's line separator shows as a line break, so it is one.
     QTest::newRow("a line separator becomes a line break") << QStringLiteral("a\u2028b") << QStringLiteral("a\r\nb");
     QTest::newRow("quotes and commas") << QStringLiteral("\"a\",b") << QStringLiteral("\"a\",b");
+    QTest::newRow("a paragraph separator becomes a line break")
+        << QStringLiteral("a\u2029b") << QStringLiteral("a\r\nb");
+    // Units that share bits with the line breaks are text, wherever they
+    // stand among their neighbours (the breaks are looked for four at a time).
+    const QString nearBreaks = QStringLiteral("\u8000\u800A\u800D\uA028\uA029\u2027\u202A\t\u000B\u000C\u000E");
+    QTest::newRow("units near the breaks") << nearBreaks << nearBreaks;
+    QString shifted;
+    QString shiftedBack;
+    for (int offset = 0; offset < 9; ++offset) {
+        const QString pad = QStringLiteral("字").repeated(offset);
+        shifted += pad + nearBreaks + QStringLiteral("\r\n") + pad + QStringLiteral("\n\u2028\r");
+        shiftedBack += pad + nearBreaks + QStringLiteral("\r\n") + pad + QStringLiteral("\r\n\r\n\r\n");
+    }
+    QTest::newRow("breaks at every place of four") << shifted << shiftedBack;
 }
 
 void TestTextBox::roundTrip()
@@ -53,6 +69,7 @@ void TestTextBox::roundTrip()
     box.setText(text);
     QCOMPARE(box.text(), readBack);
     QCOMPARE(box.isEmpty(), readBack.isEmpty());
+    QCOMPARE(TextBox::fromShownPieces(box.shownPieces()), readBack);
 }
 
 void TestTextBox::settingTheSameTextIsNoChange()
@@ -138,6 +155,64 @@ void TestTextBox::longTextSetWhole()
 
     box.append(QStringLiteral("末尾"));
     QCOMPARE(box.text(), typed + QStringLiteral("末尾"));
+}
+
+// A record of megabytes goes into the widget in pieces; where one piece
+// ends must not show in the text, and setting it stays one change and one
+// undoable edit.
+void TestTextBox::textOfManyPieces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack");
+
+    const QString line = QStringLiteral("03-05-2014  14:03:07 中国代表发言，Delegate of France。\r\n");
+    QString lines;
+    while (lines.size() < 3 * 1024 * 1024)
+        lines += line;
+    QTest::newRow("CR LF lines") << lines << lines;
+    QString lonely = lines;
+    lonely.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    QTest::newRow("lone CRs") << lonely << lines;
+    // A line of more than a piece, with no line break before the end.
+    const QString long1 = QStringLiteral("长").repeated(700'000) + QStringLiteral("\r\n尾");
+    QTest::newRow("a line longer than a piece") << long1 << long1;
+    // Characters beyond the basic plane on either side of every possible
+    // cut.
+    QString surrogates;
+    while (surrogates.size() < 1024 * 1024)
+        surrogates += QStringLiteral("\U0001F600\U00020000a\r\n");
+    QTest::newRow("characters beyond the basic plane") << surrogates << surrogates;
+    // A CR LF pair astride each place where a piece of a power of two
+    // units would end.
+    QString astride;
+    for (int power = 16; power <= 21; ++power) {
+        astride += QStringLiteral("字").repeated((qsizetype(1) << power) - 1 - astride.size());
+        astride += QStringLiteral("\r\n");
+    }
+    QTest::newRow("CR LF astride a piece's end") << astride << astride;
+    QTest::newRow("no line break at the end") << lines + QStringLiteral("末尾") << lines + QStringLiteral("末尾");
+}
+
+void TestTextBox::textOfManyPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+
+    QPlainTextEdit edit;
+    TextBox box(&edit, nullptr);
+    box.setText(QStringLiteral("<会议记录>\r\n"));
+    QSignalSpy changes(&box, &TextBox::changed);
+    box.setText(text);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(box.text() == readBack);
+    // Read out in pieces, as a snapshot reads it, it is the same text.
+    const QStringList pieces = box.shownPieces();
+    QVERIFY(pieces.size() > 1);
+    QVERIFY(TextBox::fromShownPieces(pieces) == readBack);
+    box.setText(readBack);
+    QCOMPARE(changes.count(), 1);
+    edit.undo();
+    QCOMPARE(box.text(), QStringLiteral("<会议记录>\r\n"));
 }
 
 void TestTextBox::userTypingIsAChange()

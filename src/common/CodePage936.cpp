@@ -237,18 +237,18 @@ qsizetype writeFromTable(const Tables &t, const char16_t *s, qsizetype from, qsi
 
 } // namespace
 
-QByteArray encode(const QString &text)
+void appendEncoded(QByteArray &out, const QString &text)
 {
     const Tables &t = tablesInUse();
     if (!t.ready)
-        return QByteArray();
+        return;
     const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype n = text.size();
-    QByteArray out;
+    const qsizetype start = out.size();
     // Two bytes a unit but for four-byte sequences of basic-plane
     // characters, which make room for themselves.
-    out.resize(n * 2);
-    char *o = out.data();
+    out.resize(start + n * 2);
+    char *o = out.data() + start;
     for (qsizetype i = writeFromTable(t, s, 0, n, o); i < n; i = writeFromTable(t, s, i, n, o)) {
         const qsizetype at = o - out.constData();
         if (out.size() - at < 4 + 2 * (n - i)) {
@@ -260,6 +260,12 @@ QByteArray encode(const QString &text)
         i += length;
     }
     out.truncate(o - out.constData());
+}
+
+QByteArray encode(const QString &text)
+{
+    QByteArray out;
+    appendEncoded(out, text);
     return out;
 }
 
@@ -338,7 +344,7 @@ Q_NEVER_INLINE qsizetype readOther(const Tables &t, const uchar *p, qsizetype i,
 
 } // namespace
 
-QString decode(const QByteArray &bytes)
+QString decode(QByteArrayView bytes)
 {
     const Tables &t = tablesInUse();
     if (!t.ready)
@@ -347,13 +353,17 @@ QString decode(const QByteArray &bytes)
     const qsizetype n = bytes.size();
     if (n == 0)
         return QStringLiteral(""); // empty, but not null: as ICU reads no bytes
-    QString out;
-    out.resize(n); // no byte gives more than one unit
+    // No byte gives more than one unit. Made to that size exactly (resize()
+    // would round a record's megabytes up to the next power of two), and
+    // given back what Chinese text leaves over, about a quarter.
+    QString out(n, Qt::Uninitialized);
     char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
     char16_t *o = begin;
     for (qsizetype i = readFromTable(t, p, 0, n, o); i < n; i = readFromTable(t, p, i, n, o))
         i += readOther(t, p, i, n, o);
     out.truncate(o - begin);
+    if (out.size() < n - n / 8)
+        out.squeeze();
     return out;
 }
 

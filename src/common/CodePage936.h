@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace quorix {
@@ -31,13 +32,16 @@ bool available();
 // partner with a four-byte GB18030 sequence (all of them have one). Returns
 // an empty array when available() is false.
 QByteArray encode(const QString &text);
+// The same bytes, added at the end of `bytes`: a record file is made in one
+// buffer, not copied together from its texts' bytes.
+void appendEncoded(QByteArray &bytes, const QString &text);
 
 // A GB18030 four-byte sequence of a partner reads as the character it
 // stands for. Bytes that are not valid code page 936 or GB18030 (a lead byte at the end,
 // a lead byte before a byte that cannot follow it) become U+FFFD; the bytes
 // after them are read as usual. Returns an empty string when available() is
 // false.
-QString decode(const QByteArray &bytes);
+QString decode(QByteArrayView bytes);
 
 } // namespace cp936
 } // namespace quorix

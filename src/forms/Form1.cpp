@@ -88,7 +88,11 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 QLineEdit *makeLineBox(QWidget *parent, const char *name, const QString &text, const QString &role)
 {
-    auto *box = new QLineEdit(text, parent);
+    // The text goes in once the box has its parent's font: a box made with
+    // its text lays it out first in Qt's default font, which has no Chinese,
+    // and loads a fallback font for nothing.
+    auto *box = new QLineEdit(parent);
+    box->setText(text);
     box->setObjectName(QLatin1String(name));
     box->setAccessibleName(role);
     return box;
@@ -135,15 +139,17 @@ Form1::Form1(const Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
 {
+    startDrawingProgramIcon();
     initialiseResources();
     setObjectName(QStringLiteral("Form1"));
     setFont(defaultFont());
-    setWindowIcon(programIcon());
 
     createControls();
     createMenus();
     applyTabOrder();
     connectHandlers();
+    // Its larger sizes have been drawn meanwhile.
+    setWindowIcon(programIcon());
     connectTray();
     connectLayoutAndPanels();
     connectTimer();

@@ -306,7 +306,7 @@ bool Form1::loadRecordFile(const QString &path)
     }
     // Read whole and parsed before either text is touched, so a failure
     // leaves both as they were.
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         reportFileFailure(what, path, withDetail(QStringLiteral("读取时出错。"), file.errorString()) + unchanged);
         return false;
@@ -314,6 +314,9 @@ bool Form1::loadRecordFile(const QString &path)
     file.close();
 
     const record::RecordFileContent content = record::readRecordFile(bytes);
+    // The texts are read: the file's megabytes need not stay beside them
+    // while the boxes take them in.
+    bytes = QByteArray();
     if (!content.complete()) {
         const QString reason = content.fieldsRead == 0 ? QStringLiteral("文件是空的，其中没有发言名单和会议记录。")
             : content.unclosedQuote

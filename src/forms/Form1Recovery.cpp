@@ -151,9 +151,10 @@ private:
             return;
         }
         const QDateTime now = m_form.m_services.clock ? m_form.m_services.clock->now() : QDateTime::currentDateTime();
-        // Reading the texts is all the window waits for; encoding and
-        // writing happen on the writer's thread.
-        m_writer->write(m_form.m_text1->text(), m_form.m_text4->text(), {now, m_sourceFile, input});
+        // Reading the two texts out of their boxes is all the window waits
+        // for; their line breaks, encoding and writing are the writer's.
+        m_writer->write(m_form.m_text1->shownPieces(), m_form.m_text4->shownPieces(), {now, m_sourceFile, input},
+            &TextBox::fromShownPieces);
         m_written = true;
     }
 

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <future>
+#include <vector>
+
 namespace quorix {
 
 namespace {
@@ -41,16 +44,39 @@ private:
 
 } // namespace
 
+namespace {
+
+// The desktop icon at the sizes the package installs, and twice the
+// largest: the dearest part of the start-up, so drawn on a thread of its
+// own while the window builds its controls.
+const std::shared_future<std::vector<QImage>> &desktopIconSizes()
+{
+    static const std::shared_future<std::vector<QImage>> sizes = std::async(std::launch::async, [] {
+        std::vector<QImage> images;
+        for (int size : {16, 24, 48, 64, 128, 256, 512})
+            images.push_back(drawing::renderDesktopIcon(size));
+        return images;
+    }).share();
+    return sizes;
+}
+
+} // namespace
+
+void startDrawingProgramIcon()
+{
+    desktopIconSizes();
+}
+
 QIcon programIcon()
 {
-    // Drawn once a run: the large display asks for it again each time it is
-    // created, and the largest sizes are the dearest part of the start-up.
+    // Made once a run: the large display asks for it again each time it is
+    // created.
     static const QIcon icon = [] {
         // The 16-colour icon first: it is the one asked for at 32 pixels (the
         // tray shows it), and the first a caller is offered.
         QIcon drawn(QStringLiteral(":/icons/quorix.ico"));
-        for (int size : {16, 24, 48, 64, 128, 256, 512})
-            drawn.addPixmap(QPixmap::fromImage(drawing::renderDesktopIcon(size)));
+        for (const QImage &image : desktopIconSizes().get())
+            drawn.addPixmap(QPixmap::fromImage(image));
         return drawn;
     }();
     return icon;

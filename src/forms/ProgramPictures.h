@@ -11,6 +11,9 @@ namespace quorix {
 // PNGs and an SVG) at every size the package installs and twice the
 // largest, so that task switchers and dense screens show it sharp.
 QIcon programIcon();
+// Starts drawing the icon's sizes on another thread, for programIcon() to
+// take up later; calling it is optional.
+void startDrawingProgramIcon();
 
 // Shows the emblem in `picture` at its own size, drawn from its shapes at
 // the pixel density of the screen the window is on.

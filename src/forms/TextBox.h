@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,6 +27,13 @@ public:
 
     QString text() const;
     void setText(const QString &text);
+    // The text as the widget holds it, its line breaks in the widget's own
+    // form, in pieces of about a megabyte; fromShownPieces() makes the
+    // program's text of them, on any thread. Quick even for a long record:
+    // pieces of that size reuse memory freed before, where one string of
+    // the whole would take fresh pages from the system every time.
+    QStringList shownPieces() const;
+    static QString fromShownPieces(const QStringList &pieces);
 
     // Adds text at the end without touching the rest of the document, so the
     // cost follows the added text, not the record. The caret stays where it is.

@@ -275,7 +275,7 @@ int invalidCodePage936Bytes(QByteArrayView field, const QString &text)
 QString decodeField(QByteArrayView field, FileEncoding encoding)
 {
     if (encoding == FileEncoding::CodePage936)
-        return cp936::decode(field.toByteArray());
+        return cp936::decode(field);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     return utf8.decode(field);
 }
@@ -314,14 +314,13 @@ bool splitWrittenForm(QByteArrayView bytes, QByteArrayView &first, QByteArrayVie
 
 QByteArray recordFileBytes(const QString &speakersList, const QString &record)
 {
-    const QByteArray list = cp936::encode(speakersList);
-    const QByteArray text = cp936::encode(record);
+    // Room for two bytes a unit: what is not written takes no memory.
     QByteArray bytes;
-    bytes.reserve(list.size() + text.size() + 8);
+    bytes.reserve(2 * (speakersList.size() + record.size()) + 8);
     bytes += quote;
-    bytes += list;
+    cp936::appendEncoded(bytes, speakersList);
     bytes += "\"\r\n\"";
-    bytes += text;
+    cp936::appendEncoded(bytes, record);
     bytes += "\"\r\n";
     return bytes;
 }

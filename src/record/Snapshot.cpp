@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace quorix::record {
 
@@ -555,6 +556,11 @@ void SnapshotWriter::write(QString speakersList, QString record, SnapshotInfo in
     post({false, std::move(speakersList), std::move(record), std::move(info)});
 }
 
+void SnapshotWriter::write(QStringList speakersList, QStringList record, SnapshotInfo info, TextForm ownForm)
+{
+    post({false, {}, {}, std::move(info), ownForm, std::move(speakersList), std::move(record)});
+}
+
 void SnapshotWriter::remove()
 {
     post({true, {}, {}, {}});
@@ -596,10 +602,15 @@ void SnapshotWriter::run()
         const bool removal = request.remove;
         bool ok = true;
         QString reason;
-        if (removal)
+        if (removal) {
             m_folder.remove();
-        else
+        } else {
+            if (request.ownForm) {
+                request.speakersList = request.ownForm(std::exchange(request.speakersListPieces, {}));
+                request.record = request.ownForm(std::exchange(request.recordPieces, {}));
+            }
             ok = m_folder.write(request.speakersList, request.record, request.info, &reason);
+        }
         // The texts are freed here, on this thread, not on the window's.
         request = {};
 

@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <functional>
@@ -187,6 +188,12 @@ public:
     ~SnapshotWriter() override;
 
     void write(QString speakersList, QString record, SnapshotInfo info);
+    // The same for texts as a text box holds them, in pieces, which
+    // `ownForm` joins into the program's own text on the writer's thread:
+    // reading a long record out of its box takes the window a moment, making
+    // one string of it with CR LF line breaks would take it many.
+    using TextForm = QString (*)(const QStringList &);
+    void write(QStringList speakersList, QStringList record, SnapshotInfo info, TextForm ownForm);
     void remove();
     // Returns once every request made so far is carried out.
     void finish();
@@ -203,6 +210,9 @@ private:
         QString speakersList;
         QString record;
         SnapshotInfo info;
+        TextForm ownForm = nullptr;
+        QStringList speakersListPieces;
+        QStringList recordPieces;
     };
     void post(Request request);
     void run();
