@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -130,17 +131,18 @@ void DisplayFullScreen::enter()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *target = standsOn();
-    if (!m_requested && screens.size() > 1) {
+    QScreen *chair = mainWindowScreen();
+    if (screens.size() > 1 && chair && target == chair) {
         // The chair keeps the main window on one screen and shows the time
-        // on another, the projector.
-        QScreen *chair = mainWindowScreen();
-        if (target == chair) {
-            for (QScreen *screen : screens) {
-                if (screen != chair) {
-                    target = screen;
-                    break;
-                }
-            }
+        // on another, the projector: the one filled last if it is still
+        // there, else the first other one. Only the menu puts the time over
+        // the main window.
+        target = nullptr;
+        if (m_lastFilled && m_lastFilled != chair && screens.contains(m_lastFilled.data()))
+            target = m_lastFilled;
+        for (auto it = screens.cbegin(); !target && it != screens.cend(); ++it) {
+            if (*it != chair)
+                target = *it;
         }
     }
     enter(target);
@@ -150,7 +152,6 @@ void DisplayFullScreen::enter(QScreen *screen)
 {
     if (!screen)
         return;
-    m_requested = true;
     if (m_fullScreen && screen == m_screen)
         return;
     const bool visible = m_display->isVisible();
@@ -175,6 +176,7 @@ void DisplayFullScreen::enter(QScreen *screen)
     }
     m_fullScreen = true;
     m_screen = screen;
+    m_lastFilled = screen;
     // A screen set to another resolution takes the texts laid out afresh.
     disconnect(m_screenResized);
     m_screenResized = connect(screen, &QScreen::geometryChanged, this, &DisplayFullScreen::layOut);
@@ -188,7 +190,7 @@ void DisplayFullScreen::enter(QScreen *screen)
     // Into the middle of that screen at its own size first: the window
     // system fills the screen a window stands on, and keeps that place as
     // the one to go back to.
-    m_display->setScreen(screen);
+    assignScreen(screen);
     QRect middle(QPoint(), m_partSize);
     middle.moveCenter(screen->geometry().center());
     m_display->setGeometry(middle);
@@ -196,6 +198,12 @@ void DisplayFullScreen::enter(QScreen *screen)
     layOut();
     if (visible)
         m_display->show();
+    // Windows already open stand above the time, as those opened later do.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible())
+            keepAbove(window);
+    }
 }
 
 void DisplayFullScreen::leave()
@@ -230,7 +238,7 @@ void DisplayFullScreen::leave()
                 QPoint(m_partFrame.left(), m_partFrame.top()));
     }
     if (home)
-        m_display->setScreen(home);
+        assignScreen(home);
     m_partPlace = place.topLeft();
     m_display->setGeometry(QRect(m_partPlace, m_partSize));
     // Workaround: the window system's report of the full screen's place can
@@ -291,6 +299,10 @@ void DisplayFullScreen::openMenu(const QPoint &globalPos)
     m_menu->clear();
     QAction *toggleItem = m_menu->addAction(m_fullScreen ? QStringLiteral("退出全屏") : QStringLiteral("全屏显示"));
     toggleItem->setObjectName(QStringLiteral("fullScreenToggle"));
+    // The main window's key for it, shown beside the item; while the menu
+    // is open the key chooses the item.
+    toggleItem->setShortcut(QKeySequence(Qt::Key_F11));
+    toggleItem->setShortcutContext(Qt::WidgetShortcut);
     connect(toggleItem, &QAction::triggered, this, &DisplayFullScreen::toggle);
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.size() > 1) {
@@ -313,12 +325,57 @@ void DisplayFullScreen::openMenu(const QPoint &globalPos)
     m_menu->popup(globalPos);
 }
 
+void DisplayFullScreen::assignScreen(QScreen *screen)
+{
+    m_display->setScreen(screen);
+    m_assignedScreen = screen;
+}
+
 void DisplayFullScreen::screenRemoved(QScreen *screen)
 {
+    // The window keeps the screen it was last given and makes its native
+    // window there again whenever its flags or state change, also after
+    // that screen has gone. Now, while the screen still exists and the
+    // window still stands on it, it is given one that stays.
+    QScreen *left = QGuiApplication::primaryScreen();
+    if (left == screen) {
+        left = nullptr;
+        for (QScreen *other : QGuiApplication::screens()) {
+            if (other != screen) {
+                left = other;
+                break;
+            }
+        }
+    }
+    if (left && (m_assignedScreen == screen || m_display->screen() == screen)) {
+        // The window only takes a screen other than the one it reports.
+        if (m_display->screen() != screen)
+            m_display->setScreen(screen);
+        assignScreen(left);
+    }
     if (!m_fullScreen || (m_screen && screen != m_screen))
         return;
     // After Qt has finished moving the windows off the screen that went.
     QMetaObject::invokeMethod(this, &DisplayFullScreen::leave, Qt::QueuedConnection);
+}
+
+void DisplayFullScreen::keepAbove(QWidget *window) const
+{
+    // Dialogs, the print preview, progress and the questions: every window
+    // of the program but the main window and menus, tips and the like.
+    if (window == m_display || !window->isWindow() || window->objectName() == QLatin1String("Form1"))
+        return;
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool)
+        return;
+    // The window manager stacks a window above the one it belongs to, in
+    // that one's layer: the full screen's, above the others that stay on
+    // top. A dialog that belonged to the main window would open under the
+    // time, where the chair cannot see it, and hold the keyboard there.
+    QWindow *own = window->windowHandle();
+    QWindow *display = m_display->windowHandle();
+    if (own && display && own->transientParent() != display)
+        own->setTransientParent(display);
 }
 
 bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
@@ -329,15 +386,26 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
             m_display->setGeometry(QRect(m_partPlace, m_partSize));
             settlePlace();
         }
+        // Before the window system shows it: the window it belongs to is
+        // part of how it is first stacked.
+        if (m_fullScreen && watched != m_display && watched->isWidgetType())
+            keepAbove(static_cast<QWidget *>(watched));
         break;
     case QEvent::Move:
         if (watched == m_display && m_placePending && !m_fullScreen && m_display->geometry().topLeft() != m_partPlace)
             m_display->setGeometry(QRect(m_partPlace, m_partSize));
         break;
     case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // F11 where the display itself has the keyboard, as in the main
+        // window, whose own shortcut has it there.
+        if (key->key() == Qt::Key_F11 && key->modifiers() == Qt::NoModifier && watched == m_display &&
+            m_display->isVisible()) {
+            toggle();
+            return true;
+        }
         if (!m_fullScreen || !m_display->isVisible())
             break;
-        const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
             break;
         // Not from a message box, a menu or a list that is open: Esc is
@@ -358,16 +426,24 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonDblClick:
-        if (watched == m_display && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // On the background or on a label: the chair double clicks the time
+        // itself as often as the space around it.
+        if ((watched == m_display ||
+                std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels)) &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             toggle();
-            // The release that ends the double click is no drag.
-            m_swallowRelease = true;
+            // The release that ends the double click is no drag. A label
+            // keeps its release to itself, so only the background's waits.
+            m_swallowRelease = watched == m_display;
             return true;
         }
         break;
     case QEvent::MouseButtonPress:
-        if (watched == m_display)
+        if (watched == m_display) {
             m_placePending = false;
+            // A new click: a release the last double click left is none of its.
+            m_swallowRelease = false;
+        }
         // Full screen there is nothing to drag.
         if (watched == m_display && m_fullScreen && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             return true;

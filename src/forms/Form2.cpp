@@ -151,6 +151,11 @@ void Form2::showOnScreen()
     show();
 }
 
+void Form2::toggleFullScreen()
+{
+    m_fullScreen->toggle();
+}
+
 void Form2::setMinutes(const QString &text)
 {
     Label1->setText(text);
