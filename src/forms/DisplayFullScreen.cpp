@@ -24,6 +24,10 @@ namespace {
 
 enum { Caption, Minutes, Colon, Seconds };
 
+// Marks a window that was made to belong to the display while it filled a
+// screen.
+const char *const adoptedProperty = "quorixAboveDisplay";
+
 // The room a number takes at least, so that "5" stands as large as "05".
 const QString twoDigits = QStringLiteral("00");
 
@@ -119,12 +123,8 @@ QScreen *DisplayFullScreen::standsOn() const
 
 QScreen *DisplayFullScreen::mainWindowScreen() const
 {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == QLatin1String("Form1"))
-            return window->screen();
-    }
-    return nullptr;
+    QWidget *window = mainWindow();
+    return window ? window->screen() : nullptr;
 }
 
 void DisplayFullScreen::enter()
@@ -363,7 +363,7 @@ void DisplayFullScreen::keepAbove(QWidget *window) const
 {
     // Dialogs, the print preview, progress and the questions: every window
     // of the program but the main window and menus, tips and the like.
-    if (window == m_display || !window->isWindow() || window->objectName() == QLatin1String("Form1"))
+    if (window == m_display || !window->isWindow() || window == mainWindow())
         return;
     const Qt::WindowType type = window->windowType();
     if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool)
@@ -372,10 +372,43 @@ void DisplayFullScreen::keepAbove(QWidget *window) const
     // that one's layer: the full screen's, above the others that stay on
     // top. A dialog that belonged to the main window would open under the
     // time, where the chair cannot see it, and hold the keyboard there.
+    // One that belongs to another of these windows stands above that one
+    // already.
     QWindow *own = window->windowHandle();
     QWindow *display = m_display->windowHandle();
-    if (own && display && own->transientParent() != display)
-        own->setTransientParent(display);
+    if (!own || !display || own->transientParent() == display)
+        return;
+    QWidget *main = mainWindow();
+    if (own->transientParent() && (!main || own->transientParent() != main->windowHandle()))
+        return;
+    own->setTransientParent(display);
+    window->setProperty(adoptedProperty, true);
+}
+
+QWidget *DisplayFullScreen::mainWindow() const
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == QLatin1String("Form1"))
+            return window;
+    }
+    return nullptr;
+}
+
+void DisplayFullScreen::returnKeyboard()
+{
+    // Closed, such a window gives the keyboard back to the window it belongs
+    // to, the display, which takes none: the next one open, or the main
+    // window, has it again.
+    if (QApplication::activePopupWidget())
+        return;
+    QWidget *next = QApplication::activeModalWidget();
+    if (!next) {
+        next = mainWindow();
+        if (!next || !next->isVisible() || next->isMinimized())
+            return;
+    }
+    next->activateWindow();
 }
 
 bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
@@ -390,6 +423,15 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         // part of how it is first stacked.
         if (m_fullScreen && watched != m_display && watched->isWidgetType())
             keepAbove(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::Hide:
+        if (watched->property(adoptedProperty).toBool() && static_cast<QWidget *>(watched)->isWindow()) {
+            watched->setProperty(adoptedProperty, QVariant());
+            if (QWindow *own = static_cast<QWidget *>(watched)->windowHandle();
+                own && own->transientParent() == m_display->windowHandle()) {
+                QMetaObject::invokeMethod(this, &DisplayFullScreen::returnKeyboard, Qt::QueuedConnection);
+            }
+        }
         break;
     case QEvent::Move:
         if (watched == m_display && m_placePending && !m_fullScreen && m_display->geometry().topLeft() != m_partPlace)

@@ -81,6 +81,8 @@ private:
     void keepAbove(QWidget *window) const;
     QScreen *standsOn() const;
     QScreen *mainWindowScreen() const;
+    QWidget *mainWindow() const;
+    void returnKeyboard();
 
     QWidget *m_display;
     QLabel *m_labels[4];

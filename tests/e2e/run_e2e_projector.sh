@@ -85,12 +85,16 @@ open_menu() {
     xdotool mousemove $((x + 12)) $((y + 12)) click 3
     poll_until 5 menu_window >/dev/null || fail "$1: the display's menu did not open"
 }
-# Items: 1 全屏显示 / 退出全屏, 2 在屏幕 1 上全屏显示, 3 在屏幕 2 上全屏显示.
+# Items: 1 全屏显示 / 退出全屏, 2 在屏幕 1 上全屏显示, 3 在屏幕 2 上全屏显示, one
+# sixth, one half and five sixths down the menu (a separator below the first).
 choose_from_menu() {
     open_menu "$2"
-    local i
-    for i in $(seq "$1"); do xdotool key Down; done
-    xdotool key Return
+    local menu x y height
+    menu="$(menu_window)"
+    IFS=, read -r x y <<<"$(place_of "$menu")"
+    height="$(xwininfo -id "$menu" | awk '/Height:/ { print $2 }')"
+    xdotool mousemove $((x + 60)) $((y + height * (2 * $1 - 1) / 6))
+    xdotool click 1
     poll_until 5 menu_closed || fail "$2: the display's menu stayed open"
 }
 # Qt has seen the projector once the menu lists two screens: its window is
