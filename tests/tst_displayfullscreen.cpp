@@ -472,6 +472,21 @@ void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay()
     QVERIFY(window->windowHandle());
     QCOMPARE(window->windowHandle()->transientParent(), display->windowHandle());
 
+    // A question over that window stays with it, above it.
+    // The window it belongs to deletes it.
+    auto *question = new QMessageBox(QMessageBox::Question, QString(), QStringLiteral("问题"), QMessageBox::Ok, window.get());
+    question->show();
+    QVERIFY(QTest::qWaitForWindowExposed(question));
+    QCOMPARE(question->windowHandle()->transientParent(), window->windowHandle());
+    question->hide();
+
+    // Closed, it leaves the keyboard with the main window, not with the
+    // display, which takes none.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->hide();
+    QTRY_COMPARE(QApplication::activeWindow(), m_form.get());
+
     // The main window shown again stays under the time.
     showForm();
     QVERIFY(m_form->windowHandle()->transientParent() != display->windowHandle());
