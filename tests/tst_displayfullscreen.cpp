@@ -474,7 +474,8 @@ void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay()
 
     // A question over that window stays with it, above it.
     // The window it belongs to deletes it.
-    auto *question = new QMessageBox(QMessageBox::Question, QString(), QStringLiteral("问题"), QMessageBox::Ok, window.get());
+    auto *question =
+        new QMessageBox(QMessageBox::Question, QString(), QStringLiteral("问题"), QMessageBox::Ok, window.get());
     question->show();
     QVERIFY(QTest::qWaitForWindowExposed(question));
     QCOMPARE(question->windowHandle()->transientParent(), window->windowHandle());
