@@ -432,7 +432,8 @@ void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("openBefore");
-    for (const char *kind : {"dialog of the main window", "window of its own", "progress", "message box"}) {
+    for (const char *kind :
+        {"dialog of the main window", "window of its own", "progress", "message box", "window without a frame"}) {
         QTest::addRow("%s, opened while full", kind) << QString::fromLatin1(kind) << false;
         QTest::addRow("%s, open before", kind) << QString::fromLatin1(kind) << true;
     }
@@ -453,6 +454,8 @@ void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay()
         window = std::make_unique<QDialog>(m_form.get());
     else if (kind == QLatin1String("window of its own"))
         window = std::make_unique<QDialog>();
+    else if (kind == QLatin1String("window without a frame"))
+        window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
     else if (kind == QLatin1String("progress"))
         window =
             std::make_unique<QProgressDialog>(QStringLiteral("正在生成"), QStringLiteral("取消"), 0, 5, m_form.get());
@@ -470,6 +473,11 @@ void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay()
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     QVERIFY(window->windowHandle());
+    if (kind == QLatin1String("window without a frame")) {
+        // Such as the tray icon's: no dialog, left as it is.
+        QCOMPARE(window->windowHandle()->transientParent(), nullptr);
+        return;
+    }
     QCOMPARE(window->windowHandle()->transientParent(), display->windowHandle());
 
     // A question over that window stays with it, above it.

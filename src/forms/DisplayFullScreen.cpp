@@ -368,6 +368,10 @@ void DisplayFullScreen::keepAbove(QWidget *window) const
     const Qt::WindowType type = window->windowType();
     if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool)
         return;
+    // Nor windows without a frame, such as the tray icon's: they are no
+    // dialogs, and the tray keeps its own.
+    if (window->windowFlags() & (Qt::FramelessWindowHint | Qt::BypassWindowManagerHint))
+        return;
     // The window manager stacks a window above the one it belongs to, in
     // that one's layer: the full screen's, above the others that stay on
     // top. A dialog that belonged to the main window would open under the
