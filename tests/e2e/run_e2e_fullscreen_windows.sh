@@ -141,7 +141,7 @@ for way in "以大标题显示时间" "开始"; do
     else
         show_display
     fi
-    is_shown() { visible_display_found && ! has_state "$display" _NET_WM_STATE_HIDDEN; }
+    is_shown() { [ -n "$(visible_display)" ] && ! has_state "$display" _NET_WM_STATE_HIDDEN; }
     poll_until 10 is_shown || fail "$way did not show the minimised display"
     if poll_until 2 active_is "$display"; then
         fail "$way: the display shown again took the keyboard"
