@@ -155,6 +155,7 @@ void DisplayFullScreen::enter(QScreen *screen)
     if (m_fullScreen && screen == m_screen)
         return;
     const bool visible = m_display->isVisible();
+    const bool wasFullScreen = m_fullScreen;
     if (!m_fullScreen) {
         // The place of its inside: a frame the system adds comes around it
         // again, whatever the frame was while the screen was full.
@@ -181,9 +182,14 @@ void DisplayFullScreen::enter(QScreen *screen)
     disconnect(m_screenResized);
     m_screenResized = connect(screen, &QScreen::geometryChanged, this, &DisplayFullScreen::layOut);
 
-    // Changing the flags hides the window; it is shown again below.
-    m_display->hide();
-    m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // Changing the flags hides the window; it is shown again below. From
+    // one screen to another the flags stay, and the window stays shown:
+    // hidden and shown again at once, the window manager could forget the
+    // full-screen state while it still lets go of the hidden window.
+    if (!wasFullScreen) {
+        m_display->hide();
+        m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
     m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
     m_display->setMinimumSize(0, 0);
     m_display->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -196,8 +202,9 @@ void DisplayFullScreen::enter(QScreen *screen)
     m_display->setGeometry(middle);
     m_display->setWindowState(m_display->windowState() | Qt::WindowFullScreen);
     layOut();
-    if (visible)
+    if (visible && !wasFullScreen)
         m_display->show();
+    m_keepFullScreen.setRemainingTime(settleTime);
     // Windows already open stand above the time, as those opened later do.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
@@ -250,6 +257,12 @@ void DisplayFullScreen::leave()
         m_display->show();
         settlePlace();
     }
+}
+
+void DisplayFullScreen::keepFullScreen()
+{
+    if (m_fullScreen && m_display->isVisible() && !m_display->windowState().testFlag(Qt::WindowFullScreen))
+        m_display->setWindowState(m_display->windowState() | Qt::WindowFullScreen);
 }
 
 void DisplayFullScreen::settlePlace()
@@ -436,6 +449,14 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
                 QMetaObject::invokeMethod(this, &DisplayFullScreen::returnKeyboard, Qt::QueuedConnection);
             }
         }
+        break;
+    case QEvent::WindowStateChange:
+        // Workaround: shown again right after it was hidden for its new
+        // flags, the window manager may still be letting go of the hidden
+        // window and drop the full-screen state the window asked for; it
+        // then frames it at its own size. Asked again, it fills the screen.
+        if (watched == m_display && m_fullScreen && !m_keepFullScreen.hasExpired())
+            QMetaObject::invokeMethod(this, &DisplayFullScreen::keepFullScreen, Qt::QueuedConnection);
         break;
     case QEvent::Move:
         if (watched == m_display && m_placePending && !m_fullScreen && m_display->geometry().topLeft() != m_partPlace)

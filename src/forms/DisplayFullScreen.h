@@ -2,6 +2,7 @@
 
 #include "layout/DisplayScale.h"
 
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QMargins>
 #include <QObject>
@@ -75,6 +76,7 @@ protected:
 private:
     void layOut();
     void settlePlace();
+    void keepFullScreen();
     void openMenu(const QPoint &globalPos);
     void screenRemoved(QScreen *screen);
     void assignScreen(QScreen *screen);
@@ -106,6 +108,9 @@ private:
     const QScreen *m_assignedScreen = nullptr;
     QMetaObject::Connection m_screenResized;
     QMenu *m_menu = nullptr;
+    // Until then a full-screen state the window system drops is asked for
+    // again.
+    QDeadlineTimer m_keepFullScreen;
 };
 
 } // namespace quorix

@@ -156,7 +156,8 @@ xdotool key F11
 poll_until 10 full_screen || fail "F11 did not fill the screen before closing"
 xdotool windowactivate --sync "$window"
 xdotool key --clearmodifiers ctrl+x
-wait_window 'Quorix' >/dev/null
+question="$(wait_window 'Quorix')"
+poll_until 10 active_is "$question" || fail "the closing question does not have the keyboard"
 xdotool key y
 check_above '保存文件' "是 on closing" save-on-closing
 close_window '保存文件'
