@@ -10,15 +10,21 @@
 #include "forms/Form2.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <memory>
 
 #include <qpa/qplatformnativeinterface.h>
 
@@ -90,7 +96,12 @@ private slots:
 
     void doubleClickTogglesIt();
     void doubleClickIsNoDrag();
-    void doubleClickOnALabelDoesNothing();
+    void doubleClickOnALabel_data();
+    void doubleClickOnALabel();
+    void f11InTheMainWindow_data();
+    void f11InTheMainWindow();
+    void windowsOpenAboveTheFullDisplay_data();
+    void windowsOpenAboveTheFullDisplay();
     void escapeLeaves();
     void menuOnOneScreen();
     void menuOnALabel();
@@ -101,8 +112,9 @@ private slots:
     void staysOnTopWithoutTheFocus();
 
     void menuListsEveryScreen();
-    void firstRequestGoesWhereTheMainWindowIsNot_data();
-    void firstRequestGoesWhereTheMainWindowIsNot();
+    void doubleClickNeverCoversTheMainWindow_data();
+    void doubleClickNeverCoversTheMainWindow();
+    void doubleClickAfterTheProjectorCameBack();
     void menuMovesItToAnotherScreen();
     void hiddenOnTheProjectorShownThereAgain();
     void projectorSetToAnotherResolution();
@@ -309,14 +321,187 @@ void TestDisplayFullScreen::doubleClickIsNoDrag()
     QCOMPARE(display->pos(), place + QPoint(100, -50));
 }
 
-void TestDisplayFullScreen::doubleClickOnALabelDoesNothing()
+void TestDisplayFullScreen::doubleClickOnALabel_data()
 {
+    QTest::addColumn<QString>("label");
+    for (const char *name : labelNames)
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The time itself takes a double click as the background does; a press on
+// a label still moves nothing, and the next drag of the background moves
+// the window as far as it is dragged.
+void TestDisplayFullScreen::doubleClickOnALabel()
+{
+    QFETCH(QString, label);
     Form2 *display = showDisplay();
     QVERIFY(display);
-    for (const char *name : labelNames) {
-        doubleClick(display->findChild<QLabel *>(QLatin1String(name)), QPoint(5, 20));
-        QVERIFY2(!modeOf(display)->isFullScreen(), name);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+    auto *target = display->findChild<QLabel *>(label);
+    QVERIFY(target);
+
+    doubleClick(target, QPoint(5, 20));
+    checkFills(display, modeOf(display)->screen(), before);
+    QVERIFY(display->screen() == modeOf(display)->screen());
+    doubleClick(target, target->rect().center());
+    checkOwnSize(display, place, before);
+
+    QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 20));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(60, 40));
+    QCOMPARE(display->pos(), place);
+    QTest::mousePress(display, Qt::LeftButton, {}, QPoint(20, 80));
+    QTest::mouseRelease(display, Qt::LeftButton, {}, QPoint(120, 30));
+    QCOMPARE(display->pos(), place + QPoint(100, -50));
+}
+
+void TestDisplayFullScreen::f11InTheMainWindow_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("the speakers list") << QStringLiteral("Text1");
+    QTest::newRow("the input box") << QStringLiteral("Text5");
+    QTest::newRow("the record") << QStringLiteral("Text4");
+    QTest::newRow("the minutes") << QStringLiteral("Text2");
+    QTest::newRow("a button") << QStringLiteral("Command1");
+}
+
+// Wherever the keyboard is in the main window, F11 takes the shown display
+// to full screen and back; a hidden one stays hidden and at its own size.
+void TestDisplayFullScreen::f11InTheMainWindow()
+{
+    QFETCH(QString, focus);
+    // One key for it in the whole window.
+    int f11 = 0;
+    for (const QAction *action : m_form->findChildren<QAction *>()) {
+        if (action->shortcuts().contains(QKeySequence(Qt::Key_F11)))
+            ++f11;
     }
+    QCOMPARE(f11, 1);
+
+    auto *target = m_form->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    const auto pressF11 = [&] {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F11);
+    };
+    pressF11();
+    QVERIFY(!findDisplay() || !findDisplay()->isVisible());
+
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+    // The offscreen platform activates the display it shows; the chair's
+    // keys go to the main window.
+    showForm();
+    pressF11();
+    checkFills(display, modeOf(display)->screen(), before);
+    showForm();
+    pressF11();
+    checkOwnSize(display, place, before);
+
+    // Hidden by 停止, it stays as it was.
+    auto *seconds = child<QLineEdit>("Text3");
+    seconds->setFocus();
+    seconds->selectAll();
+    QTest::keyClicks(seconds, QStringLiteral("30"));
+    click("Command1");
+    click("Command3");
+    QVERIFY(!display->isVisible());
+    showForm();
+    pressF11();
+    QVERIFY(!display->isVisible());
+    QVERIFY(!modeOf(display)->isFullScreen());
+
+    // The menu names the key beside its captions.
+    click("Command5");
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    for (const QString &caption : {QStringLiteral("全屏显示"), QStringLiteral("退出全屏")}) {
+        QMenu *menu = openMenu(display);
+        QVERIFY(menu);
+        auto *item = menu->findChild<QAction *>(QStringLiteral("fullScreenToggle"));
+        QVERIFY(item && menu->actions().contains(item));
+        QCOMPARE(item->text(), caption);
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F11));
+        choose(menu, "fullScreenToggle");
+    }
+    checkOwnSize(display, place, before);
+}
+
+void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("openBefore");
+    for (const char *kind :
+        {"dialog of the main window", "window of its own", "progress", "message box", "window without a frame"}) {
+        QTest::addRow("%s, opened while full", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, open before", kind) << QString::fromLatin1(kind) << true;
+    }
+}
+
+// The window manager stacks a window with the one it belongs to: every
+// window the program opens while the time fills a screen belongs to the
+// display, and so stands above it. Menus and the main window do not.
+void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, openBefore);
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+
+    std::unique_ptr<QWidget> window;
+    if (kind == QLatin1String("dialog of the main window"))
+        window = std::make_unique<QDialog>(m_form.get());
+    else if (kind == QLatin1String("window of its own"))
+        window = std::make_unique<QDialog>();
+    else if (kind == QLatin1String("window without a frame"))
+        window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    else if (kind == QLatin1String("progress"))
+        window =
+            std::make_unique<QProgressDialog>(QStringLiteral("正在生成"), QStringLiteral("取消"), 0, 5, m_form.get());
+    else
+        window = std::make_unique<QMessageBox>(
+            QMessageBox::Warning, QString(), QStringLiteral("文字"), QMessageBox::Ok, m_form.get());
+    if (openBefore) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    doubleClick(display, background);
+    QVERIFY(modeOf(display)->isFullScreen());
+    if (!openBefore) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    QVERIFY(window->windowHandle());
+    if (kind == QLatin1String("window without a frame")) {
+        // Such as the tray icon's: no dialog, left as it is.
+        QCOMPARE(window->windowHandle()->transientParent(), nullptr);
+        return;
+    }
+    QCOMPARE(window->windowHandle()->transientParent(), display->windowHandle());
+
+    // A question over that window stays with it, above it.
+    // The window it belongs to deletes it.
+    auto *question =
+        new QMessageBox(QMessageBox::Question, QString(), QStringLiteral("问题"), QMessageBox::Ok, window.get());
+    question->show();
+    QVERIFY(QTest::qWaitForWindowExposed(question));
+    QCOMPARE(question->windowHandle()->transientParent(), window->windowHandle());
+    question->hide();
+
+    // Closed, it leaves the keyboard with the main window, not with the
+    // display, which takes none.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->hide();
+    QTRY_COMPARE(QApplication::activeWindow(), m_form.get());
+
+    // The main window shown again stays under the time.
+    showForm();
+    QVERIFY(m_form->windowHandle()->transientParent() != display->windowHandle());
+    window.reset();
+    doubleClick(display, background);
+    QVERIFY(!modeOf(display)->isFullScreen());
 }
 
 void TestDisplayFullScreen::escapeLeaves()
@@ -518,7 +703,7 @@ void TestDisplayFullScreen::menuListsEveryScreen()
     menu->close();
 }
 
-void TestDisplayFullScreen::firstRequestGoesWhereTheMainWindowIsNot_data()
+void TestDisplayFullScreen::doubleClickNeverCoversTheMainWindow_data()
 {
     QTest::addColumn<int>("mainWindowOn");
     QTest::addColumn<bool>("byMenu");
@@ -528,7 +713,9 @@ void TestDisplayFullScreen::firstRequestGoesWhereTheMainWindowIsNot_data()
     QTest::newRow("main window on the projector, menu") << 1 << true;
 }
 
-void TestDisplayFullScreen::firstRequestGoesWhereTheMainWindowIsNot()
+// With two screens a double click (or 全屏显示) fills the one the main window
+// is not on, every time, also after the menu once chose the main window's.
+void TestDisplayFullScreen::doubleClickNeverCoversTheMainWindow()
 {
     QFETCH(int, mainWindowOn);
     QFETCH(bool, byMenu);
@@ -546,21 +733,67 @@ void TestDisplayFullScreen::firstRequestGoesWhereTheMainWindowIsNot()
     const QPoint place = display->pos();
     const QList<LabelLook> before = looks(display);
     QCOMPARE(QGuiApplication::screenAt(display->geometry().center()), QGuiApplication::primaryScreen());
-    if (byMenu) {
-        QMenu *menu = openMenu(display);
-        QVERIFY(menu);
-        choose(menu, "fullScreenToggle");
-    } else {
-        doubleClick(display, background);
-    }
+    const auto request = [&] {
+        if (byMenu) {
+            QMenu *menu = openMenu(display);
+            QVERIFY(menu);
+            choose(menu, "fullScreenToggle");
+        } else {
+            doubleClick(display, background);
+        }
+    };
+    request();
     checkFills(display, other, before);
     QCOMPARE(display->screen(), other);
-
     doubleClick(display, background);
     checkOwnSize(display, place, before);
-    // Later requests fill the screen it stands on.
+    request();
+    checkFills(display, other, before);
+
+    // The menu may put it over the main window; the next request does not.
+    QMenu *menu = openMenu(display);
+    QVERIFY(menu);
+    choose(menu, qPrintable(QStringLiteral("fullScreenOn%1").arg(mainWindowOn + 1)));
+    checkFills(display, chair, before);
     doubleClick(display, background);
-    checkFills(display, QGuiApplication::primaryScreen(), before);
+    checkOwnSize(display, place, before);
+    request();
+    checkFills(display, other, before);
+}
+
+// Unplugged and plugged in again, the projector is a new screen: the next
+// double click finds it all the same.
+void TestDisplayFullScreen::doubleClickAfterTheProjectorCameBack()
+{
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    QScreen *laptop = QGuiApplication::screens().at(0);
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->pos();
+    const QList<LabelLook> before = looks(display);
+    doubleClick(display, background);
+    QPointer<QScreen> projector = modeOf(display)->screen();
+    QVERIFY(projector && projector != laptop);
+
+    QVERIFY(setScreens(QJsonArray{m_screens.at(0)}));
+    QTRY_VERIFY(projector.isNull());
+    QTRY_VERIFY(!modeOf(display)->isFullScreen());
+    checkOwnSize(display, place, before);
+    // On the laptop alone it fills the laptop.
+    doubleClick(display, background);
+    checkFills(display, laptop, before);
+    doubleClick(display, background);
+    checkOwnSize(display, place, before);
+
+    QVERIFY(setScreens(m_screens));
+    QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+    QScreen *again = QGuiApplication::screens().at(1);
+    QVERIFY(again != laptop);
+    doubleClick(display, background);
+    checkFills(display, again, before);
+    doubleClick(display, background);
+    checkOwnSize(display, place, before);
 }
 
 void TestDisplayFullScreen::menuMovesItToAnotherScreen()
@@ -645,15 +878,31 @@ void TestDisplayFullScreen::projectorSetToAnotherResolution()
 
 void TestDisplayFullScreen::projectorUnplugged_data()
 {
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("while shown") << true;
-    QTest::newRow("while hidden by 停止") << false;
+    // Each step is "double click" or the name of a menu item; the last one
+    // leaves the display full on the projector.
+    const QStringList doubleClicked{QStringLiteral("double click")};
+    const QStringList fromItsOwnSize{QStringLiteral("fullScreenOn2")};
+    const QStringList fromFullScreen{QStringLiteral("fullScreenOn1"), QStringLiteral("fullScreenOn2")};
+    const QStringList changedTwice{
+        QStringLiteral("double click"), QStringLiteral("fullScreenOn1"), QStringLiteral("fullScreenOn2")};
+    QTest::newRow("double click, while shown") << doubleClicked << true;
+    QTest::newRow("double click, while hidden by 停止") << doubleClicked << false;
+    QTest::newRow("menu at its own size, while shown") << fromItsOwnSize << true;
+    QTest::newRow("menu at its own size, while hidden") << fromItsOwnSize << false;
+    QTest::newRow("menu while full screen, while shown") << fromFullScreen << true;
+    QTest::newRow("menu while full screen, while hidden") << fromFullScreen << false;
+    QTest::newRow("screen changed twice, while shown") << changedTwice << true;
+    QTest::newRow("screen changed twice, while hidden") << changedTwice << false;
 }
 
 // The projector goes away under the full display: it comes back at its own
-// size on the laptop, where it stood before.
+// size on the laptop, where it stood before, and fills the laptop on the
+// next double click.
 void TestDisplayFullScreen::projectorUnplugged()
 {
+    QFETCH(QStringList, steps);
     QFETCH(bool, shown);
     if (QGuiApplication::screens().size() < 2)
         QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
@@ -662,9 +911,18 @@ void TestDisplayFullScreen::projectorUnplugged()
     QVERIFY(display);
     const QPoint place = display->pos();
     const QList<LabelLook> before = looks(display);
-    doubleClick(display, background);
+    for (const QString &step : std::as_const(steps)) {
+        if (step == QLatin1String("double click")) {
+            doubleClick(display, background);
+        } else {
+            QMenu *menu = openMenu(display);
+            QVERIFY(menu);
+            choose(menu, qPrintable(step));
+        }
+    }
     QPointer<QScreen> projector = modeOf(display)->screen();
     QVERIFY(projector && projector != laptop);
+    checkFills(display, projector, before);
     if (!shown)
         display->hide();
 
@@ -679,6 +937,13 @@ void TestDisplayFullScreen::projectorUnplugged()
     checkOwnSize(display, place, before);
     QCOMPARE(QGuiApplication::screenAt(display->geometry().center()), laptop);
     QCOMPARE(modeOf(display)->screen(), nullptr);
+    QCOMPARE(display->screen(), laptop);
+
+    // The one screen left takes the next full screen, and gives it back.
+    doubleClick(display, background);
+    checkFills(display, laptop, before);
+    doubleClick(display, background);
+    checkOwnSize(display, place, before);
 }
 
 QTEST_MAIN(TestDisplayFullScreen)

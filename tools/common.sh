@@ -13,6 +13,8 @@ QUORIX_BUILD_PACKAGES+=(qt6-base-private-dev)
 QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip trayer poppler-utils
     # The thirty-second beep heard through a sound server of the test's own.
     pulseaudio pulseaudio-utils sound-theme-freedesktop libcanberra-pulse)
+# A projector plugged in and out: the screen split into monitors (xrandr).
+QUORIX_DISPLAY_PACKAGES+=(x11-xserver-utils)
 # The common CJK fonts the label tests try one by one.
 QUORIX_DISPLAY_PACKAGES+=(fonts-noto-cjk fonts-arphic-uming)
 # A Wayland desktop with XWayland and the accessibility bus, for the tests
@@ -67,14 +69,16 @@ build_quorix() {
 }
 
 # Starts Xvfb with a window manager on a free display and exports DISPLAY.
-# An optional argument gives the screen size (default 1366x768).
+# An optional argument gives the screen size (default 1366x768); any
+# further ones go to Xvfb.
 # The caller stops them with stop_virtual_display.
 start_virtual_display() {
     local screen="${1:-1366x768}"
+    shift || true
     local fifo
     fifo="$(mktemp -u)"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
     QUORIX_XVFB_PID=$!
     local number
     read -r -t 20 number <"$fifo" || { rm -f "$fifo"; echo "quorix: Xvfb did not start" >&2; return 1; }

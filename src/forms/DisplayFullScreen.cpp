@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@ namespace quorix {
 namespace {
 
 enum { Caption, Minutes, Colon, Seconds };
+
+// Marks a window that was made to belong to the display while it filled a
+// screen.
+const char *const adoptedProperty = "quorixAboveDisplay";
 
 // The room a number takes at least, so that "5" stands as large as "05".
 const QString twoDigits = QStringLiteral("00");
@@ -118,29 +123,26 @@ QScreen *DisplayFullScreen::standsOn() const
 
 QScreen *DisplayFullScreen::mainWindowScreen() const
 {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->objectName() == QLatin1String("Form1"))
-            return window->screen();
-    }
-    return nullptr;
+    QWidget *window = mainWindow();
+    return window ? window->screen() : nullptr;
 }
 
 void DisplayFullScreen::enter()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *target = standsOn();
-    if (!m_requested && screens.size() > 1) {
+    QScreen *chair = mainWindowScreen();
+    if (screens.size() > 1 && chair && target == chair) {
         // The chair keeps the main window on one screen and shows the time
-        // on another, the projector.
-        QScreen *chair = mainWindowScreen();
-        if (target == chair) {
-            for (QScreen *screen : screens) {
-                if (screen != chair) {
-                    target = screen;
-                    break;
-                }
-            }
+        // on another, the projector: the one filled last if it is still
+        // there, else the first other one. Only the menu puts the time over
+        // the main window.
+        target = nullptr;
+        if (m_lastFilled && m_lastFilled != chair && screens.contains(m_lastFilled.data()))
+            target = m_lastFilled;
+        for (auto it = screens.cbegin(); !target && it != screens.cend(); ++it) {
+            if (*it != chair)
+                target = *it;
         }
     }
     enter(target);
@@ -150,10 +152,10 @@ void DisplayFullScreen::enter(QScreen *screen)
 {
     if (!screen)
         return;
-    m_requested = true;
     if (m_fullScreen && screen == m_screen)
         return;
     const bool visible = m_display->isVisible();
+    const bool wasFullScreen = m_fullScreen;
     if (!m_fullScreen) {
         // The place of its inside: a frame the system adds comes around it
         // again, whatever the frame was while the screen was full.
@@ -175,27 +177,40 @@ void DisplayFullScreen::enter(QScreen *screen)
     }
     m_fullScreen = true;
     m_screen = screen;
+    m_lastFilled = screen;
     // A screen set to another resolution takes the texts laid out afresh.
     disconnect(m_screenResized);
     m_screenResized = connect(screen, &QScreen::geometryChanged, this, &DisplayFullScreen::layOut);
 
-    // Changing the flags hides the window; it is shown again below.
-    m_display->hide();
-    m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // Changing the flags hides the window; it is shown again below. From
+    // one screen to another the flags stay, and the window stays shown:
+    // hidden and shown again at once, the window manager could forget the
+    // full-screen state while it still lets go of the hidden window.
+    if (!wasFullScreen) {
+        m_display->hide();
+        m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
     m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
     m_display->setMinimumSize(0, 0);
     m_display->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // Into the middle of that screen at its own size first: the window
     // system fills the screen a window stands on, and keeps that place as
     // the one to go back to.
-    m_display->setScreen(screen);
+    assignScreen(screen);
     QRect middle(QPoint(), m_partSize);
     middle.moveCenter(screen->geometry().center());
     m_display->setGeometry(middle);
     m_display->setWindowState(m_display->windowState() | Qt::WindowFullScreen);
     layOut();
-    if (visible)
+    if (visible && !wasFullScreen)
         m_display->show();
+    m_keepFullScreen.setRemainingTime(settleTime);
+    // Windows already open stand above the time, as those opened later do.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible())
+            keepAbove(window);
+    }
 }
 
 void DisplayFullScreen::leave()
@@ -230,7 +245,7 @@ void DisplayFullScreen::leave()
                 QPoint(m_partFrame.left(), m_partFrame.top()));
     }
     if (home)
-        m_display->setScreen(home);
+        assignScreen(home);
     m_partPlace = place.topLeft();
     m_display->setGeometry(QRect(m_partPlace, m_partSize));
     // Workaround: the window system's report of the full screen's place can
@@ -242,6 +257,12 @@ void DisplayFullScreen::leave()
         m_display->show();
         settlePlace();
     }
+}
+
+void DisplayFullScreen::keepFullScreen()
+{
+    if (m_fullScreen && m_display->isVisible() && !m_display->windowState().testFlag(Qt::WindowFullScreen))
+        m_display->setWindowState(m_display->windowState() | Qt::WindowFullScreen);
 }
 
 void DisplayFullScreen::settlePlace()
@@ -291,6 +312,10 @@ void DisplayFullScreen::openMenu(const QPoint &globalPos)
     m_menu->clear();
     QAction *toggleItem = m_menu->addAction(m_fullScreen ? QStringLiteral("退出全屏") : QStringLiteral("全屏显示"));
     toggleItem->setObjectName(QStringLiteral("fullScreenToggle"));
+    // The main window's key for it, shown beside the item; while the menu
+    // is open the key chooses the item.
+    toggleItem->setShortcut(QKeySequence(Qt::Key_F11));
+    toggleItem->setShortcutContext(Qt::WidgetShortcut);
     connect(toggleItem, &QAction::triggered, this, &DisplayFullScreen::toggle);
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.size() > 1) {
@@ -313,12 +338,94 @@ void DisplayFullScreen::openMenu(const QPoint &globalPos)
     m_menu->popup(globalPos);
 }
 
+void DisplayFullScreen::assignScreen(QScreen *screen)
+{
+    m_display->setScreen(screen);
+    m_assignedScreen = screen;
+}
+
 void DisplayFullScreen::screenRemoved(QScreen *screen)
 {
+    // The window keeps the screen it was last given and makes its native
+    // window there again whenever its flags or state change, also after
+    // that screen has gone. Now, while the screen still exists and the
+    // window still stands on it, it is given one that stays.
+    QScreen *left = QGuiApplication::primaryScreen();
+    if (left == screen) {
+        left = nullptr;
+        for (QScreen *other : QGuiApplication::screens()) {
+            if (other != screen) {
+                left = other;
+                break;
+            }
+        }
+    }
+    if (left && (m_assignedScreen == screen || m_display->screen() == screen)) {
+        // The window only takes a screen other than the one it reports.
+        if (m_display->screen() != screen)
+            m_display->setScreen(screen);
+        assignScreen(left);
+    }
     if (!m_fullScreen || (m_screen && screen != m_screen))
         return;
     // After Qt has finished moving the windows off the screen that went.
     QMetaObject::invokeMethod(this, &DisplayFullScreen::leave, Qt::QueuedConnection);
+}
+
+void DisplayFullScreen::keepAbove(QWidget *window) const
+{
+    // Dialogs, the print preview, progress and the questions: every window
+    // of the program but the main window and menus, tips and the like.
+    if (window == m_display || !window->isWindow() || window == mainWindow())
+        return;
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool)
+        return;
+    // Nor windows without a frame, such as the tray icon's: they are no
+    // dialogs, and the tray keeps its own.
+    if (window->windowFlags() & (Qt::FramelessWindowHint | Qt::BypassWindowManagerHint))
+        return;
+    // The window manager stacks a window above the one it belongs to, in
+    // that one's layer: the full screen's, above the others that stay on
+    // top. A dialog that belonged to the main window would open under the
+    // time, where the chair cannot see it, and hold the keyboard there.
+    // One that belongs to another of these windows stands above that one
+    // already.
+    QWindow *own = window->windowHandle();
+    QWindow *display = m_display->windowHandle();
+    if (!own || !display || own->transientParent() == display)
+        return;
+    QWidget *main = mainWindow();
+    if (own->transientParent() && (!main || own->transientParent() != main->windowHandle()))
+        return;
+    own->setTransientParent(display);
+    window->setProperty(adoptedProperty, true);
+}
+
+QWidget *DisplayFullScreen::mainWindow() const
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->objectName() == QLatin1String("Form1"))
+            return window;
+    }
+    return nullptr;
+}
+
+void DisplayFullScreen::returnKeyboard()
+{
+    // Closed, such a window gives the keyboard back to the window it belongs
+    // to, the display, which takes none: the next one open, or the main
+    // window, has it again.
+    if (QApplication::activePopupWidget())
+        return;
+    QWidget *next = QApplication::activeModalWidget();
+    if (!next) {
+        next = mainWindow();
+        if (!next || !next->isVisible() || next->isMinimized())
+            return;
+    }
+    next->activateWindow();
 }
 
 bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
@@ -329,15 +436,43 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
             m_display->setGeometry(QRect(m_partPlace, m_partSize));
             settlePlace();
         }
+        // Before the window system shows it: the window it belongs to is
+        // part of how it is first stacked.
+        if (m_fullScreen && watched != m_display && watched->isWidgetType())
+            keepAbove(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::Hide:
+        if (watched->property(adoptedProperty).toBool() && static_cast<QWidget *>(watched)->isWindow()) {
+            watched->setProperty(adoptedProperty, QVariant());
+            if (QWindow *own = static_cast<QWidget *>(watched)->windowHandle();
+                own && own->transientParent() == m_display->windowHandle()) {
+                QMetaObject::invokeMethod(this, &DisplayFullScreen::returnKeyboard, Qt::QueuedConnection);
+            }
+        }
+        break;
+    case QEvent::WindowStateChange:
+        // Workaround: shown again right after it was hidden for its new
+        // flags, the window manager may still be letting go of the hidden
+        // window and drop the full-screen state the window asked for; it
+        // then frames it at its own size. Asked again, it fills the screen.
+        if (watched == m_display && m_fullScreen && !m_keepFullScreen.hasExpired())
+            QMetaObject::invokeMethod(this, &DisplayFullScreen::keepFullScreen, Qt::QueuedConnection);
         break;
     case QEvent::Move:
         if (watched == m_display && m_placePending && !m_fullScreen && m_display->geometry().topLeft() != m_partPlace)
             m_display->setGeometry(QRect(m_partPlace, m_partSize));
         break;
     case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // F11 where the display itself has the keyboard, as in the main
+        // window, whose own shortcut has it there.
+        if (key->key() == Qt::Key_F11 && key->modifiers() == Qt::NoModifier && watched == m_display &&
+            m_display->isVisible()) {
+            toggle();
+            return true;
+        }
         if (!m_fullScreen || !m_display->isVisible())
             break;
-        const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
             break;
         // Not from a message box, a menu or a list that is open: Esc is
@@ -358,16 +493,24 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonDblClick:
-        if (watched == m_display && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // On the background or on a label: the chair double clicks the time
+        // itself as often as the space around it.
+        if ((watched == m_display ||
+                std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels)) &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             toggle();
-            // The release that ends the double click is no drag.
-            m_swallowRelease = true;
+            // The release that ends the double click is no drag. A label
+            // keeps its release to itself, so only the background's waits.
+            m_swallowRelease = watched == m_display;
             return true;
         }
         break;
     case QEvent::MouseButtonPress:
-        if (watched == m_display)
+        if (watched == m_display) {
             m_placePending = false;
+            // A new click: a release the last double click left is none of its.
+            m_swallowRelease = false;
+        }
         // Full screen there is nothing to drag.
         if (watched == m_display && m_fullScreen && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
             return true;

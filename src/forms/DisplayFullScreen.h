@@ -2,6 +2,7 @@
 
 #include "layout/DisplayScale.h"
 
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QMargins>
 #include <QObject>
@@ -39,12 +40,13 @@ struct ShownText {
 // are made a little smaller, the boxes staying where they are.
 layout::DisplayPlaces fittedFullScreenPlaces(QSize screen, const std::array<ShownText, 4> &shown);
 
-// The large display's full-screen mode. A double click on its background,
-// or its right-click menu, makes it fill a screen with the time; another
-// double click, Esc or the menu brings it back to its own size and place.
-// Full screen it stays on top and takes no focus, so the chair keeps typing
-// in the main window. The mode lasts while the display does: hidden and
-// shown again it comes back full screen on the same screen.
+// The large display's full-screen mode. A double click anywhere on it, F11
+// or its right-click menu makes it fill a screen with the time; another
+// double click, F11, Esc or the menu brings it back to its own size and
+// place. Full screen it stays on top and takes no focus, so the chair keeps
+// typing in the main window, and the program's other windows open above it.
+// The mode lasts while the display does: hidden and shown again it comes
+// back full screen on the same screen.
 class DisplayFullScreen : public QObject {
     Q_OBJECT
 
@@ -56,9 +58,9 @@ public:
     // The screen it fills; none at its own size.
     QScreen *screen() const { return m_screen; }
 
-    // Full screen where a double click or "全屏显示" puts it: with more than
-    // one screen the first time on one the main window is not on, later on
-    // the screen it stands on.
+    // Full screen where a double click, F11 or "全屏显示" puts it: on the
+    // screen it stands on, but with more than one screen never on the main
+    // window's: then on the one filled last, or on another one.
     void enter();
     void enter(QScreen *screen);
     // Back to its own size, fonts and the place it had.
@@ -74,10 +76,15 @@ protected:
 private:
     void layOut();
     void settlePlace();
+    void keepFullScreen();
     void openMenu(const QPoint &globalPos);
     void screenRemoved(QScreen *screen);
+    void assignScreen(QScreen *screen);
+    void keepAbove(QWidget *window) const;
     QScreen *standsOn() const;
     QScreen *mainWindowScreen() const;
+    QWidget *mainWindow() const;
+    void returnKeyboard();
 
     QWidget *m_display;
     QLabel *m_labels[4];
@@ -92,12 +99,18 @@ private:
     QSize m_partMaximum;
 
     bool m_fullScreen = false;
-    bool m_requested = false;
     bool m_swallowRelease = false;
     bool m_placePending = false;
     QPointer<QScreen> m_screen;
+    // The screen filled last, where a double click goes again.
+    QPointer<QScreen> m_lastFilled;
+    // The screen last handed to the window; compared only, never used.
+    const QScreen *m_assignedScreen = nullptr;
     QMetaObject::Connection m_screenResized;
     QMenu *m_menu = nullptr;
+    // Until then a full-screen state the window system drops is asked for
+    // again.
+    QDeadlineTimer m_keepFullScreen;
 };
 
 } // namespace quorix

@@ -8,6 +8,7 @@
 #include "forms/TextBox.h"
 #include "timer/Countdown.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -76,6 +77,12 @@ public:
         // back a timer's next event while its handler is still running.
         QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
     }
+    // F11 in the main window: only a display the chair can see changes.
+    void toggleDisplayFullScreen()
+    {
+        if (m_display && m_display->isVisible() && !m_display->isMinimized())
+            m_display->toggleFullScreen();
+    }
     void beep(unsigned type) override { m_form.m_services.beeper->messageBeep(type); }
     void restoreMainWindow() override { m_form.restoreMainWindow(); }
 
@@ -112,6 +119,13 @@ void Form1::connectTimer()
     connect(Command3, &QPushButton::clicked, this, [&countdown] { countdown.stopTimer(); });
     connect(Command4, &QPushButton::clicked, this, [&countdown] { countdown.reset(); });
     connect(Command5, &QPushButton::clicked, this, [this] { m_timerPanel->display()->showOnScreen(); });
+    // The desktops' key for full screen; in no menu, so the window owns it.
+    auto *displayFullScreen = new QAction(this);
+    displayFullScreen->setObjectName(QStringLiteral("displayFullScreen"));
+    displayFullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    displayFullScreen->setShortcutContext(Qt::WindowShortcut);
+    addAction(displayFullScreen);
+    connect(displayFullScreen, &QAction::triggered, this, [this] { m_timerPanel->toggleDisplayFullScreen(); });
 
     // The display copies every change of either field as it stands.
     connect(m_text2, &TextBox::changed, this, [this] { m_timerPanel->display()->setMinutes(m_text2->text()); });

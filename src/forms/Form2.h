@@ -30,6 +30,9 @@ public:
     // taskbar or a shortcut has minimised it (and hiding kept that state).
     void showOnScreen();
 
+    // F11: full screen or back to its own size, as a double click does.
+    void toggleFullScreen();
+
     // Where the frame's top left goes so that the frame, the window manager's
     // border and title bar included, stands in the centre of the screen.
     static QPoint centredFramePlace(QSize client, QMargins frame, QRect screen);

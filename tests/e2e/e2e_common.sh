@@ -64,3 +64,14 @@ pixels() { convert "$1" rgb:- | md5sum | cut -d' ' -f1; }
 
 # Window-relative pixel places (15 twips a pixel) below the menu bar.
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+
+# Runs a command until it succeeds or SECONDS have passed; X errors and
+# windows that change under the command only make it try again.
+poll_until() {
+    local seconds="$1"; shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" 2>/dev/null; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
