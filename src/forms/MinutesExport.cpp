@@ -71,8 +71,7 @@ MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList,
         QPdfWriter writer(&file);
         writer.setTitle(minutesTitle);
         writer.setCreator(QStringLiteral("Quorix"));
-        writer.setPageLayout(QPageLayout(
-            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 20, 15), QPageLayout::Millimeter));
+        writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
         painted = paintMinutes(writer, minutesBlocks(speakersList, record), progress);
         // The writer finishes the file when the painter ends, inside
         // paintMinutes; it must not outlive the file.
