@@ -114,9 +114,10 @@ bool Form1::exportMinutes(const QString &path)
 
 void Form1::filePrintClicked()
 {
-    // The printer's own page size; the texts as they stand now.
+    // The printer's own page size with the PDF's margins; the texts as they
+    // stand now.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(minutesTitle);
+    setUpMinutesPrinter(printer);
     const QList<MinutesBlock> blocks = minutesBlocks(m_text1->text(), m_text4->text());
 
     QPrintPreviewDialog preview(&printer, this);

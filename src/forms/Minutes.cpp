@@ -759,6 +759,13 @@ QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &re
     return blocks;
 }
 
+bool recordHoldsEntries(const QString &record)
+{
+    QList<MinutesBlock> blocks;
+    appendLines(blocks, record, recordPlaceholder);
+    return !blocks.isEmpty();
+}
+
 QPageLayout minutesPageLayout(const QPageSize &size)
 {
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(20, 18, 20, 15), QPageLayout::Millimeter);

@@ -43,6 +43,10 @@ bool isRecordStamp(const QString &line);
 // or LF also breaks a line).
 QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &record);
 
+// Whether the record holds any entry: a line that is neither blank nor the
+// placeholder a new window starts with.
+bool recordHoldsEntries(const QString &record);
+
 // Told how far the work is; false asks it to stop.
 using MinutesProgress = std::function<bool(qint64 done, qint64 total)>;
 

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 
 namespace quorix {
@@ -91,6 +92,12 @@ MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList,
     if (!file.commit())
         return failed(withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), file.errorString()));
     return {MinutesExport::Outcome::Written, QString(), painted.pages};
+}
+
+void setUpMinutesPrinter(QPrinter &printer)
+{
+    printer.setDocName(minutesTitle);
+    printer.setPageLayout(minutesPageLayout(printer.pageLayout().pageSize()));
 }
 
 RecordRead readRecordForMinutes(const QString &path)
