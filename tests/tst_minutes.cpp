@@ -670,6 +670,28 @@ void TestMinutes::boldShowsOnThePage()
                        .arg(density(bold))
                        .arg(density(regular))
                        .arg(ratio)));
+    // Bold from the face's own bold weight where it has one (the stamps'
+    // digits), not from the toolkit's doubled glyphs.
+    const QStringList families = boldText == QStringLiteral("14:03:07") ? minutesLetterFamilies() : minutesFamilies();
+    QString family;
+    for (const QString &candidate : families)
+        if (QFontDatabase::hasFamily(candidate)) {
+            family = candidate;
+            break;
+        }
+    QVERIFY(!family.isEmpty());
+    if (QFontDatabase::styles(family).contains(QStringLiteral("Bold"))) {
+        const QString wanted = QString(family).remove(QLatin1Char(' ')).toLower();
+        const QList<poppler::Font> fonts = poppler::fonts(pdf);
+        QVERIFY2(std::any_of(fonts.cbegin(), fonts.cend(),
+                     [&wanted](const poppler::Font &font) {
+                         const QString name = font.name.section(QLatin1Char('+'), -1).toLower();
+                         return name.contains(QStringLiteral("bold")) &&
+                             wanted.contains(name.section(QLatin1Char('-'), 0, 0));
+                     }),
+            qPrintable(QStringLiteral("no bold face of ") + family));
+    }
+
     // And the text is there once, searchable.
     const QString text = poppler::squeezed(poppler::text(pdf));
     QVERIFY2(text.contains(QStringLiteral("模拟联合国 会议记录\n")), qPrintable(text));
