@@ -3,6 +3,7 @@
 #include "forms/Fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QSet>
 #include <QStringView>
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -281,8 +283,19 @@ struct Fonts {
             // glyphs no character maps to, which a PDF reader drops from the
             // text: these scripts need no shaping to read right.
             letter[role].setStyleStrategy(QFont::StyleStrategy(letter[role].styleStrategy() | QFont::PreferNoShaping));
+            const QFontMetricsF metrics(text[role]);
+            ascent[role] = metrics.ascent();
+            descent[role] = metrics.descent();
         }
+        primary = QFontInfo(text[TextFont]).family();
+        for (const QString &family : letters)
+            if (family != primary)
+                letterFamilies.insert(family);
     }
+    QString primary; // the face that draws the ideographs
+    QSet<QString> letterFamilies;
+    double ascent[FontRoles];
+    double descent[FontRoles];
     QFont text[FontRoles];
     QFont letter[FontRoles];
 };
@@ -329,13 +342,35 @@ LaidBlock layOut(
     }
     layout.endLayout();
     laid.lines.reserve(layout.lineCount());
+    // Every line keeps the pitch of the ideographs' face: the letters' face
+    // (a CJK face too) is taller, and would space lines with Latin letters
+    // further apart than the others. Other faces (emoji, scripts the first
+    // faces lack) take the room they need.
+    double top = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
-        PlacedLine placed{line.y(), line.height(), {}};
-        if (glyphs) {
-            for (const QGlyphRun &run : line.glyphRuns())
-                placed.runs.append({role, run.rawFont().familyName(), run.glyphIndexes(), run.positions()});
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        double ascent = runs.isEmpty() ? line.ascent() : fonts.ascent[role];
+        double descent = runs.isEmpty() ? line.descent() : fonts.descent[role];
+        for (const QGlyphRun &run : runs) {
+            const QRawFont raw = run.rawFont();
+            if (fonts.letterFamilies.contains(raw.familyName()))
+                continue;
+            ascent = std::max(ascent, raw.ascent());
+            descent = std::max(descent, raw.descent());
         }
+        PlacedLine placed{top, std::ceil(ascent + descent), {}};
+        if (glyphs) {
+            // From the layout's baseline to this one.
+            const QPointF shift(0, top + ascent - (line.y() + line.ascent()));
+            for (const QGlyphRun &run : runs) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF &position : positions)
+                    position += shift;
+                placed.runs.append({role, run.rawFont().familyName(), run.glyphIndexes(), std::move(positions)});
+            }
+        }
+        top += placed.height;
         laid.lines.append(std::move(placed));
     }
     return laid;
