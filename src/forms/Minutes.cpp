@@ -451,12 +451,17 @@ private:
 // `ahead` of them at a time.
 class ChunkSource {
 public:
-    ChunkSource(const QList<MinutesBlock> &blocks, double width, bool glyphs, int threads, qsizetype ahead)
+    // The first `glyphChunks` chunks are laid out with their glyphs; `ready`
+    // holds chunks laid out before, from the first on.
+    ChunkSource(const QList<MinutesBlock> &blocks, double width, qsizetype glyphChunks, int threads, qsizetype ahead,
+        std::vector<Chunk> ready = {})
         : m_blocks(blocks)
         , m_width(width)
-        , m_glyphs(glyphs)
+        , m_glyphChunks(glyphChunks)
         , m_chunks((blocks.size() + chunkBlocks - 1) / chunkBlocks)
         , m_ahead(ahead)
+        , m_ready(std::move(ready))
+        , m_started(qsizetype(m_ready.size()))
     {
         if (threads > 0) {
             m_pool = std::make_unique<QThreadPool>();
@@ -477,31 +482,43 @@ public:
 
     Chunk take(qsizetype index)
     {
+        if (index < qsizetype(m_ready.size()))
+            return std::move(m_ready[size_t(index)]);
         if (!m_pool)
-            return layOutChunk(m_blocks, index * chunkBlocks, m_width, m_glyphs);
-        while (m_started < m_chunks && m_started <= index + m_ahead)
-            start(m_started++);
-        std::future<Chunk> &future = m_futures.at(size_t(index));
-        Chunk chunk = future.get();
-        return chunk;
+            return layOutChunk(m_blocks, index * chunkBlocks, m_width, index < m_glyphChunks);
+        while (m_started < m_chunks && m_started <= index + m_ahead) {
+            start(m_started);
+            m_started = std::min(m_chunks, m_started + jobChunks);
+        }
+        return m_futures.at(size_t(index - qsizetype(m_ready.size()))).get();
     }
 
 private:
-    void start(qsizetype index)
+    // A few chunks to a job: waking a thread for each would cost the
+    // painting thread more than it saves.
+    static constexpr qsizetype jobChunks = 8;
+
+    void start(qsizetype first)
     {
-        auto promise = std::make_shared<std::promise<Chunk>>();
-        m_futures.push_back(promise->get_future());
-        m_pool->start([this, promise, index] {
-            promise->set_value(layOutChunk(m_blocks, index * chunkBlocks, m_width, m_glyphs));
+        const qsizetype end = std::min(m_chunks, first + jobChunks);
+        auto promises = std::make_shared<std::vector<std::promise<Chunk>>>(size_t(end - first));
+        for (std::promise<Chunk> &promise : *promises)
+            m_futures.push_back(promise.get_future());
+        m_pool->start([this, promises, first] {
+            for (size_t i = 0; i < promises->size(); ++i) {
+                const qsizetype index = first + qsizetype(i);
+                (*promises)[i].set_value(layOutChunk(m_blocks, index * chunkBlocks, m_width, index < m_glyphChunks));
+            }
         });
     }
 
     const QList<MinutesBlock> &m_blocks;
     double m_width;
-    bool m_glyphs;
+    qsizetype m_glyphChunks;
     qsizetype m_chunks;
     qsizetype m_ahead;
-    qsizetype m_started = 0;
+    std::vector<Chunk> m_ready;
+    qsizetype m_started;
     std::vector<std::future<Chunk>> m_futures;
     std::unique_ptr<QThreadPool> m_pool;
 };
@@ -597,8 +614,10 @@ public:
 
     double width() const { return m_width; }
 
+    // Chunks that carry their glyphs are kept in `kept`, when given, for
+    // the pass that draws.
     bool flow(const QList<MinutesBlock> &blocks, ChunkSource &source, qint64 doneBefore, qint64 total,
-        const MinutesProgress &progress)
+        const MinutesProgress &progress, std::vector<Chunk> *kept = nullptr)
     {
         startPage();
         // A chunk is placed once the next one is laid out: a stamp at the end
@@ -616,6 +635,8 @@ public:
                 const LaidBlock *after = i + 1 < current.size() ? &current[i + 1] : next.empty() ? nullptr : &next[0];
                 place(blocks, first + qsizetype(i), current[i], after);
             }
+            if (kept && !current.empty() && qsizetype(kept->size()) == chunk - 1 && carriesGlyphs(current))
+                kept->push_back(std::move(current));
             current = std::move(next);
         }
         finishPage();
@@ -625,6 +646,14 @@ public:
     int pages() const { return m_page; }
 
 private:
+    static bool carriesGlyphs(const Chunk &chunk)
+    {
+        return std::any_of(chunk.cbegin(), chunk.cend(), [](const LaidBlock &block) {
+            return std::any_of(block.lines.cbegin(), block.lines.cend(),
+                [](const PlacedLine &line) { return !line.runs.isEmpty(); });
+        });
+    }
+
     void startPage()
     {
         ++m_page;
@@ -822,12 +851,27 @@ MinutesResult paintMinutes(
     minutesFamilies();
     minutesLetterFamilies();
 
+    // The glyphs of the first chunks, up to some four million characters,
+    // are kept from counting to drawing; the rest are laid out again, a few
+    // chunks ahead of the painter, so that a long record does not hold all
+    // its glyphs at once.
+    constexpr qsizetype keptCharacters = 4'000'000;
+    qsizetype glyphChunks = 0;
+    for (qsizetype characters = 0; glyphChunks * chunkBlocks < blocks.size(); ++glyphChunks) {
+        for (qsizetype i = glyphChunks * chunkBlocks; i < std::min(blocks.size(), (glyphChunks + 1) * chunkBlocks); ++i)
+            characters += blocks.at(i).text.size();
+        if (characters > keptCharacters)
+            break;
+    }
+
     // First the pages are counted, for "共 M 页", then drawn. The threads lay
     // the text out; only this one paints.
     PageFlow counting(device, nullptr, 0, layoutThreads);
+    std::vector<Chunk> kept;
     {
-        ChunkSource source(blocks, counting.width(), false, layoutThreads, std::numeric_limits<qsizetype>::max());
-        if (!counting.flow(blocks, source, 0, total, progress))
+        ChunkSource source(
+            blocks, counting.width(), glyphChunks, layoutThreads, std::numeric_limits<qsizetype>::max());
+        if (!counting.flow(blocks, source, 0, total, progress, &kept))
             return {false, true, 0};
     }
     QPainter painter;
@@ -837,7 +881,8 @@ MinutesResult paintMinutes(
     {
         PageFlow drawing(device, &painter, counting.pages(), layoutThreads);
         // The glyphs of a few chunks per thread wait for the painter.
-        ChunkSource source(blocks, drawing.width(), true, layoutThreads, 4 * std::max(1, layoutThreads));
+        ChunkSource source(blocks, drawing.width(), std::numeric_limits<qsizetype>::max(), layoutThreads,
+            4 * std::max(1, layoutThreads), std::move(kept));
         if (!drawing.flow(blocks, source, blocks.size(), total, progress)) {
             painter.end();
             return {false, true, 0};
