@@ -381,9 +381,8 @@ constexpr qsizetype chunkBlocks = 128;
 
 using Chunk = std::vector<LaidBlock>;
 
-Chunk layOutChunk(const QList<MinutesBlock> &blocks, qsizetype begin, double width, bool glyphs)
+Chunk layOutChunk(const Fonts &fonts, const QList<MinutesBlock> &blocks, qsizetype begin, double width, bool glyphs)
 {
-    thread_local const Fonts fonts;
     Chunk chunk;
     const qsizetype end = std::min(blocks.size(), begin + chunkBlocks);
     chunk.reserve(size_t(end - begin));
@@ -403,7 +402,10 @@ Chunk layOutChunk(const QList<MinutesBlock> &blocks, qsizetype begin, double wid
 // The footers of pages `first` to `last`, centred in the page's width.
 std::vector<PlacedLine> layOutFooters(int first, int last, int pages, double width)
 {
-    thread_local const Fonts fonts;
+    // Made by the thread that uses them, and gone with the job: fonts kept
+    // per thread would outlive the job and end with the thread, which some
+    // platforms' threads do not survive.
+    const Fonts fonts;
     std::vector<PlacedLine> footers;
     for (int page = first; page <= last; ++page) {
         LaidBlock laid = layOut(minutesFooter(page, pages), FooterFont, Qt::AlignHCenter, fonts, width, true);
@@ -480,12 +482,20 @@ public:
 
     qsizetype count() const { return m_chunks; }
 
+    // The fonts of the layout on this thread, without worker threads.
+    const Fonts &ownFonts()
+    {
+        if (!m_fonts)
+            m_fonts = std::make_unique<Fonts>();
+        return *m_fonts;
+    }
+
     Chunk take(qsizetype index)
     {
         if (index < qsizetype(m_ready.size()))
             return std::move(m_ready[size_t(index)]);
         if (!m_pool)
-            return layOutChunk(m_blocks, index * chunkBlocks, m_width, index < m_glyphChunks);
+            return layOutChunk(ownFonts(), m_blocks, index * chunkBlocks, m_width, index < m_glyphChunks);
         while (m_started < m_chunks && m_started <= index + m_ahead) {
             start(m_started);
             m_started = std::min(m_chunks, m_started + jobChunks);
@@ -505,9 +515,11 @@ private:
         for (std::promise<Chunk> &promise : *promises)
             m_futures.push_back(promise.get_future());
         m_pool->start([this, promises, first] {
+            const Fonts fonts;
             for (size_t i = 0; i < promises->size(); ++i) {
                 const qsizetype index = first + qsizetype(i);
-                (*promises)[i].set_value(layOutChunk(m_blocks, index * chunkBlocks, m_width, index < m_glyphChunks));
+                (*promises)[i].set_value(
+                    layOutChunk(fonts, m_blocks, index * chunkBlocks, m_width, index < m_glyphChunks));
             }
         });
     }
@@ -519,6 +531,7 @@ private:
     qsizetype m_ahead;
     std::vector<Chunk> m_ready;
     qsizetype m_started;
+    std::unique_ptr<Fonts> m_fonts;
     std::vector<std::future<Chunk>> m_futures;
     std::unique_ptr<QThreadPool> m_pool;
 };
