@@ -3,11 +3,13 @@
 // Poppler's command-line tools read the PDFs the program writes, as any
 // reader of the minutes would: their text, their fonts and their pages.
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace poppler {
 
@@ -42,6 +44,21 @@ inline QString squeezed(QString text)
 {
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
     return text.replace(blanks, QStringLiteral(" "));
+}
+
+// Page `page` as pdftoppm renders it at `dpi`, in grey; a null image when it
+// cannot.
+inline QImage render(const QString &pdf, int page, int dpi)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QImage();
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    // It writes nothing on its standard output; the picture tells.
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+            QString::number(page), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem});
+    return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 
 inline int pages(const QString &pdf)

@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
+#include <QImage>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -51,6 +54,20 @@ QString recordOf(const QStringList &contents)
     return record;
 }
 
+// A session's entries of many shapes: short and long Chinese, English with
+// digits, Russian, a long address; the same for the same count.
+QStringList sessionEntries(int count)
+{
+    const QStringList shapes = {QStringLiteral("中国代表发言：支持该决议草案，建议增加第三执行段。"),
+        QStringLiteral("Delegate of France: motion to suspend the meeting for 15 minutes, seconded by 3 delegations."),
+        QStringLiteral("Российская Федерация поддерживает предложение."),
+        QStringLiteral("表决结果：赞成12票，反对3票，弃权2票。"),
+        QStringLiteral("https://example.org/") + QString(90, u'x')};
+    QStringList entries;
+    for (int i = 0; i < count; ++i)
+        entries << QString(shapes.at(i % shapes.size())).repeated(1 + i % 4);
+    return entries;
+}
 
 // Where each needle stands in the haystack, or -1 from the first one
 // missing or out of order.
@@ -89,6 +106,18 @@ private slots:
     void longUnbrokenLinesWrapInsideThePage_data();
     void longUnbrokenLinesWrapInsideThePage();
     void printingTakesThePrintersPageSize();
+    void printedPagesAreThePdfs_data();
+    void printedPagesAreThePdfs();
+    void pagesDoNotDependOnTheLayoutThreads();
+    void lettersPrintInAProportionalFace_data();
+    void lettersPrintInAProportionalFace();
+    void mixedScriptsReadBackAsWritten_data();
+    void mixedScriptsReadBackAsWritten();
+    void emojiLeaveInk();
+    void boldShowsOnThePage_data();
+    void boldShowsOnThePage();
+    void recordEntries_data();
+    void recordEntries();
     void replacesAnExistingFileWhole();
     void failuresLeaveNothingBehind_data();
     void failuresLeaveNothingBehind();
@@ -397,6 +426,295 @@ void TestMinutes::printingTakesThePrintersPageSize()
     const QString last = poppler::text(path(QStringLiteral("printed.pdf")), printed.pages, printed.pages);
     QVERIFY2(last.contains(QStringLiteral("发言 99")), qPrintable(last));
     QVERIFY2(last.contains(minutesFooter(printed.pages, printed.pages)), qPrintable(last));
+}
+
+void TestMinutes::printedPagesAreThePdfs_data()
+{
+    QTest::addColumn<int>("resolution");
+    // A PDF printer at Qt's high resolution, and the resolutions of real
+    // printers.
+    QTest::newRow("1200 dpi") << 1200;
+    QTest::newRow("600 dpi") << 600;
+    QTest::newRow("300 dpi") << 300;
+}
+
+void TestMinutes::printedPagesAreThePdfs()
+{
+    QFETCH(int, resolution);
+    const QStringList entries = sessionEntries(240);
+    const QString pdf = exported(QStringLiteral("<发言名单>\r\n中国\r\n法国\r\n"), recordOf(entries));
+    QVERIFY(!pdf.isEmpty());
+
+    // Printed as the print command does, through a printer that writes a PDF.
+    const QString printedPath = path(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printedPath);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setResolution(resolution);
+    setUpMinutesPrinter(printer);
+    const MinutesResult printed =
+        paintMinutes(printer, minutesBlocks(QStringLiteral("<发言名单>\r\n中国\r\n法国\r\n"), recordOf(entries)));
+    QVERIFY(printed.done);
+
+    const int pages = poppler::pages(pdf);
+    QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
+    QCOMPARE(poppler::pages(printedPath), pages);
+    QCOMPARE(printed.pages, pages);
+    // The same lines on every page: the page breaks are the PDF's.
+    for (int page = 1; page <= pages; ++page)
+        QCOMPARE(poppler::squeezed(poppler::text(printedPath, page, page)),
+            poppler::squeezed(poppler::text(pdf, page, page)));
+    // And the margins: nothing nearer the edge than the PDF's 20 mm at the
+    // sides and 15 mm at the foot.
+    const double side = 20 * 72 / 25.4 - 1;
+    for (const poppler::Page &page : poppler::words(printedPath))
+        for (const poppler::Word &word : page.words) {
+            QVERIFY2(word.xMin >= side && word.xMax <= page.width - side,
+                qPrintable(QStringLiteral("%1 at %2 to %3").arg(word.text).arg(word.xMin).arg(word.xMax)));
+            QVERIFY2(word.yMax <= page.height - 15 * 72 / 25.4 + 1, qPrintable(word.text));
+        }
+}
+
+void TestMinutes::pagesDoNotDependOnTheLayoutThreads()
+{
+    // Laid out on several threads or on one, the text breaks into the same
+    // lines and the same pages.
+    const QList<MinutesBlock> blocks = minutesBlocks(QString(), recordOf(sessionEntries(600)));
+    QStringList texts;
+    QList<int> counts;
+    for (const int threads : {0, 1, 4}) {
+        const QString name = path(QStringLiteral("threads-%1.pdf").arg(threads));
+        MinutesResult painted;
+        {
+            QPdfWriter writer(name);
+            writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
+            painted = paintMinutes(writer, blocks, {}, threads);
+        }
+        QVERIFY(painted.done);
+        QCOMPARE(poppler::pages(name), painted.pages);
+        counts << painted.pages;
+        texts << poppler::text(name);
+    }
+    QVERIFY2(counts.first() > 10, qPrintable(QString::number(counts.first())));
+    QCOMPARE(counts.at(1), counts.at(0));
+    QCOMPARE(counts.at(2), counts.at(0));
+    QCOMPARE(texts.at(1), texts.at(0));
+    QCOMPARE(texts.at(2), texts.at(0));
+}
+
+void TestMinutes::lettersPrintInAProportionalFace_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Russian") << QStringLiteral("Россия");
+    QTest::newRow("Greek") << QStringLiteral("Ελλάδα");
+    QTest::newRow("English") << QStringLiteral("Delegation");
+}
+
+void TestMinutes::lettersPrintInAProportionalFace()
+{
+    QFETCH(QString, line);
+    const QString narrow(12, QLatin1Char('i'));
+    const QString wide(12, QLatin1Char('W'));
+    const QString pdf = exported(QString(), recordOf({line, narrow, wide}));
+    QVERIFY(!pdf.isEmpty());
+    QHash<QString, poppler::Word> found;
+    for (const poppler::Page &page : poppler::words(pdf))
+        for (const poppler::Word &word : page.words)
+            found.insert(word.text, word);
+    for (const QString &word : {line, narrow, wide})
+        QVERIFY2(found.contains(word), qPrintable(word + QStringLiteral(" not read back whole")));
+    auto width = [&found](const QString &word) { return found.value(word).xMax - found.value(word).xMin; };
+    // Full-width forms take 12 pt a letter at 12 pt; a proportional face
+    // about half that.
+    QVERIFY2(width(line) < line.size() * 12 * 0.75,
+        qPrintable(QStringLiteral("%1 pt for %2 letters").arg(width(line)).arg(line.size())));
+    // Not a typewriter face: an i is much narrower than a W.
+    QVERIFY2(
+        width(narrow) < 0.6 * width(wide), qPrintable(QStringLiteral("%1 / %2").arg(width(narrow)).arg(width(wide))));
+
+    // The face is the window's for these letters: the first installed of its
+    // list.
+    QString family;
+    for (const QString &candidate : minutesLetterFamilies())
+        if (QFontDatabase::hasFamily(candidate)) {
+            family = candidate;
+            break;
+        }
+    QVERIFY(!family.isEmpty());
+    QVERIFY(!family.startsWith(QStringLiteral("AR PL UMing")));
+    const QString wanted = QString(family).remove(QLatin1Char(' ')).toLower();
+    const QList<poppler::Font> fonts = poppler::fonts(pdf);
+    QVERIFY2(std::any_of(fonts.cbegin(), fonts.cend(),
+                 [&wanted](const poppler::Font &font) {
+                     const QString name =
+                         font.name.section(QLatin1Char('+'), -1).section(QLatin1Char('-'), 0, 0).toLower();
+                     return !name.isEmpty() && (wanted.contains(name) || name.contains(wanted));
+                 }),
+        qPrintable(QStringLiteral("no font of ") + family));
+}
+
+void TestMinutes::mixedScriptsReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("line");
+    // Digits after letters and ligatures once came out as glyphs a reader
+    // could not name, and were lost from the text.
+    QTest::newRow("digits after letters") << QStringLiteral("Article 12 of the Charter, A1 B2");
+    QTest::newRow("ligatures") << QStringLiteral("office find fluffy");
+    QTest::newRow("Cyrillic and digits") << QStringLiteral("Привет 12 мира");
+    QTest::newRow("Chinese with digits and letters") << QStringLiteral("第12号决议草案 (A/RES/12) 通过");
+    QTest::newRow("radical-shaped ideographs") << QStringLiteral("发言人至第三页");
+}
+
+void TestMinutes::mixedScriptsReadBackAsWritten()
+{
+    QFETCH(QString, line);
+    const QString pdf = exported(QString(), recordOf({line}));
+    QVERIFY(!pdf.isEmpty());
+    const QString text = poppler::squeezed(poppler::text(pdf));
+    QVERIFY2(text.contains(poppler::squeezed(line)), qPrintable(text));
+}
+
+void TestMinutes::emojiLeaveInk()
+{
+    const QString emoji = QString::fromUtf16(u"\U0001F44D\U0001F389\U0001F1E8\U0001F1F3");
+    // Shown in the window only where a font has them.
+    bool drawable = false;
+    for (const QString &family : QFontDatabase::families()) {
+        const QRawFont raw = QRawFont::fromFont(QFont(family));
+        if (raw.isValid() && raw.familyName() == family && raw.supportsCharacter(U'\U0001F44D'))
+            drawable = true;
+    }
+    if (!drawable)
+        QSKIP("no installed font draws emoji (Debian package fonts-noto-color-emoji)");
+    const QString pdf = exported(QString(), recordOf({QStringLiteral("前") + emoji + QStringLiteral("后")}));
+    QVERIFY(!pdf.isEmpty());
+    const QList<poppler::Page> pages = poppler::words(pdf);
+    QVERIFY(!pages.isEmpty());
+    poppler::Word before, after;
+    for (const poppler::Word &word : pages.first().words) {
+        if (word.text.startsWith(QStringLiteral("前")))
+            before = word;
+        if (word.text.endsWith(QStringLiteral("后")))
+            after = word;
+    }
+    QVERIFY2(!before.text.isEmpty() && !after.text.isEmpty(), "the text around the emoji is not read back");
+    constexpr int dpi = 150;
+    const QImage page = poppler::render(pdf, 1, dpi);
+    QVERIFY(!page.isNull());
+    // Between the two characters: each emoji's quarter of the gap has ink.
+    const double px = dpi / 72.0;
+    const double left = before.text == QStringLiteral("前") ? before.xMax : before.xMin + 12;
+    const double right = after.text == QStringLiteral("后") ? after.xMin : after.xMax - 12;
+    QVERIFY2(right - left > 30, qPrintable(QStringLiteral("%1 pt for four emoji").arg(right - left)));
+    for (int i = 0; i < 3; ++i) {
+        const double from = left + (right - left) * i / 3, to = left + (right - left) * (i + 1) / 3;
+        int inked = 0, all = 0;
+        for (int y = int(before.yMin * px); y < int(before.yMax * px); ++y)
+            for (int x = int(from * px) + 1; x < int(to * px) - 1; ++x, ++all)
+                if (qGray(page.pixel(x, y)) < 200)
+                    ++inked;
+        QVERIFY2(
+            inked > all / 10, qPrintable(QStringLiteral("part %1: %2 of %3 pixels inked").arg(i).arg(inked).arg(all)));
+    }
+}
+
+void TestMinutes::boldShowsOnThePage_data()
+{
+    QTest::addColumn<QString>("boldText");
+    QTest::addColumn<int>("boldOccurrence");
+    // Each bold block against the same text in the body's regular weight,
+    // which follows it in the record.
+    QTest::newRow("a stamp") << QStringLiteral("14:03:07") << 0;
+    QTest::newRow("the heading") << QStringLiteral("会议记录") << 1;
+    QTest::newRow("the title") << QStringLiteral("模拟联合国") << 0;
+}
+
+void TestMinutes::boldShowsOnThePage()
+{
+    QFETCH(QString, boldText);
+    QFETCH(int, boldOccurrence);
+    // The text line after the stamp ends in a blank, so it is no stamp.
+    const QString pdf = exported(QString(),
+        QStringLiteral(
+            "<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n03-05-2014  14:03:07 \r\n会议记录\r\n模拟联合国"));
+    QVERIFY(!pdf.isEmpty());
+    QList<poppler::Word> matches;
+    const QList<poppler::Page> pages = poppler::words(pdf);
+    for (const poppler::Word &word : pages.first().words)
+        if (word.text == boldText)
+            matches << word;
+    // The period line shows the stamp too, in regular weight, first.
+    const int first = boldText == QStringLiteral("14:03:07") ? 1 : 0;
+    QVERIFY2(matches.size() >= first + boldOccurrence + 2, qPrintable(QString::number(matches.size())));
+    const poppler::Word bold = matches.at(first + boldOccurrence);
+    const poppler::Word regular = matches.last();
+    QVERIFY(bold.yMin < regular.yMin);
+
+    constexpr int dpi = 150;
+    const QImage page = poppler::render(pdf, 1, dpi);
+    QVERIFY(!page.isNull());
+    // Ink per area, so that the title's larger size does not count.
+    auto density = [&page](const poppler::Word &word) {
+        const double px = dpi / 72.0;
+        double ink = 0;
+        int all = 0;
+        for (int y = int(word.yMin * px); y <= int(word.yMax * px); ++y)
+            for (int x = int(word.xMin * px); x <= int(word.xMax * px); ++x, ++all)
+                ink += (255 - qGray(page.pixel(x, y))) / 255.0;
+        return all > 0 ? ink / all : 0;
+    };
+    const double ratio = density(bold) / density(regular);
+    QVERIFY2(ratio >= 1.25,
+        qPrintable(QStringLiteral("bold %1 against regular %2: %3 times")
+                       .arg(density(bold))
+                       .arg(density(regular))
+                       .arg(ratio)));
+    // Bold from the face's own bold weight where it has one (the stamps'
+    // digits), not from the toolkit's doubled glyphs.
+    const QStringList families = boldText == QStringLiteral("14:03:07") ? minutesLetterFamilies() : minutesFamilies();
+    QString family;
+    for (const QString &candidate : families)
+        if (QFontDatabase::hasFamily(candidate)) {
+            family = candidate;
+            break;
+        }
+    QVERIFY(!family.isEmpty());
+    if (QFontDatabase::styles(family).contains(QStringLiteral("Bold"))) {
+        const QString wanted = QString(family).remove(QLatin1Char(' ')).toLower();
+        const QList<poppler::Font> fonts = poppler::fonts(pdf);
+        QVERIFY2(std::any_of(fonts.cbegin(), fonts.cend(),
+                     [&wanted](const poppler::Font &font) {
+                         const QString name = font.name.section(QLatin1Char('+'), -1).toLower();
+                         return name.contains(QStringLiteral("bold")) &&
+                             wanted.contains(name.section(QLatin1Char('-'), 0, 0));
+                     }),
+            qPrintable(QStringLiteral("no bold face of ") + family));
+    }
+
+    // And the text is there once, searchable.
+    const QString text = poppler::squeezed(poppler::text(pdf));
+    QVERIFY2(text.contains(QStringLiteral("模拟联合国 会议记录\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\n03-05-2014 14:03:07\n")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("会会")) && !text.contains(QStringLiteral("1144")), qPrintable(text));
+}
+
+void TestMinutes::recordEntries_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("entries");
+    QTest::newRow("start-up record") << recordStart << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("placeholder and blank lines") << QStringLiteral("<会议记录>\r\n  \r\n\r\n") << false;
+    QTest::newRow("one entry") << recordOf({QStringLiteral("发言")}) << true;
+    QTest::newRow("a line without a stamp") << QStringLiteral("开场") << true;
+}
+
+void TestMinutes::recordEntries()
+{
+    QFETCH(QString, record);
+    QFETCH(bool, entries);
+    QCOMPARE(recordHoldsEntries(record), entries);
 }
 
 void TestMinutes::replacesAnExistingFileWhole()

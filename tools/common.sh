@@ -17,6 +17,9 @@ QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip 
 QUORIX_DISPLAY_PACKAGES+=(x11-xserver-utils)
 # The common CJK fonts the label tests try one by one.
 QUORIX_DISPLAY_PACKAGES+=(fonts-noto-cjk fonts-arphic-uming)
+# A colour emoji font, as desktops install it: the minutes must still print
+# every emoji the window shows.
+QUORIX_DISPLAY_PACKAGES+=(fonts-noto-color-emoji)
 # A Wayland desktop with XWayland and the accessibility bus, for the tests
 # that run the program as a screen reader and a Wayland session meet it.
 QUORIX_WAYLAND_PACKAGES=(weston mutter xwayland qt6-wayland dbus at-spi2-core python3-pyatspi)

@@ -1,6 +1,7 @@
 #include "forms/CommandLine.h"
 
 #include "common/CodePage936.h"
+#include "forms/Minutes.h"
 #include "forms/MinutesExport.h"
 #include "platform/CommandLineSystem.h"
 #include "platform/ProcessSetup.h"
@@ -107,7 +108,12 @@ int runCommandLine(int &argc, char **argv)
     installChineseTranslations();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Quorix：模拟联合国会议记录程序。不带参数启动时打开主窗口。"));
+    parser.setApplicationDescription(QStringLiteral("Quorix：模拟联合国会议记录程序。不带参数启动时打开主窗口。\n\n"
+                                                    "退出状态：\n"
+                                                    "  0  完成\n"
+                                                    "  2  参数有误\n"
+                                                    "  3  无法读取记录文件\n"
+                                                    "  4  无法写入 PDF 文件"));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption exportOption(QStringLiteral("export-pdf"),
@@ -165,6 +171,13 @@ int runCommandLine(int &argc, char **argv)
             written.reason);
         return 4;
     }
+    // Written all the same: the secretariat is told, in case the wrong file
+    // was given.
+    if (!recordHoldsEntries(read.content.record))
+        tell(QStringLiteral("quorix：注意：记录文件 ") + QDir::toNativeSeparators(recordPath) +
+            QStringLiteral(" 的会议记录中没有任何条目；PDF 文件照样写出，其中只有标题") +
+            (minutesBlocks(read.content.speakersList, QString()).size() > 2 ? QStringLiteral("和发言名单。")
+                                                                            : QStringLiteral("。")));
     if (read.content.suspect())
         tell(QStringLiteral("quorix：警告：") + record::describeFindings(read.content).join(QLatin1Char(' ')) +
             QStringLiteral("PDF 中的发言名单或会议记录可能不完整。"));

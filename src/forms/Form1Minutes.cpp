@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -44,8 +45,12 @@ public:
     MinutesProgress progress()
     {
         return [this](qint64 done, qint64 total) {
-            if (total > 0)
+            // Moving the bar runs the event loop, which would take longer
+            // than the minutes themselves if done at every step.
+            if (total > 0 && (done == total || !m_shown.isValid() || m_shown.hasExpired(40))) {
                 m_dialog->setValue(int(done * steps / total));
+                m_shown.start();
+            }
             return !m_dialog->wasCanceled();
         };
     }
@@ -53,6 +58,7 @@ public:
 private:
     static constexpr int steps = 1000;
     std::unique_ptr<QProgressDialog> m_dialog;
+    QElapsedTimer m_shown;
 };
 
 } // namespace
@@ -114,9 +120,10 @@ bool Form1::exportMinutes(const QString &path)
 
 void Form1::filePrintClicked()
 {
-    // The printer's own page size; the texts as they stand now.
+    // The printer's own page size with the PDF's margins; the texts as they
+    // stand now.
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(minutesTitle);
+    setUpMinutesPrinter(printer);
     const QList<MinutesBlock> blocks = minutesBlocks(m_text1->text(), m_text4->text());
 
     QPrintPreviewDialog preview(&printer, this);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +43,10 @@ bool isRecordStamp(const QString &line);
 // or LF also breaks a line).
 QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &record);
 
+// Whether the record holds any entry: a line that is neither blank nor the
+// placeholder a new window starts with.
+bool recordHoldsEntries(const QString &record);
+
 // Told how far the work is; false asks it to stop.
 using MinutesProgress = std::function<bool(qint64 done, qint64 total)>;
 
@@ -52,14 +58,26 @@ struct MinutesResult {
 
 // Lays the blocks out on the device's pages (its page size and margins) in
 // the window's Chinese fonts, long lines wrapped, each page with the footer
-// "第 N 页，共 M 页". The device must be ready for a QPainter.
-MinutesResult paintMinutes(
-    QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, const MinutesProgress &progress = {});
+// "第 N 页，共 M 页". The device must be ready for a QPainter. The text is laid
+// out on `layoutThreads` worker threads (-1: as many as help, up to 8; 0: on
+// this thread alone), and painted on this one; the pages are the
+// same whatever the number, and whatever the device's resolution.
+MinutesResult paintMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> &blocks,
+    const MinutesProgress &progress = {}, int layoutThreads = -1);
+
+// The page the minutes are laid out on: `size` with the margins of the PDF,
+// for printing as well, so that the printer gives the PDF's pages.
+QPageLayout minutesPageLayout(const QPageSize &size);
 
 // The font families of the minutes: the window's list, with the installed
 // fonts whose ideographs share glyphs with radicals put last (their text
 // would read back from the PDF as radicals).
 QStringList minutesFamilies();
+
+// The font families of Latin, Greek and Cyrillic letters in the minutes: the
+// window's list without AR PL UMing, which draws them full-width or in a
+// typewriter face.
+QStringList minutesLetterFamilies();
 
 // The footer of page `page` of `pages`.
 QString minutesFooter(int page, int pages);

@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QSaveFile>
 
 namespace quorix {
@@ -71,8 +72,7 @@ MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList,
         QPdfWriter writer(&file);
         writer.setTitle(minutesTitle);
         writer.setCreator(QStringLiteral("Quorix"));
-        writer.setPageLayout(QPageLayout(
-            QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 20, 15), QPageLayout::Millimeter));
+        writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
         painted = paintMinutes(writer, minutesBlocks(speakersList, record), progress);
         // The writer finishes the file when the painter ends, inside
         // paintMinutes; it must not outlive the file.
@@ -92,6 +92,12 @@ MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList,
     if (!file.commit())
         return failed(withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), file.errorString()));
     return {MinutesExport::Outcome::Written, QString(), painted.pages};
+}
+
+void setUpMinutesPrinter(QPrinter &printer)
+{
+    printer.setDocName(minutesTitle);
+    printer.setPageLayout(minutesPageLayout(printer.pageLayout().pageSize()));
 }
 
 RecordRead readRecordForMinutes(const QString &path)

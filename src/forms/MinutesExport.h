@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QPrinter;
+
 namespace quorix {
 
 struct MinutesExport {
@@ -20,6 +22,11 @@ struct MinutesExport {
 // over `recordPath`, the record file the texts came from.
 MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList, const QString &record,
     const MinutesProgress &progress = {}, const QString &recordPath = QString());
+
+// Makes a printer ready for the minutes: their title as the document's name,
+// and the PDF's margins on the printer's own paper, so that the print preview
+// and the printer give the PDF's pages on A4.
+void setUpMinutesPrinter(QPrinter &printer);
 
 struct RecordRead {
     bool ok = false;

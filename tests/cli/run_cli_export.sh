@@ -47,6 +47,10 @@ expect_status 0 "--help"
 expect_in "$stdout" "--export-pdf" "--help"
 expect_in "$stdout" "--version" "--help"
 expect_in "$stdout" "RECORD.txt" "--help"
+# The exit statuses, each with its meaning.
+for status in "退出状态" "0  完成" "2  参数有误" "3  无法读取记录文件" "4  无法写入 PDF 文件"; do
+    expect_in "$stdout" "$status" "--help"
+done
 run --version
 expect_status 0 "--version"
 expect_in "$stdout" "quorix 1.20" "--version"
@@ -74,6 +78,20 @@ for fixture in "${!marker[@]}"; do
         fail "$fixture: a font is not embedded: $(pdffonts "$pdf")"
 done
 expect_in "$(pdf_text "$out/record-emoji.pdf")" "Ελληνικά русский" "record-emoji.txt"
+
+# A record with entries says nothing more; one without exports all the same
+# and says so.
+run --export-pdf "$data/record-gbk.txt" "$out/entries.pdf"
+expect_status 0 "a record with entries"
+! grep -qF "没有任何条目" <<<"$stderr" || fail "a record with entries: said '$stderr'"
+printf '"<\xb7\xa2\xd1\xd4\xc3\xfb\xb5\xa5>\r\n"\r\n"<\xbb\xe1\xd2\xe9\xbc\xc7\xc2\xbc>\r\n"\r\n' >"$out/no-entries.txt"
+run --export-pdf "$out/no-entries.txt" "$out/no-entries.pdf"
+expect_status 0 "a record without entries"
+expect_in "$stderr" "没有任何条目" "a record without entries"
+expect_in "$stderr" "$out/no-entries.txt" "a record without entries"
+[ -s "$out/no-entries.pdf" ] || fail "a record without entries: no PDF"
+expect_in "$(pdf_text "$out/no-entries.pdf")" "模拟联合国 会议记录" "a record without entries"
+rm -f "$out/no-entries.txt" "$out/no-entries.pdf" "$out/entries.pdf"
 
 # Qt's own arguments still work beside ours.
 run -platform offscreen --export-pdf "$data/record-gbk.txt" "$out/platform.pdf"
