@@ -52,11 +52,9 @@ env -i PATH="$PATH" HOME="$runtime/home" XDG_RUNTIME_DIR="$runtime" \
 pulse_pid=$!
 export PULSE_SERVER="unix:$runtime/native"
 export XDG_RUNTIME_DIR="$runtime"
-for _ in $(seq 50); do
-    pactl info >/dev/null 2>&1 && break
-    kill -0 "$pulse_pid" 2>/dev/null || break
-    sleep 0.2
-done
+# Up, or gone (and then skipped below).
+pulse_answers_or_ended() { pactl info >/dev/null || ended "$pulse_pid"; }
+poll_until 30 pulse_answers_or_ended || true
 pactl info >/dev/null 2>&1 || skip "no sound server could be started: $(tail -n 2 "$out/pulseaudio.log" | tr '\n' ' ')"
 pactl info | grep -q '^Default Sink: quorix_sink$' || fail "the null sink is not the default sink"
 
@@ -66,7 +64,7 @@ start_virtual_display
 parec -d quorix_sink.monitor --raw --format=s16le --rate="$rate" --channels=1 --latency-msec=20 \
     >"$out/monitor.raw" 2>"$out/parec.log" &
 parec_pid=$!
-for _ in $(seq 100); do [ -s "$out/monitor.raw" ] && break; sleep 0.02; done
+poll_until 30 has_bytes "$out/monitor.raw" || true
 [ -s "$out/monitor.raw" ] || fail "nothing recorded from the null sink's monitor"
 # The moment of the first sample, from the bytes already there (two a sample).
 now="$EPOCHREALTIME"
@@ -74,8 +72,7 @@ recording_start="$(awk -v now="$now" -v bytes="$(stat -c %s "$out/monitor.raw")"
     'BEGIN { printf "%.3f", now - bytes / 2 / rate }')"
 
 start_quorix
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 
 # The large display with "30" on it, as the reference for the tick that
 # beeps: to the minutes, 00; to the seconds, 30; Tab to "以大标题显示时间"
@@ -85,16 +82,17 @@ xdotool type --delay 80 "00"
 xdotool key Tab
 xdotool type --delay 80 "30"
 xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Return
-display=""
-for _ in $(seq 30); do
-    display="$(xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 || true)"
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "$display" ] || fail "以大标题显示时间 (Enter) did not show the large display"
-sleep 0.5
+display="$(poll_until 30 first_window --onlyvisible --name '^ $')" ||
+    fail "以大标题显示时间 (Enter) did not show the large display"
 crop() { import -window "$display" -crop "$seconds_crop" +repage "$1" 2>/dev/null; }
-crop "$out/seconds-30.png" || fail "no picture of the large display"
+# The reference is taken once the seconds are drawn: the crop is no longer
+# plain background.
+seconds_drawn() {
+    crop "$out/seconds-30.png" &&
+        awk -v sd="$(convert "$out/seconds-30.png" -colorspace gray -format '%[fx:standard_deviation]' info:)" \
+            'BEGIN { exit !(sd > 0.05) }'
+}
+poll_until 30 seconds_drawn || fail "no picture of the large display with its seconds"
 # The same text can come out with a few edge pixels shaded differently; other
 # digits differ in a thousand pixels or more.
 shows_thirty() { [ "$(compare -metric AE -fuzz 30% "$out/seconds-30.png" "$1" null: 2>&1)" -lt 100 ]; }
