@@ -44,6 +44,14 @@ if [ -n "${out:-}" ]; then
     rm -rf "$XDG_DATA_HOME"
 fi
 
+# Whether a window manager runs on the display: it names its check window
+# on the root (openbox does once it manages the screen).
+window_manager_runs() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK)" == *"window id"* ]]; }
+# Called by start_virtual_display (tools/common.sh).
+wait_for_window_manager() {
+    poll_until 60 window_manager_runs || { echo "quorix: the window manager did not start" >&2; return 1; }
+}
+
 # Prints the first window that `xdotool search` finds with these options;
 # fails when there is none (or xdotool met an X error on the way).
 first_window() {
@@ -119,16 +127,24 @@ copy_all() {
 has_bytes() { [ -s "$1" ]; }
 
 # Types a path into a file dialog's name box and confirms it. Qt's name box
-# may show a completion list, which takes the first Return for itself.
+# may show a completion list, which takes a Return for itself: while the
+# dialog stays, has the keyboard and shows no list, it gets another Return,
+# two seconds after the last (a dialog slow to close is not pressed twice).
 enter_path() {
-    local title="$1" path="$2"
+    local title="$1" path="$2" dialog
+    dialog="$(first_window --onlyvisible --name "^$title\$")" || fail "no dialog '$title'"
     xdotool type --delay 20 "$path"
-    sleep 0.3
     xdotool key Return
-    if ! window_gone "$title" 3; then
+    returned_at=${EPOCHREALTIME/[.,]/}
+    poll_until 60 path_taken "$title" "$dialog" || fail "the dialog '$title' did not close"
+}
+path_taken() {
+    no_window "$1" && return 0
+    if [ $((${EPOCHREALTIME/[.,]/} - returned_at)) -ge 2000000 ] && is_active "$2" && ! menu_open; then
         xdotool key Return
-        window_gone "$title" || fail "the dialog '$title' did not close"
+        returned_at=${EPOCHREALTIME/[.,]/}
     fi
+    return 1
 }
 
 # Whether a menu is open: a shown window that the window manager does not

@@ -60,7 +60,10 @@ pactl info | grep -q '^Default Sink: quorix_sink$' || fail "the null sink is not
 
 start_virtual_display
 
-# Everything the sink plays, from now on, at $rate samples a second.
+# Everything the sink plays, from now on, at $rate samples a second. The
+# file is emptied first, so a recording left by an earlier run is not taken
+# for this one's.
+: >"$out/monitor.raw"
 parec -d quorix_sink.monitor --raw --format=s16le --rate="$rate" --channels=1 --latency-msec=20 \
     >"$out/monitor.raw" 2>"$out/parec.log" &
 parec_pid=$!
