@@ -34,6 +34,9 @@ fail() {
     exit 1
 }
 
+# A command that ends the test through set -e says which it was.
+trap 'echo "FAIL: \"$BASH_COMMAND\" ended with status $? (line $LINENO)" >&2' ERR
+
 if [ -n "${out:-}" ]; then
     # What the program prints, from every start of this run.
     : >"$out/program.log"

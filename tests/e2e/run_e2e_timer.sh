@@ -138,7 +138,7 @@ position_of() {
 [ "$(position_of "$display")" -gt "$(position_of "$window")" ] || fail "large display is below the main window"
 
 # The chair minimises the main window; time up must bring it back.
-xdotool windowminimize "$window"
+xdotool windowminimize "$window" || true
 is_minimised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 poll_until 10 is_minimised || true
 
@@ -227,7 +227,7 @@ echo "screenshot: $out/display-dragged.png"
 # Minimised (the window manager draws a minimise button on it, and a taskbar
 # or a shortcut can do it too): "以大标题显示时间" brings it back where it was.
 read -r px py _ _ <<<"$(frame_of "$display")"
-xdotool windowminimize "$display"
+xdotool windowminimize "$display" || true
 poll_until 30 is_iconic "$display" || fail "the large display did not minimise"
 xdotool mousemove --window "$window" "$show_button_x" "$show_button_y" click 1
 if ! back_at "$px" "$py"; then
@@ -237,7 +237,7 @@ fi
 echo "minimised, then 以大标题显示时间: the display is back at $px,$py"
 
 # Minimised again, then a three-second countdown started with "开始".
-xdotool windowminimize "$display"
+xdotool windowminimize "$display" || true
 poll_until 30 is_iconic "$display" || fail "the large display did not minimise a second time"
 start_button_place
 xdotool mousemove --window "$window" "$seconds_field_x" "$seconds_field_y" click 1

@@ -243,6 +243,8 @@ wait_for is_maximised || fail "the window came back from a lost notification are
 # A new notification area takes the icon again; "退出程序" in its menu ends
 # the program, as closing the window does.
 start_trayer
+# The program hears of the new notification area by a message of its own,
+# which shows nowhere to be waited on: half a second for it.
 sleep 0.5
 minimise_to_tray "fourth minimise"
 read -r icon_x icon_y <<<"$(icon_centre)"
