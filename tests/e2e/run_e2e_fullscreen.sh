@@ -56,19 +56,21 @@ double_click_display() {
 }
 at_geometry() { [ "$(geometry_of "$display")" = "$1" ] && [ -z "${2:-}" -o "$(place_of "$display")" = "${2:-}" ]; }
 wait_geometry() { poll_until 30 at_geometry "$@"; }
+# The window manager's states follow the size a moment later (on a loaded
+# machine, after it): each is waited for.
+lacks_state() { ! has_state "$@"; }
 check_full_screen() {
     wait_geometry "${screen_width}x${screen_height}" "0,0" ||
         fail "$1: the display is $(geometry_of "$display") at $(place_of "$display"), not the whole screen"
-    has_state "$display" _NET_WM_STATE_FULLSCREEN || fail "$1: the display is not in the full-screen state"
-    has_state "$display" _NET_WM_STATE_ABOVE || fail "$1: the display is not above other windows"
+    poll_until 30 has_state "$display" _NET_WM_STATE_FULLSCREEN || fail "$1: the display is not in the full-screen state"
+    poll_until 30 has_state "$display" _NET_WM_STATE_ABOVE || fail "$1: the display is not above other windows"
     keyboard_is_with_main_window || fail "$1: the display took the keyboard from the main window"
 }
 check_own_size() {
     wait_geometry "$own_geometry" "$own_place" ||
         fail "$1: the display is $(geometry_of "$display") at $(place_of "$display"), not $own_geometry at $own_place"
-    has_state "$display" _NET_WM_STATE_FULLSCREEN && fail "$1: the display is still in the full-screen state"
-    has_state "$display" _NET_WM_STATE_ABOVE || fail "$1: the display is no longer above other windows"
-    return 0
+    poll_until 30 lacks_state "$display" _NET_WM_STATE_FULLSCREEN || fail "$1: the display is still in the full-screen state"
+    poll_until 30 has_state "$display" _NET_WM_STATE_ABOVE || fail "$1: the display is no longer above other windows"
 }
 
 double_click_display
