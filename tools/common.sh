@@ -89,7 +89,13 @@ start_virtual_display() {
     export DISPLAY=":$number"
     openbox >/dev/null 2>&1 &
     QUORIX_WM_PID=$!
-    sleep 0.5
+    # The end-to-end tests wait until the window manager runs
+    # (tests/e2e/e2e_common.sh); elsewhere it gets a moment.
+    if declare -F wait_for_window_manager >/dev/null; then
+        wait_for_window_manager
+    else
+        sleep 0.5
+    fi
 }
 
 stop_virtual_display() {

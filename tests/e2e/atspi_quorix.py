@@ -1,21 +1,20 @@
 #!/usr/bin/python3
 """Reads and works Quorix through the accessibility bus (AT-SPI), as a screen
 reader does: `check` walks the tree and compares what is announced with what
-the window shows, `press NAME` presses a button by its announced name."""
+the window shows, `press NAME` presses a button by its announced name, and
+`present` says whether Quorix is on the bus at all. Each looks once: the
+test waits for `present` through its shell's poll_until first."""
 import re
 import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
 
 
 def quorix():
-    for _ in range(100):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == 'Quorix':
-                return app
-        time.sleep(0.2)
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == 'Quorix':
+            return app
     sys.exit('FAIL: Quorix is not on the accessibility bus')
 
 
@@ -99,7 +98,9 @@ def check():
 
 
 if __name__ == '__main__':
-    if sys.argv[1] == 'press':
+    if sys.argv[1] == 'present':
+        quorix()
+    elif sys.argv[1] == 'press':
         press(sys.argv[2])
     elif sys.argv[1] == 'check':
         check()

@@ -1,8 +1,32 @@
 # Shared by the end-to-end scripts, which set `program` and `out` first:
 # the virtual display's helpers, a failure that keeps a screenshot, and
 # starting the program and finding its main window by the caption, and the
-# window, dialog and picture helpers that several scripts use.
+# window, dialog and picture helpers that several scripts use. Every wait
+# goes through poll_until. The Windows tests source it too, for the waits
+# (run_e2e_wine.sh with `out` set, check_installer.sh without).
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
+
+# Runs a command until it succeeds or SECONDS have passed; X errors and
+# windows that change under the command only make it try again. The
+# command runs in this shell (it may set variables) and its output passes
+# through; what its last try wrote to stderr is shown when the time is up.
+poll_until() {
+    local seconds="$1"; shift
+    local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000))
+    # One file per shell and call depth: a poll inside a polled function
+    # keeps its own.
+    local errors="${TMPDIR:-/tmp}/quorix-poll-until.$BASHPID.${#FUNCNAME[@]}"
+    until "$@" 2>"$errors"; do
+        if [ "${EPOCHREALTIME/[.,]/}" -ge "$deadline" ]; then
+            echo "poll_until: '$*' did not succeed in $seconds s" >&2
+            [ -s "$errors" ] && { echo "its last errors:"; head -c 2000 "$errors"; } >&2
+            rm -f "$errors"
+            return 1
+        fi
+        sleep 0.2
+    done
+    rm -f "$errors"
+}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -10,68 +34,161 @@ fail() {
     exit 1
 }
 
-# What the program prints, from every start of this run.
-: >"$out/program.log"
+# A command that ends the test through set -e says which it was.
+trap 'echo "FAIL: \"$BASH_COMMAND\" ended with status $? (line $LINENO)" >&2' ERR
 
-# The program's data folder (its crash-recovery snapshot) is this run's
-# own: no test sees a snapshot that another left.
-export XDG_DATA_HOME="$out/data"
-rm -rf "$XDG_DATA_HOME"
+if [ -n "${out:-}" ]; then
+    # What the program prints, from every start of this run.
+    : >"$out/program.log"
+
+    # The program's data folder (its crash-recovery snapshot) is this run's
+    # own: no test sees a snapshot that another left.
+    export XDG_DATA_HOME="$out/data"
+    rm -rf "$XDG_DATA_HOME"
+fi
+
+# Whether a window manager runs on the display: it names its check window
+# on the root (openbox does once it manages the screen).
+window_manager_runs() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK)" == *"window id"* ]]; }
+# Called by start_virtual_display (tools/common.sh).
+wait_for_window_manager() {
+    poll_until 60 window_manager_runs || { echo "quorix: the window manager did not start" >&2; return 1; }
+}
+
+# Prints the first window that `xdotool search` finds with these options;
+# fails when there is none (or xdotool met an X error on the way).
+first_window() {
+    local id
+    id="$(xdotool search "$@" | head -n 1)" || true
+    [ -n "$id" ] && echo "$id"
+}
+
+# Whether no visible window's whole caption matches $1. A search that met
+# an X error says nothing (it wrote to stderr), so it is no answer either.
+no_window() {
+    local found
+    found="$(xdotool search --onlyvisible --name "^$1\$" 2>&1)" && return 1
+    [ -z "$found" ]
+}
 
 # Starts the program on the virtual display; sets program_pid and window.
 start_quorix() {
     QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &
     program_pid=$!
-    window="$(timeout 30 xdotool search --sync --name '^Quorix Quorix1\.20$' | head -n 1)" ||
+    window="$(poll_until 60 first_window --name '^Quorix Quorix1\.20$')" ||
         fail "no window captioned 'Quorix Quorix1.20'"
-    [ -n "$window" ] || fail "no window captioned 'Quorix Quorix1.20'"
 }
 
-# Waits for a window whose whole caption matches; prints its id.
+# Waits for a visible window whose whole caption matches; prints its id.
 wait_window() {
     local id
-    id="$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" || true
-    [ -n "$id" ] || fail "no window captioned '$1'"
+    id="$(poll_until "${2:-60}" first_window --onlyvisible --name "^$1\$")" || fail "no window captioned '$1'"
     echo "$id"
 }
 
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
+window_gone() { poll_until "${2:-30}" no_window "$1"; }
+
+# Whether window $1 has the keyboard.
+is_active() {
+    local active
+    active="$(xdotool getactivewindow)" && [ "$((active))" -eq "$(($1))" ]
+}
+activate_once() { xdotool windowactivate "$1" && poll_until 2 is_active "$1"; }
+# Gives window $1 the keyboard, asking the window manager again while it
+# has not: try_activate says whether it did within 30 s, activate fails
+# the test when not.
+try_activate() { poll_until 30 activate_once "$1"; }
+activate() {
+    [ -n "$1" ] || fail "no window to give the keyboard to"
+    try_activate "$1" || fail "window $1 did not take the keyboard"
+}
+
+# Whether process $1 has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+# Waits for process $1 to end and fails unless it ended with status 0.
+ends_cleanly() {
+    poll_until 30 ended "$1" || fail "process $1 did not end"
+    wait "$1" || fail "process $1 ended with status $?"
+}
+
+# Whether the clipboard holds the text $1 (xclip serves it once it does).
+clipboard_holds() { [ "$(xclip -o -selection clipboard)" = "$1" ]; }
+
+# Copies all of the focused box (Ctrl+A, Ctrl+C) and prints it. The
+# clipboard holds a marker first, so the copy is waited for, not guessed.
+copied_marker="quorix-e2e: nothing copied yet"
+clipboard_changed() { ! clipboard_holds "$copied_marker"; }
+copy_all() {
+    printf '%s' "$copied_marker" | xclip -i -selection clipboard
+    poll_until 30 clipboard_holds "$copied_marker" || fail "the clipboard did not take the marker"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    poll_until 30 clipboard_changed || true
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# Whether a file is there and not empty.
+has_bytes() { [ -s "$1" ]; }
+
+# Types a path into a file dialog's name box and confirms it. Qt's name box
+# may show a completion list, which takes a Return for itself: while the
+# dialog stays, has the keyboard and shows no list, it gets another Return,
+# two seconds after the last (a dialog slow to close is not pressed twice).
+enter_path() {
+    local title="$1" path="$2" dialog
+    dialog="$(first_window --onlyvisible --name "^$title\$")" || fail "no dialog '$title'"
+    xdotool type --delay 20 "$path"
+    xdotool key Return
+    returned_at=${EPOCHREALTIME/[.,]/}
+    poll_until 60 path_taken "$title" "$dialog" || fail "the dialog '$title' did not close"
+}
+path_taken() {
+    no_window "$1" && return 0
+    if [ $((${EPOCHREALTIME/[.,]/} - returned_at)) -ge 2000000 ] && is_active "$2" && ! menu_open; then
+        xdotool key Return
+        returned_at=${EPOCHREALTIME/[.,]/}
+    fi
     return 1
 }
 
-# Types a path into a file dialog's name box and confirms it. Qt's name box
-# may show a completion list, which takes the first Return for itself.
-enter_path() {
-    local title="$1" path="$2"
-    xdotool type --delay 20 "$path"
-    sleep 0.3
-    xdotool key Return
-    sleep 0.5
-    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
-        xdotool key Return
-    fi
-    window_gone "$title" || fail "the dialog '$title' did not close"
+# Whether a menu is open: a shown window that the window manager does not
+# manage (override-redirect), as menus and other popups are, larger than
+# the window manager's own 1 x 1 one. (Qt's window type for a menu shown a
+# second time says only "normal".)
+menu_open() {
+    local id info
+    for id in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
+        info="$(xwininfo -id "$id")"
+        [[ "$info" == *"Map State: IsViewable"* && "$info" == *"Override Redirect State: yes"* ]] || continue
+        [ "$(awk '/^ *Width:/ { print $2 }' <<<"$info")" -gt 1 ] && return 0
+    done
+    return 1
+}
+no_menu_open() { ! menu_open; }
+# Opens a menu by its key ($1, e.g. alt+o) and, once it is open, chooses
+# the item whose access key is $2.
+choose_from_menu() {
+    xdotool key "$1"
+    poll_until 30 menu_open || fail "$1 opened no menu"
+    xdotool key "$2"
+    poll_until 30 no_menu_open || fail "the menu stayed open after $2"
+}
+
+# Whether the pointer is over window $1 (its inside, frame left out).
+pointer_over() {
+    local X Y WIDTH HEIGHT WINDOW SCREEN px py
+    eval "$(xdotool getmouselocation --shell)"
+    px=$X py=$Y
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    [ "$px" -ge "$X" ] && [ "$px" -lt $((X + WIDTH)) ] && [ "$py" -ge "$Y" ] && [ "$py" -lt $((Y + HEIGHT)) ]
 }
 
 # The large display has a title bar without text (one blank).
 visible_display() { xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 || true; }
+display_shown() { first_window --onlyvisible --name '^ $' >/dev/null; }
+display_hidden() { no_window ' '; }
 
 pixels() { convert "$1" rgb:- | md5sum | cut -d' ' -f1; }
 
 # Window-relative pixel places (15 twips a pixel) below the menu bar.
-click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-
-# Runs a command until it succeeds or SECONDS have passed; X errors and
-# windows that change under the command only make it try again.
-poll_until() {
-    local seconds="$1"; shift
-    local deadline=$((SECONDS + seconds))
-    until "$@" 2>/dev/null; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
+# The program takes what follows (keys) after the click, in order.
+click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }

@@ -16,19 +16,12 @@ start_virtual_display
 start_quorix
 
 # The window opens maximised.
-for _ in $(seq 50); do
-    xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && break
-    sleep 0.1
-done
+is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+poll_until 60 is_maximised || true
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "window is not maximised"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 
-read_selection() {
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
-}
+read_selection() { copy_all; }
 
 # The menu bar is some 25 pixels high; the clicks land well inside the
 # boxes for any height near that. The record keeps its top left corner; the
@@ -47,14 +40,14 @@ record_x=$(( (2640 + 120) / 15 + 40 )); record_y=$(( (120 + 240) / 15 + 60 + men
 click_at "$input_x" "$input_y"
 xdotool type --delay 30 "Delegate of France"
 xdotool key Return
-sleep 0.5
 
 # Chinese text comes in through the clipboard, as from an input method.
 printf '%s' "中国代表发言" | xclip -i -selection clipboard
+poll_until 30 clipboard_holds "中国代表发言" || fail "the clipboard did not take the text"
 click_at "$input_x" "$input_y"
 xdotool key --clearmodifiers ctrl+v
 xdotool key Return
-sleep 0.5
+sleep 0.5 # painted for the picture, not waited on
 
 # The window as a chair sees it with two entries in the record; the
 # metainfo's screenshot (tools/update_screenshot.sh copies it).
@@ -85,14 +78,10 @@ echo "screenshot: $out/quorix-e2e.png"
 # Ctrl+X from inside a text box with selected text closes the window. The
 # record changed, so it asks first whether to save: 否 (N) closes unsaved.
 xdotool key --clearmodifiers ctrl+x
-timeout 20 xdotool search --sync --onlyvisible --name '^Quorix$' >/dev/null || fail "Ctrl+X did not ask to save"
-sleep 0.3
+question="$(poll_until 60 first_window --onlyvisible --name '^Quorix$')" || fail "Ctrl+X did not ask to save"
+activate "$question"
 xdotool key n
-for _ in $(seq 150); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then fail "Ctrl+X did not close the window"; fi
+poll_until 30 ended "$program_pid" || fail "Ctrl+X did not close the window"
 wait "$program_pid" || fail "program exited with status $?"
 program_pid=
 echo "e2e: passed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The thirty-second beep is heard. A sound server of the test's own
 # (PulseAudio with a null sink, nothing reaches a loudspeaker) records what
-# the program plays while a countdown runs from 00 33 through the thirty-second
+# the program plays while a countdown runs from 00 35 through the thirty-second
 # mark: there must be sound in the second after the tick that shows 30, and
 # none anywhere else, at the ticks before and after it included. Exits 77
 # (skipped) where no sound server can be started.
@@ -52,21 +52,22 @@ env -i PATH="$PATH" HOME="$runtime/home" XDG_RUNTIME_DIR="$runtime" \
 pulse_pid=$!
 export PULSE_SERVER="unix:$runtime/native"
 export XDG_RUNTIME_DIR="$runtime"
-for _ in $(seq 50); do
-    pactl info >/dev/null 2>&1 && break
-    kill -0 "$pulse_pid" 2>/dev/null || break
-    sleep 0.2
-done
+# Up, or gone (and then skipped below).
+pulse_answers_or_ended() { pactl info >/dev/null || ended "$pulse_pid"; }
+poll_until 30 pulse_answers_or_ended || true
 pactl info >/dev/null 2>&1 || skip "no sound server could be started: $(tail -n 2 "$out/pulseaudio.log" | tr '\n' ' ')"
 pactl info | grep -q '^Default Sink: quorix_sink$' || fail "the null sink is not the default sink"
 
 start_virtual_display
 
-# Everything the sink plays, from now on, at $rate samples a second.
+# Everything the sink plays, from now on, at $rate samples a second. The
+# file is emptied first, so a recording left by an earlier run is not taken
+# for this one's.
+: >"$out/monitor.raw"
 parec -d quorix_sink.monitor --raw --format=s16le --rate="$rate" --channels=1 --latency-msec=20 \
     >"$out/monitor.raw" 2>"$out/parec.log" &
 parec_pid=$!
-for _ in $(seq 100); do [ -s "$out/monitor.raw" ] && break; sleep 0.02; done
+poll_until 30 has_bytes "$out/monitor.raw" || true
 [ -s "$out/monitor.raw" ] || fail "nothing recorded from the null sink's monitor"
 # The moment of the first sample, from the bytes already there (two a sample).
 now="$EPOCHREALTIME"
@@ -74,8 +75,7 @@ recording_start="$(awk -v now="$now" -v bytes="$(stat -c %s "$out/monitor.raw")"
     'BEGIN { printf "%.3f", now - bytes / 2 / rate }')"
 
 start_quorix
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 
 # The large display with "30" on it, as the reference for the tick that
 # beeps: to the minutes, 00; to the seconds, 30; Tab to "以大标题显示时间"
@@ -85,23 +85,27 @@ xdotool type --delay 80 "00"
 xdotool key Tab
 xdotool type --delay 80 "30"
 xdotool key --delay 60 Tab Tab Tab Tab Tab Tab Tab Tab Return
-display=""
-for _ in $(seq 30); do
-    display="$(xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 || true)"
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "$display" ] || fail "以大标题显示时间 (Enter) did not show the large display"
-sleep 0.5
+display="$(poll_until 30 first_window --onlyvisible --name '^ $')" ||
+    fail "以大标题显示时间 (Enter) did not show the large display"
 crop() { import -window "$display" -crop "$seconds_crop" +repage "$1" 2>/dev/null; }
-crop "$out/seconds-30.png" || fail "no picture of the large display"
+# The reference (named apart from the numbered pictures of the ticks below,
+# which would overwrite it) is taken once the seconds are drawn: the crop
+# is no longer plain background.
+seconds_drawn() {
+    crop "$out/reference-30.png" &&
+        awk -v sd="$(convert "$out/reference-30.png" -colorspace gray -format '%[fx:standard_deviation]' info:)" \
+            'BEGIN { exit !(sd > 0.05) }'
+}
+poll_until 30 seconds_drawn || fail "no picture of the large display with its seconds"
 # The same text can come out with a few edge pixels shaded differently; other
 # digits differ in a thousand pixels or more.
-shows_thirty() { [ "$(compare -metric AE -fuzz 30% "$out/seconds-30.png" "$1" null: 2>&1)" -lt 100 ]; }
+shows_thirty() { [ "$(compare -metric AE -fuzz 30% "$out/reference-30.png" "$1" null: 2>&1)" -lt 100 ]; }
 
-# Back to the seconds, 33, and "开始".
+# Back to the seconds, 35, and "开始". The first second may be short (the
+# tick's phase), and on a loaded machine the first picture comes late: from
+# 35, the ticks to 33, 32 and 31 still leave two before 30 to be seen.
 xdotool key --delay 60 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-xdotool type --delay 80 "33"
+xdotool type --delay 80 "35"
 xdotool key Tab space
 
 # Every change of the seconds shown, with its time: the ticks.
@@ -114,7 +118,7 @@ seen_thirty=""
 thirty_after=""
 thirty_until=""
 after_thirty=0
-for i in $(seq 120); do
+for i in $(seq 400); do
     at="$EPOCHREALTIME"
     crop "$out/seconds-now.png" || fail "no picture of the large display"
     sum="$(pixels "$out/seconds-now.png")"
@@ -142,7 +146,7 @@ done
 [ "$after_thirty" -ge 2 ] || fail "fewer than two ticks after 30 were seen"
 before_thirty="$(grep -c ' tick$' "$out/ticks.txt" || true)"
 before_thirty=$((before_thirty - after_thirty))
-[ "$before_thirty" -ge 2 ] || fail "fewer than two ticks before 30 were seen (33, 32, 31)"
+[ "$before_thirty" -ge 2 ] || fail "fewer than two ticks before 30 were seen (34, 33, 32, 31)"
 # The second after the last tick seen, so its sound would be caught too.
 sleep 1.2
 import -window root "$out/beep.png"

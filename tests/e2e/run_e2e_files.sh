@@ -30,34 +30,24 @@ mkdir -p "$HOME/Documents"
 QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
 program_pid=$!
 
-wait_file() {
-    for _ in $(seq 100); do
-        [ -f "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-read_list() {
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
-}
+is_file() { [ -f "$1" ]; }
+wait_file() { poll_until 60 is_file "$1"; }
+read_list() { copy_all; }
 
 window="$(wait_window 'Quorix Quorix1\.20')"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 
 # The speakers list has the focus; two names on lines of their own.
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 30 "France"
 xdotool key shift+Return
 xdotool type --delay 30 "China"
-sleep 0.3
 
 # Save: the dialog opens; the name is typed without its extension.
 xdotool key --clearmodifiers ctrl+s
 dialog="$(wait_window '保存文件')"
-sleep 0.8
+activate "$dialog"
+sleep 0.8 # painted for the picture, not waited on
 import -window root "$out/save-dialog.png"
 echo "screenshot of the save dialog: $out/save-dialog.png"
 enter_path '保存文件' "$out/record"
@@ -75,29 +65,26 @@ cmp "$file" "$out/expected.bin" || {
 # The open dialog takes the name of a file that does not exist; loading it
 # then says so, and changes nothing.
 xdotool key --clearmodifiers ctrl+o
-wait_window '打开文件' >/dev/null
-sleep 0.5
+activate "$(wait_window '打开文件')"
 enter_path '打开文件' "$out/no such file.txt"
-wait_window '错误！' >/dev/null
-sleep 0.3
+activate "$(wait_window '错误！')"
+sleep 0.3 # painted for the picture, not waited on
 import -window root "$out/missing-file.png"
 xdotool key Return
 window_gone '错误！' || fail "the error message did not close"
-xdotool windowactivate --sync "$window"
+activate "$window"
 list="$(read_list)"
 [ "$list" = "$(printf '<发言名单>\nFrance\nChina')" ] || fail "a failed load changed the list: '$list'"
 [ ! -e "$out/no such file.txt" ] || fail "loading a missing file created it"
 
 # Change the list, then load the file back.
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 30 "XYZ"
 xdotool key --clearmodifiers ctrl+o
-wait_window '打开文件' >/dev/null
-sleep 0.5
+activate "$(wait_window '打开文件')"
 enter_path '打开文件' "$file"
-sleep 0.5
-xdotool windowactivate --sync "$window"
+activate "$window"
 list="$(read_list)"
 [ "$list" = "$(printf '<发言名单>\nFrance\nChina')" ] || fail "the list did not load back: '$list'"
 
@@ -105,46 +92,38 @@ list="$(read_list)"
 # window open.
 xdotool key --clearmodifiers ctrl+x
 question="$(wait_window 'Quorix')"
-sleep 0.5
+activate "$question"
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/closing-question.png"
 xdotool key Escape
 window_gone 'Quorix' || fail "Esc did not close the question"
-sleep 0.5
+# An end would come at once; the window taking the keyboard back shows the
+# program went on.
+activate "$window"
 kill -0 "$program_pid" 2>/dev/null || fail "Esc in the closing question ended the program"
 
 # The window manager's close, then Yes: the save dialog offers the file.
 rm -f "$file"
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers alt+F4
-wait_window 'Quorix' >/dev/null
-sleep 0.3
+activate "$(wait_window 'Quorix')"
 xdotool key y
-wait_window '保存文件' >/dev/null
-sleep 0.5
+activate "$(wait_window '保存文件')"
 xdotool key Return
 window_gone '保存文件' || fail "the save dialog on closing did not close"
 wait_file "$file" || fail "Yes on closing did not save $file"
-for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end after saving"; fi
+poll_until 30 ended "$program_pid" || fail "the program did not end after saving"
 wait "$program_pid" || fail "program exited with status $?"
 program_pid=
 cmp "$file" "$out/expected.bin" || fail "the file saved on closing differs"
 
 # Ends the program through the closing question, answering No.
 close_without_saving() {
-    xdotool windowactivate --sync "$window"
+    activate "$window"
     xdotool key --clearmodifiers ctrl+x
-    wait_window 'Quorix' >/dev/null
-    sleep 0.3
+    activate "$(wait_window 'Quorix')"
     xdotool key n
-    for _ in $(seq 100); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end"; fi
+    poll_until 30 ended "$program_pid" || fail "the program did not end"
     wait "$program_pid" || fail "program exited with status $?"
     program_pid=
 }
@@ -160,30 +139,27 @@ printf '"NOTES-TXT"\r\n""\r\n' >"$meetings/notes.txt"
 QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &
 program_pid=$!
 window="$(wait_window 'Quorix Quorix1\.20')"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 xdotool key --clearmodifiers ctrl+o
-wait_window '打开文件' >/dev/null
-sleep 0.5
+activate "$(wait_window '打开文件')"
 enter_path '打开文件' "$meetings/cut.txt"
-wait_window '警告！' >/dev/null
-sleep 0.5
+activate "$(wait_window '警告！')"
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/cut-file-warning.png"
 echo "screenshot of the warning for a file cut short: $out/cut-file-warning.png"
 xdotool key Return
 window_gone '警告！' || fail "the warning did not close"
-xdotool windowactivate --sync "$window"
+activate "$window"
 list="$(read_list)"
 [ "$list" = "a" ] || fail "the file cut short did not load what it holds: '$list'"
 
 xdotool key --clearmodifiers ctrl+o
-wait_window '打开文件' >/dev/null
-sleep 0.8
+activate "$(wait_window '打开文件')"
+sleep 0.8 # painted for the picture, not waited on
 import -window root "$out/open-dialog-after-load.png"
 echo "screenshot of the open dialog after a load: $out/open-dialog-after-load.png"
 enter_path '打开文件' "notes"
-sleep 0.5
-xdotool windowactivate --sync "$window"
+activate "$window"
 list="$(read_list)"
 [ "$list" = "NOTES-PLAIN" ] || fail "'notes' typed in the folder of the last file did not open that file: '$list'"
 close_without_saving
@@ -201,22 +177,18 @@ cp "$out/target.txt" "$out/target.expected"
 QT_QPA_PLATFORM=xcb bash -c 'ulimit -f 64 && exec "$0"' "$program" >>"$out/program.log" 2>&1 &
 program_pid=$!
 window="$(wait_window 'Quorix Quorix1\.20')"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 xdotool key --clearmodifiers ctrl+o
-wait_window '打开文件' >/dev/null
-sleep 0.5
+activate "$(wait_window '打开文件')"
 enter_path '打开文件' "$out/big.txt"
-sleep 1
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers ctrl+s
-wait_window '保存文件' >/dev/null
-sleep 0.5
+activate "$(wait_window '保存文件')"
 # The name box offers the file loaded; the new name replaces it.
 xdotool key --clearmodifiers ctrl+a
 enter_path '保存文件' "$out/target.txt"
-wait_window '错误！' >/dev/null
-sleep 0.5
+activate "$(wait_window '错误！')"
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/file-too-large.png"
 echo "screenshot of the failed save under a file-size limit: $out/file-too-large.png"
 kill -0 "$program_pid" 2>/dev/null || fail "the file-size limit ended the program"

@@ -26,10 +26,8 @@ start_virtual_display "${screen_width}x${screen_height}"
 
 start_quorix
 is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-for _ in $(seq 50); do is_maximised && break; sleep 0.1; done
-is_maximised || fail "main window is not maximised"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+poll_until 30 is_maximised || fail "main window is not maximised"
+activate "$window"
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
@@ -43,49 +41,41 @@ xdotool type --delay 80 "05"
 xdotool key Tab
 xdotool type --delay 80 "00"
 xdotool key --delay 100 Tab space
-display=""
-for _ in $(seq 30); do
-    display="$(visible_display)"
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "$display" ] || fail "开始 did not show the large display"
-sleep 0.5
+display="$(poll_until 30 first_window --onlyvisible --name '^ $')" || fail "开始 did not show the large display"
+# Shown, it takes its own size and place.
+own_size() { [ "$(geometry_of "$display")" = "716x92" ]; }
+poll_until 30 own_size || fail "the large display is $(geometry_of "$display") before full screen"
 own_geometry="$(geometry_of "$display")"
 own_place="$(place_of "$display")"
-[ "$own_geometry" = "716x92" ] || fail "the large display is $own_geometry before full screen"
 keyboard_is_with_main_window || fail "showing the display took the keyboard"
 
 double_click_display() {
     xdotool mousemove --window "$display" "$background_x" "$background_y"
-    sleep 0.2
+    poll_until 30 pointer_over "$display" || true
     xdotool click --repeat 2 --delay 60 1
 }
-wait_geometry() {
-    for _ in $(seq 50); do
-        [ "$(geometry_of "$display")" = "$1" ] && [ -z "${2:-}" -o "$(place_of "$display")" = "${2:-}" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+at_geometry() { [ "$(geometry_of "$display")" = "$1" ] && [ -z "${2:-}" -o "$(place_of "$display")" = "${2:-}" ]; }
+wait_geometry() { poll_until 30 at_geometry "$@"; }
+# The window manager's states follow the size a moment later (on a loaded
+# machine, after it): each is waited for.
+lacks_state() { ! has_state "$@"; }
 check_full_screen() {
     wait_geometry "${screen_width}x${screen_height}" "0,0" ||
         fail "$1: the display is $(geometry_of "$display") at $(place_of "$display"), not the whole screen"
-    has_state "$display" _NET_WM_STATE_FULLSCREEN || fail "$1: the display is not in the full-screen state"
-    has_state "$display" _NET_WM_STATE_ABOVE || fail "$1: the display is not above other windows"
+    poll_until 30 has_state "$display" _NET_WM_STATE_FULLSCREEN || fail "$1: the display is not in the full-screen state"
+    poll_until 30 has_state "$display" _NET_WM_STATE_ABOVE || fail "$1: the display is not above other windows"
     keyboard_is_with_main_window || fail "$1: the display took the keyboard from the main window"
 }
 check_own_size() {
     wait_geometry "$own_geometry" "$own_place" ||
         fail "$1: the display is $(geometry_of "$display") at $(place_of "$display"), not $own_geometry at $own_place"
-    has_state "$display" _NET_WM_STATE_FULLSCREEN && fail "$1: the display is still in the full-screen state"
-    has_state "$display" _NET_WM_STATE_ABOVE || fail "$1: the display is no longer above other windows"
-    return 0
+    poll_until 30 lacks_state "$display" _NET_WM_STATE_FULLSCREEN || fail "$1: the display is still in the full-screen state"
+    poll_until 30 has_state "$display" _NET_WM_STATE_ABOVE || fail "$1: the display is no longer above other windows"
 }
 
 double_click_display
 check_full_screen "double click"
-sleep 0.5
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/full-screen.png"
 echo "screenshot: $out/full-screen.png"
 
@@ -107,20 +97,21 @@ double_click_display
 check_full_screen "second double click"
 # Its menu offers the way back.
 xdotool mousemove 300 300 click 3
-sleep 0.8
+poll_until 30 menu_open || fail "a right click on the full display opened no menu"
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/full-screen-menu.png"
 echo "screenshot: $out/full-screen-menu.png"
 xdotool key Escape
-sleep 0.3
+poll_until 30 no_menu_open || fail "Esc did not close the display's menu"
 check_full_screen "menu closed"
 
 # A double click on the full display: back to its size and place, with no
 # drag from the release that ends it.
 xdotool mousemove 1800 100
-sleep 0.2
+poll_until 30 pointer_over "$display" || true
 xdotool click --repeat 2 --delay 60 1
 check_own_size "double click on the full display"
-sleep 0.3
+sleep 0.3 # painted for the picture, not waited on
 import -window root "$out/back-to-own-size.png"
 echo "screenshot: $out/back-to-own-size.png"
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
@@ -138,7 +129,6 @@ type_into() {
     local x y
     read -r x y <<<"$(timer_place "$1" "$2")"
     xdotool mousemove --window "$window" "$x" "$y" click 1
-    sleep 0.2
     xdotool key ctrl+a
     xdotool type --delay 80 "$3"
 }
@@ -146,28 +136,19 @@ click_timer() {
     local x y
     read -r x y <<<"$(timer_place "$1" "$2")"
     xdotool mousemove --window "$window" "$x" "$y" click 1
-    sleep 0.3
 }
 # 停止, then three seconds typed into the still fields, and 开始.
 click_timer $((240 + 486)) $((2880 + 186))
-for _ in $(seq 30); do [ -z "$(visible_display)" ] && break; sleep 0.1; done
-[ -z "$(visible_display)" ] || fail "停止 did not hide the display"
+poll_until 30 display_hidden || fail "停止 did not hide the display"
 type_into $((240 + 546)) $((720 + 366)) "00"
 type_into $((240 + 546)) $((1560 + 366)) "03"
 click_timer $((240 + 486)) $((2400 + 186))
-for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
-[ -n "$(visible_display)" ] || fail "开始 did not show the display again"
+poll_until 30 display_shown || fail "开始 did not show the display again"
 check_own_size "开始 again"
 double_click_display
 check_full_screen "before time up"
-box=""
-for _ in $(seq 80); do
-    box="$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no \"时间到！\" box while the display was full"
-sleep 0.5
+box="$(poll_until 60 first_window --onlyvisible --name '^警告！$')" || fail "no \"时间到！\" box while the display was full"
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/time-up-full-screen.png"
 echo "screenshot: $out/time-up-full-screen.png"
 stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
@@ -180,18 +161,16 @@ position_of() {
     echo -1
 }
 [ "$(position_of "$box")" -gt "$(position_of "$display")" ] || fail "the time-up box is under the full display"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
+try_activate "$box" || true
 xdotool key Return
-for _ in $(seq 50); do [ -z "$(visible_display)" ] && break; sleep 0.1; done
-[ -z "$(visible_display)" ] || fail "the display is still shown after time up"
+poll_until 30 display_hidden || fail "the display is still shown after time up"
 
 # Shown again, it fills the screen again.
 read -r show_x show_y <<<"$(timer_place $((360 + 966)) $((3360 + 186)))"
 xdotool mousemove --window "$window" "$show_x" "$show_y" click 1
-for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
-[ -n "$(visible_display)" ] || fail "以大标题显示时间 did not show the display"
+poll_until 30 display_shown || fail "以大标题显示时间 did not show the display"
 check_full_screen "shown again after time up"
-sleep 0.5
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/shown-again.png"
 echo "screenshot: $out/shown-again.png"
 xdotool key Escape

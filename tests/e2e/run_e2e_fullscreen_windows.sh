@@ -22,7 +22,7 @@ mkdir -p "$HOME"
 start_quorix
 is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
 poll_until 10 is_maximised || fail "main window is not maximised"
-xdotool windowactivate --sync "$window"
+activate "$window"
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
@@ -134,7 +134,7 @@ for way in "以大标题显示时间" "开始"; do
     xdotool windowminimize "$display"
     is_minimised() { has_state "$display" _NET_WM_STATE_HIDDEN; }
     poll_until 10 is_minimised || fail "$way: the display was not minimised"
-    xdotool windowactivate --sync "$window"
+    activate "$window"
     poll_until 5 active_is "$window" || fail "$way: the main window did not take the keyboard"
     if [ "$way" = "开始" ]; then
         click_timer $((240 + 486)) $((2400 + 186))
@@ -154,7 +154,7 @@ import -window root "$out/shown-after-minimise.png"
 # The closing question's 是 opens the save dialog above the full display.
 xdotool key F11
 poll_until 10 full_screen || fail "F11 did not fill the screen before closing"
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers ctrl+x
 question="$(wait_window 'Quorix')"
 poll_until 10 active_is "$question" || fail "the closing question does not have the keyboard"

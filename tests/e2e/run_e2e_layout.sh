@@ -26,19 +26,13 @@ trap 'stop_program; stop_virtual_display' EXIT
 start_program() {
     start_quorix
     wait_for_state maximised
-    xdotool windowactivate --sync "$window"
-    sleep 0.5
+    activate "$window"
 }
 
 maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
 
-wait_for_state() {
-    for _ in $(seq 50); do
-        if [ "$1" = maximised ]; then maximised && return 0; else maximised || return 0; fi
-        sleep 0.1
-    done
-    fail "window did not become $1"
-}
+in_state() { if [ "$1" = maximised ]; then maximised; else ! maximised; fi; }
+wait_for_state() { poll_until 30 in_state "$1" || fail "window did not become $1"; }
 
 # The client's place on the screen (ABS_X, ABS_Y, WIDTH, HEIGHT: the
 # program's window with its menu bar), the frame's extents and the outer
@@ -59,7 +53,6 @@ measure() {
 toggle_maximised() {
     measure
     xdotool mousemove $(( ABS_X + WIDTH / 2 )) $(( ABS_Y - frame_top / 2 )) click --repeat 2 --delay 80 1
-    sleep 0.8
 }
 
 shot() { import -window root "$out/$1.png"; }
@@ -78,6 +71,9 @@ right_column() {
     echo "190x${HEIGHT}+$(( ABS_X + outer_width - 2732 / 15 - 8 ))+${ABS_Y}"
 }
 roll_call_result() { count_colour "$1" "$orange" "$(right_column)"; }
+# A screenshot named $1 once it shows the roll call's result, or none.
+roll_call_shown() { shot "$1" && [ "$(roll_call_result "$1")" -gt 20 ]; }
+roll_call_hidden() { shot "$1" && [ "$(roll_call_result "$1")" -eq 0 ]; }
 
 # Whether a part of a screenshot shows anything but a plain background.
 region_varies() {
@@ -85,6 +81,9 @@ region_varies() {
     sd="$(convert "$out/$1.png" -crop "$2" +repage -colorspace gray -format '%[fx:standard_deviation]' info:)"
     awk -v sd="$sd" 'BEGIN { exit !(sd > 0.01) }'
 }
+same_pixels() { [ "$(compare -metric AE -crop "$3" "$out/$1.png" "$out/$2.png" null: 2>&1 || true)" = 0 ]; }
+# A screenshot named $1 once that part shows something.
+shows_something() { shot "$1" && region_varies "$1" "$2"; }
 
 orange='rgb(255,128,0)'    # the roll call's result
 highlight='rgb(48,140,198)' # the clock's date and time
@@ -98,9 +97,7 @@ start_program
 # exactly while the panel does.
 xdotool key --delay 60 $(printf 'Tab %.0s' $(seq 13)) space
 xdotool key --delay 60 $(printf 'Tab %.0s' $(seq 5)) space
-sleep 0.5
-shot maximised
-[ "$(roll_call_result maximised)" -gt 20 ] || fail "roll call panel not shown after start-up"
+poll_until 30 roll_call_shown maximised || fail "roll call panel not shown after start-up"
 
 # The clock stands in the bottom right corner, 200 twips inside the outer
 # width and 1000 twips above the outer height; the client area starts some
@@ -117,31 +114,22 @@ clock_in_corner maximised || fail "clock not in the corner of the maximised wind
 # Restored: every panel hides, and the window is at least the minimum.
 toggle_maximised
 wait_for_state normal
-sleep 0.5
-shot normal
-[ "$(roll_call_result normal)" -eq 0 ] || fail "roll call panel still shown in the normal window"
+poll_until 30 roll_call_hidden normal || fail "roll call panel still shown in the normal window"
 measure
 [ $(( outer_width * 15 )) -ge 8000 ] && [ $(( outer_height * 15 )) -ge 6800 ] ||
     fail "normal window below the minimum: ${outer_width}x${outer_height}"
 
 # Waits until the outer size has changed from what it was.
-wait_for_resize() {
-    local before="$1"
-    for _ in $(seq 50); do
-        measure
-        [ "${outer_width}x${outer_height}" != "$before" ] && break
-        sleep 0.1
-    done
-    sleep 0.5
-}
+resized_from() { measure && [ "${outer_width}x${outer_height}" != "$1" ]; }
+wait_for_resize() { poll_until 30 resized_from "$1" || true; }
 
 # Larger: the clock follows the corner, the panels stay hidden.
 measure
 xdotool windowsize "$window" 800 600
 wait_for_resize "${outer_width}x${outer_height}"
 [ "$outer_width" -gt 780 ] || fail "window did not grow: ${outer_width}x${outer_height}"
-shot larger
-clock_in_corner larger || fail "clock did not follow the corner"
+clock_moved_to_corner() { shot "$1" && clock_in_corner "$1"; }
+poll_until 30 clock_moved_to_corner larger || fail "clock did not follow the corner"
 [ "$(roll_call_result larger)" -eq 0 ] || fail "roll call panel shown in the normal window"
 
 # Made far too small, it stays at the minimum, laid out to fit.
@@ -151,43 +139,28 @@ wait_for_resize "${outer_width}x${outer_height}"
     fail "window shrank below the minimum: ${outer_width}x${outer_height}"
 [ $(( outer_width * 15 )) -lt 8200 ] && [ $(( outer_height * 15 )) -lt 7400 ] ||
     fail "window not at its minimum: ${outer_width}x${outer_height}"
-shot minimum
-clock_in_corner minimum || fail "clock not in the corner of the smallest window"
+poll_until 30 clock_moved_to_corner minimum || fail "clock not in the corner of the smallest window"
 
 # Maximised again: the roll call comes back with its result.
 toggle_maximised
 wait_for_state maximised
-sleep 0.5
-shot maximised-again
-[ "$(roll_call_result maximised-again)" -gt 20 ] || fail "roll call panel not shown again when maximised"
+poll_until 30 roll_call_shown maximised-again || fail "roll call panel not shown again when maximised"
 
 # The vote and the agenda panel share the place below the roll call panel
 # (6244 twips down the client area, which starts below the menu bar).
 measure
 panel_area="150x120+$(( ABS_X + outer_width - 2732 / 15 + 8 ))+$(( ABS_Y + 25 + 6244 / 15 ))"
 region_varies maximised-again "$panel_area" && fail "something already stands below the roll call panel"
-xdotool key alt+o
-sleep 0.3
-xdotool key v
-sleep 0.5
-shot vote
-region_varies vote "$panel_area" || fail "vote panel not shown"
-xdotool key alt+o
-sleep 0.3
-xdotool key s
-sleep 0.5
-shot agenda
-region_varies agenda "$panel_area" || fail "agenda panel not shown"
-[ "$(compare -metric AE -crop "$panel_area" "$out/vote.png" "$out/agenda.png" null: 2>&1 || true)" != 0 ] ||
-    fail "agenda panel looks like the vote panel"
+choose_from_menu alt+o v
+poll_until 30 shows_something vote "$panel_area" || fail "vote panel not shown"
+choose_from_menu alt+o s
+agenda_shown() { shows_something agenda "$panel_area" && ! same_pixels vote agenda "$panel_area"; }
+poll_until 30 agenda_shown || fail "agenda panel not shown"
+
 
 # "点名(&C)" hides the roll call panel.
-xdotool key alt+o
-sleep 0.3
-xdotool key c
-sleep 0.5
-shot roll-call-hidden
-[ "$(roll_call_result roll-call-hidden)" -eq 0 ] || fail "roll call panel not hidden by its command"
+choose_from_menu alt+o c
+poll_until 30 roll_call_hidden roll-call-hidden || fail "roll call panel not hidden by its command"
 stop_program
 stop_virtual_display
 
@@ -198,10 +171,8 @@ for screen in 1024x768 1920x1080; do
     start_program
     xdotool key --delay 60 $(printf 'Tab %.0s' $(seq 13)) space
     xdotool key --delay 60 $(printf 'Tab %.0s' $(seq 5)) space
-    sleep 0.5
-    shot "screen-$screen"
+    poll_until 30 roll_call_shown "screen-$screen" || fail "roll call panel not shown at $screen"
     clock_in_corner "screen-$screen" || fail "clock not in the corner at $screen"
-    [ "$(roll_call_result "screen-$screen")" -gt 20 ] || fail "roll call panel not shown at $screen"
     stop_program
     stop_virtual_display
 done

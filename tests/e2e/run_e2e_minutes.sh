@@ -22,33 +22,24 @@ cp "$data/record-gbk.txt" "$out/session.txt"
 QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
 program_pid=$!
 
-wait_file() {
-    for _ in $(seq 100); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+wait_file() { poll_until 60 has_bytes "$1"; }
 
 window="$(wait_window 'Quorix Quorix1\.20')"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 
 xdotool key --clearmodifiers ctrl+o
-wait_window '打开文件' >/dev/null
-sleep 0.5
+activate "$(wait_window '打开文件')"
 enter_path '打开文件' "$out/session.txt"
-sleep 0.5
 
 # 文件 → 导出PDF by the access keys: Alt+F, then E.
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers alt+f
-sleep 0.5
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/file-menu.png"
 echo "screenshot of the file menu: $out/file-menu.png"
 xdotool key e
-wait_window '导出PDF' >/dev/null
-sleep 0.8
+activate "$(wait_window '导出PDF')"
+sleep 0.8 # painted for the picture, not waited on
 import -window root "$out/export-dialog.png"
 echo "screenshot of the export dialog: $out/export-dialog.png"
 # It offers a name beside the record file, after it: session.pdf.
@@ -56,7 +47,9 @@ xdotool key Return
 window_gone '导出PDF' || fail "the export dialog did not close"
 pdf="$out/session.pdf"
 wait_file "$pdf" || fail "no PDF $pdf after exporting"
-sleep 0.5
+# Written to its end: Poppler reads it whole.
+pdf_whole() { pdfinfo "$1" >/dev/null; }
+poll_until 30 pdf_whole "$pdf" || fail "the PDF $pdf is not whole"
 text="$(pdftotext -raw -enc UTF-8 "$pdf" - | tr -s ' ')"
 for needle in "模拟联合国 会议记录" "主发言名单" "中国代表发言：代码页936" "03-05-2014 15:30:00" "第 1 页，共 1 页"; do
     grep -qF "$needle" <<<"$text" || fail "'$needle' not in the exported PDF: $text"
@@ -64,28 +57,23 @@ done
 pdftoppm -r 60 -png -f 1 -l 1 "$pdf" "$out/exported-page"
 
 # Ctrl+P: Qt's print preview with the same pages.
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers ctrl+p
 preview="$(wait_window '打印预览')"
-sleep 1.5
+activate "$preview"
+sleep 1.5 # painted for the picture, not waited on
 import -window root "$out/print-preview.png"
 echo "screenshot of the print preview: $out/print-preview.png"
-xdotool windowactivate --sync "$preview" 2>/dev/null || true
 xdotool key Escape
 window_gone '打印预览' || fail "Esc did not close the print preview"
 
 # The window goes on as before: the load changed the record, so closing
 # asks; No ends the program.
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers ctrl+x
-wait_window 'Quorix' >/dev/null
-sleep 0.3
+activate "$(wait_window 'Quorix')"
 xdotool key n
-for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then fail "the program did not end"; fi
+poll_until 30 ended "$program_pid" || fail "the program did not end"
 wait "$program_pid" || fail "program exited with status $?"
 program_pid=
 echo "e2e minutes: passed"

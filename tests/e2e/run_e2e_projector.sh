@@ -26,7 +26,7 @@ plug_projector
 start_quorix
 is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
 poll_until 10 is_maximised || fail "main window is not maximised"
-xdotool windowactivate --sync "$window"
+activate "$window"
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
@@ -112,7 +112,7 @@ menu_lists_two_screens() {
 show_display
 own_place="$(place_of "$display")"
 [ "$(geometry_of "$display")" = "716x92" ] || fail "the display is $(geometry_of "$display") at first"
-xdotool windowactivate --sync "$window"
+activate "$window"
 
 # Each way of filling the projector, in the steps a chair takes: d for a
 # double click, a number for the menu's item.

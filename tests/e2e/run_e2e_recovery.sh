@@ -44,34 +44,18 @@ start_instance() {
     QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    window="$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Quorix Quorix1\.20$' 2>/dev/null |
-        head -n 1)" || true
-    [ -n "$window" ] || fail "no window captioned 'Quorix Quorix1.20' for process $pid"
+    window="$(poll_until 60 first_window --all --onlyvisible --pid "$pid" --name '^Quorix Quorix1\.20$')" ||
+        fail "no window captioned 'Quorix Quorix1.20' for process $pid"
 }
 # A message box of the program: its title is the program's name alone.
-wait_box() {
-    timeout "${1:-20}" xdotool search --sync --onlyvisible --name '^Quorix$' 2>/dev/null | head -n 1
-}
+wait_box() { poll_until 60 first_window --onlyvisible --name '^Quorix$'; }
+# That nothing is asked cannot be waited for: three seconds give a
+# question the time to show.
 no_box() {
     sleep 3
-    ! xdotool search --onlyvisible --name '^Quorix$' >/dev/null 2>&1
+    no_window 'Quorix'
 }
-box_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name '^Quorix$' >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-ends_cleanly() {
-    local which="$1"
-    for _ in $(seq 150); do
-        kill -0 "$which" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$which" 2>/dev/null && fail "process $which did not end"
-    wait "$which" || fail "process $which ended with status $?"
-}
+box_gone() { window_gone 'Quorix'; }
 snapshots() { ls "$folder"/snapshot-*.json 2>/dev/null || true; }
 
 # Window-relative pixel places (15 twips a pixel), as in run_e2e.sh: the
@@ -88,9 +72,7 @@ places() {
 }
 read_record() {
     click_at "$record_x" "$record_y"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
+    copy_all
 }
 
 # The input box's text: click into it, select all and copy.
@@ -175,19 +157,15 @@ fi
 start_instance
 first_pid=$pid
 no_box || fail "the first start asked something"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 places
 click_at "$input_x" "$input_y"
 xdotool type --delay 30 "Entry kept through a crash"
 xdotool key Return
 sleep 0.3
 [ -z "$(snapshots)" ] || fail "a snapshot was written at once, not after the wait"
-for _ in $(seq 300); do
-    [ -n "$(snapshots)" ] && break
-    sleep 0.1
-done
-[ -n "$(snapshots)" ] || fail "no snapshot in $folder after the wait"
+has_snapshot() { [ -n "$(snapshots)" ]; }
+poll_until 60 has_snapshot || fail "no snapshot in $folder after the wait"
 grep -a -q 'Entry kept through a crash' "$folder"/snapshot-*.txt || fail "the snapshot does not hold the entry"
 ls -l "$folder" >"$out/folder-while-running.txt"
 
@@ -195,7 +173,7 @@ ls -l "$folder" >"$out/folder-while-running.txt"
 start_instance
 second_pid=$pid
 no_box || fail "a second instance offered the snapshot of one that still runs"
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers ctrl+x
 ends_cleanly "$second_pid"
 [ "$(snapshots | wc -l)" -eq 1 ] || fail "the second instance's end touched the first one's snapshot"
@@ -209,14 +187,13 @@ wait "$first_pid" 2>/dev/null || true
 start_instance
 box="$(wait_box)"
 [ -n "$box" ] || fail "the start after the crash offered nothing"
-sleep 0.5
+try_activate "$box" || true
+sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/offer.png"
 echo "screenshot of the offer: $out/offer.png"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key y
 box_gone || fail "the offer did not close on 是"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 places
 record="$(read_record)"
 printf '%s\n' "$record" >"$out/record.txt"
@@ -226,8 +203,9 @@ echo "screenshot after 是: $out/restored.png"
 
 # The restored record counts as unsaved: closing asks; 否 ends cleanly.
 xdotool key --clearmodifiers ctrl+x
-[ -n "$(wait_box)" ] || fail "closing the restored record did not ask to save"
-sleep 0.3
+question="$(wait_box)" || fail "closing the restored record did not ask to save"
+activate "$question"
+sleep 0.3 # painted for the picture, not waited on
 import -window root "$out/closing-question.png"
 xdotool key n
 ends_cleanly "$pid"
@@ -237,7 +215,7 @@ ends_cleanly "$pid"
 # 5. After the clean end, a start offers nothing.
 start_instance
 no_box || fail "the start after a clean end offered a snapshot"
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --clearmodifiers ctrl+x
 ends_cleanly "$pid"
 [ ! -e "$folder" ] || fail "a clean end left $(ls -A "$folder")"

@@ -69,17 +69,13 @@ is_on_screen() {
 }
 # Waits for the display to be back on the screen at its frame's place $1,$2;
 # the window manager animates the way back from the taskbar.
-back_at() {
+at_frame_place() {
     local x y
-    for _ in $(seq 40); do
-        if is_on_screen "$display"; then
-            read -r x y _ _ <<<"$(frame_of "$display")"
-            [ "$x" -eq "$1" ] && [ "$y" -eq "$2" ] && return 0
-        fi
-        sleep 0.1
-    done
-    return 1
+    is_on_screen "$display" || return 1
+    read -r x y _ _ <<<"$(frame_of "$display")"
+    [ "$x" -eq "$1" ] && [ "$y" -eq "$2" ]
 }
+back_at() { poll_until 30 at_frame_place "$1" "$2"; }
 # On the large display: a place on its background right of the seconds, and
 # one on the minutes label.
 background_x=690; background_y=46
@@ -93,10 +89,8 @@ start_virtual_display
 
 start_quorix
 is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-for _ in $(seq 50); do is_maximised && break; sleep 0.1; done
-is_maximised || fail "main window is not maximised"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+poll_until 30 is_maximised || fail "main window is not maximised"
+activate "$window"
 
 [ -z "$(visible_display)" ] || fail "large display visible before the countdown starts"
 
@@ -108,13 +102,7 @@ sleep 0.3
 [ -z "$(visible_display)" ] || fail "typing into the fields showed the large display"
 xdotool key --delay 100 Tab space
 
-display=""
-for _ in $(seq 30); do
-    display="$(visible_display)"
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "$display" ] || fail "开始 did not show the large display"
+display="$(poll_until 30 first_window --onlyvisible --name '^ $')" || fail "开始 did not show the large display"
 crop() { import -window "$display" -crop "$2" +repage "$1" 2>/dev/null; }
 crop "$out/seconds-0.png" "$seconds_crop" || fail "no picture of the large display"
 cp "$out/seconds-0.png" "$out/seconds-state-1.png"
@@ -137,8 +125,7 @@ geometry="$(xdotool getwindowgeometry "$display" | sed -n 's/.*Geometry: //p')"
 xprop -id "$display" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "large display is not always on top"
 
 # Working in the main window leaves the display above it.
-xdotool windowactivate --sync "$window"
-sleep 0.3
+activate "$window"
 stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
 position_of() {
     local i=0 id
@@ -151,24 +138,30 @@ position_of() {
 [ "$(position_of "$display")" -gt "$(position_of "$window")" ] || fail "large display is below the main window"
 
 # The chair minimises the main window; time up must bring it back.
-xdotool windowminimize --sync "$window" || true
-sleep 0.2
+xdotool windowminimize "$window" || true
+is_minimised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+poll_until 10 is_minimised || true
 
-box=""
-for i in $(seq 60); do
-    box="$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$box" ] && sleep 0.3
-    crop "$out/seconds-$i.png" "$seconds_crop" || fail "no picture of the large display"
-    sum="$(pixels "$out/seconds-$i.png")"
+# Each look at the display counts the seconds it has shown so far.
+looks=0
+look_at_seconds() {
+    looks=$((looks + 1))
+    crop "$out/seconds-$looks.png" "$seconds_crop" || fail "no picture of the large display"
+    sum="$(pixels "$out/seconds-$looks.png")"
     if [ "$sum" != "$previous" ]; then
         states=$((states + 1))
-        cp "$out/seconds-$i.png" "$out/seconds-state-$states.png"
+        cp "$out/seconds-$looks.png" "$out/seconds-state-$states.png"
         previous="$sum"
     fi
-    [ -n "$box" ] && break
-    sleep 0.2
-done
-[ -n "$box" ] || fail "no \"时间到！\" message box (title 警告！) within 12 seconds"
+}
+time_up_seen() {
+    look_at_seconds
+    box="$(first_window --onlyvisible --name '^警告！$')"
+}
+poll_until 60 time_up_seen || fail "no \"时间到！\" message box (title 警告！)"
+# The last second drawn: the seconds read 00, as the minutes do.
+seconds_read_00() { look_at_seconds && [ "$(pixels "$out/minutes-00.png")" = "$previous" ]; }
+poll_until 10 seconds_read_00 || true
 import -window root "$out/time-up.png"
 echo "screenshot: $out/time-up.png"
 
@@ -182,35 +175,28 @@ echo "screenshot: $out/time-up.png"
 stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
 [ "$(position_of "$box")" -gt "$(position_of "$display")" ] || fail "the time-up box is under the large display"
 
-xdotool windowactivate --sync "$box" 2>/dev/null || true
+try_activate "$box" || true
 xdotool key Return
-for _ in $(seq 50); do
-    [ -z "$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null || true)" ] && break
-    sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null || true)" ] || fail "the time-up box did not close"
+window_gone '警告！' || fail "the time-up box did not close"
 
-for _ in $(seq 50); do
-    [ -z "$(visible_display)" ] && is_maximised && ! xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN &&
-        break
-    sleep 0.1
-done
-[ -z "$(visible_display)" ] || fail "the large display is still shown after time up"
+main_window_back() { display_hidden && is_maximised && ! is_minimised; }
+poll_until 30 main_window_back || true
+display_hidden || fail "the large display is still shown after time up"
 xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "main window did not come back"
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && fail "main window is still minimised"
 is_maximised || fail "main window is not maximised after time up"
 # The window manager animates the way back from the taskbar.
-sleep 1
+sleep 1 # painted for the picture, not waited on
 import -window root "$out/after-time-up.png"
 echo "screenshot: $out/after-time-up.png"
 
 # "以大标题显示时间" shows the display while the countdown is stopped.
 show_button_place
 xdotool mousemove --window "$window" "$show_button_x" "$show_button_y" click 1
-for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
-display="$(visible_display)"
-[ -n "$display" ] || fail "以大标题显示时间 did not show the large display"
-sleep 0.3
+display="$(poll_until 30 first_window --onlyvisible --name '^ $')" || fail "以大标题显示时间 did not show the large display"
+# Shown at its own size, where the drag below starts on its background.
+own_size() { [ "$(xdotool getwindowgeometry "$display" | sed -n 's/.*Geometry: //p')" = "${display_width}x${display_height}" ]; }
+poll_until 30 own_size || fail "the large display is not ${display_width}x${display_height}"
 
 # A drag on its background moves it once, on release, by the drag's distance.
 place() { xdotool getwindowgeometry "$display" | sed -n 's/.*Position: \([0-9-]*\),\([0-9-]*\).*/\1 \2/p'; }
@@ -220,7 +206,8 @@ sleep 0.2
 xdotool mousemove_relative -- -150 80
 sleep 0.2
 xdotool mouseup 1
-sleep 0.5
+moved_from() { local x y; read -r x y <<<"$(place)"; [ "$x" -ne "$1" ] || [ "$y" -ne "$2" ]; }
+poll_until 30 moved_from "$x0" "$y0" || true
 read -r x1 y1 <<<"$(place)"
 [ "$((x1 - x0))" -eq -150 ] && [ "$((y1 - y0))" -eq 80 ] ||
     fail "a drag of (-150, 80) moved the display by ($((x1 - x0)), $((y1 - y0)))"
@@ -231,7 +218,7 @@ sleep 0.2
 xdotool mousemove_relative -- 120 40
 sleep 0.2
 xdotool mouseup 1
-sleep 0.5
+sleep 0.5 # a move would come now; that none comes cannot be waited for
 read -r x2 y2 <<<"$(place)"
 [ "$x2" -eq "$x1" ] && [ "$y2" -eq "$y1" ] || fail "a drag from the minutes label moved the display"
 import -window root "$out/display-dragged.png"
@@ -240,9 +227,8 @@ echo "screenshot: $out/display-dragged.png"
 # Minimised (the window manager draws a minimise button on it, and a taskbar
 # or a shortcut can do it too): "以大标题显示时间" brings it back where it was.
 read -r px py _ _ <<<"$(frame_of "$display")"
-xdotool windowminimize --sync "$display" || true
-for _ in $(seq 30); do is_iconic "$display" && break; sleep 0.1; done
-is_iconic "$display" || fail "the large display did not minimise"
+xdotool windowminimize "$display" || true
+poll_until 30 is_iconic "$display" || fail "the large display did not minimise"
 xdotool mousemove --window "$window" "$show_button_x" "$show_button_y" click 1
 if ! back_at "$px" "$py"; then
     is_on_screen "$display" || fail "以大标题显示时间 left the minimised large display minimised"
@@ -251,9 +237,8 @@ fi
 echo "minimised, then 以大标题显示时间: the display is back at $px,$py"
 
 # Minimised again, then a three-second countdown started with "开始".
-xdotool windowminimize --sync "$display" || true
-for _ in $(seq 30); do is_iconic "$display" && break; sleep 0.1; done
-is_iconic "$display" || fail "the large display did not minimise a second time"
+xdotool windowminimize "$display" || true
+poll_until 30 is_iconic "$display" || fail "the large display did not minimise a second time"
 start_button_place
 xdotool mousemove --window "$window" "$seconds_field_x" "$seconds_field_y" click 1
 xdotool key ctrl+a
@@ -268,41 +253,30 @@ import -window root "$out/display-back.png"
 echo "screenshot: $out/display-back.png"
 
 # While "时间到！" is open the wall clock goes on.
-box=""
-for _ in $(seq 60); do
-    box="$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$box" ] && break
-    sleep 0.2
-done
-[ -n "$box" ] || fail "no second \"时间到！\" message box"
-sleep 0.3
+box="$(poll_until 60 first_window --onlyvisible --name '^警告！$')" || fail "no second \"时间到！\" message box"
+sleep 0.3 # painted for the picture, not waited on
 clock_crop "$out/clock-box-open.png"
 import -window root "$out/time-up-clock.png"
 echo "screenshot: $out/time-up-clock.png"
-sleep 2.2
-clock_crop "$out/clock-box-open-later.png"
-[ "$(pixels "$out/clock-box-open.png")" != "$(pixels "$out/clock-box-open-later.png")" ] ||
-    fail "the wall clock stood still while 时间到！ was open"
+clock_went_on() {
+    clock_crop "$out/clock-box-open-later.png" &&
+        [ "$(pixels "$out/clock-box-open.png")" != "$(pixels "$out/clock-box-open-later.png")" ]
+}
+poll_until 30 clock_went_on || fail "the wall clock stood still while 时间到！ was open"
 echo "the wall clock went on while 时间到！ was open"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
+try_activate "$box" || true
 xdotool key Return
-for _ in $(seq 50); do
-    [ -z "$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null || true)" ] && break
-    sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --name '^警告！$' 2>/dev/null || true)" ] || fail "the second time-up box did not close"
+window_gone '警告！' || fail "the second time-up box did not close"
 
 # Shown again to be closed.
 xdotool mousemove --window "$window" "$show_button_x" "$show_button_y" click 1
-for _ in $(seq 30); do [ -n "$(visible_display)" ] && break; sleep 0.1; done
-display="$(visible_display)"
-[ -n "$display" ] || fail "以大标题显示时间 did not show the large display again"
+display="$(poll_until 30 first_window --onlyvisible --name '^ $')" ||
+    fail "以大标题显示时间 did not show the large display again"
 
 # Its close box (the window manager's close) ends it; the program goes on.
-xdotool windowactivate --sync "$display" 2>/dev/null || true
+try_activate "$display" || true
 xdotool key alt+F4
-for _ in $(seq 30); do [ -z "$(visible_display)" ] && break; sleep 0.1; done
-[ -z "$(visible_display)" ] || fail "the display did not close"
+poll_until 30 display_hidden || fail "the display did not close"
 kill -0 "$program_pid" 2>/dev/null || fail "closing the display ended the program"
 
 kill "$program_pid"

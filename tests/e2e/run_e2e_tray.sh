@@ -31,15 +31,8 @@ cleanup() {
 trap cleanup EXIT
 start_virtual_display
 
-# Waits up to about five seconds for a condition (a command) to hold.
-wait_for() {
-    local _
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Waits for a condition (a command) to hold.
+wait_for() { poll_until 30 "$@"; }
 
 map_state() { xwininfo -id "$window" | sed -n 's/^ *Map State: //p'; }
 is_viewable() { [ "$(map_state)" = IsViewable ]; }
@@ -130,9 +123,9 @@ wait_for is_maximised || fail "window is not maximised after coming back"
 
 # With the About box open, whose dialog would block the icon, the window
 # stays minimised with its box, and both come back together.
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key F1
-about="$(timeout 10 xdotool search --sync --onlyvisible --name '^关于$' | head -n 1)" || fail "F1 showed no About box"
+about="$(poll_until 60 first_window --onlyvisible --name '^关于$')" || fail "F1 showed no About box"
 xdotool windowminimize "$window"
 wait_for is_iconic || fail "with a dialog open: the window was not minimised"
 sleep 0.5
@@ -140,9 +133,9 @@ is_iconic || fail "with a dialog open: the window was hidden"
 no_docked_icon || fail "with a dialog open: an icon went to the notification area"
 xdotool windowactivate "$window"
 wait_for is_viewable || fail "with a dialog open: the minimised window did not come back"
-xdotool windowactivate --sync "$about"
+activate "$about"
 xdotool key Return
-wait_for bash -c "! xdotool search --onlyvisible --name '^关于\$' >/dev/null" || fail "the About box did not close"
+window_gone '关于' || fail "the About box did not close"
 echo "dialog open: the window stayed minimised and came back with it"
 wait_for is_maximised || fail "window is not maximised after coming back with its dialog"
 
@@ -155,7 +148,7 @@ read -r icon_x icon_y <<<"$(icon_centre)"
 
 # Resting on the icon shows its tip.
 xdotool mousemove "$icon_x" "$icon_y"
-sleep 1.5
+sleep 1.5 # painted for the picture, not waited on
 import -window root "$out/tray-tip.png"
 echo "screenshot: $out/tray-tip.png"
 
@@ -168,7 +161,7 @@ docked_icon >/dev/null || fail "a single click on the icon removed it"
 # A right click opens the icon's menu; Escape closes it and changes nothing.
 xdotool mousemove "$icon_x" "$icon_y" click 3
 wait_for menu_open || fail "a right click on the icon opened no menu"
-sleep 0.3
+sleep 0.3 # painted for the picture, not waited on
 import -window root "$out/tray-menu.png"
 echo "screenshot: $out/tray-menu.png"
 xdotool key Escape
@@ -185,7 +178,7 @@ import -window root "$out/tray-restored.png"
 echo "screenshot: $out/tray-restored.png"
 
 # From a window that is not maximised, "显示主窗口" brings it back maximised.
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool mousemove "$title_bar_x" "$title_bar_y" click --repeat 2 --delay 80 1
 wait_for is_not_maximised || fail "the title bar's double click did not take the window out of maximised"
 minimise_to_tray "second minimise"
@@ -199,7 +192,7 @@ expect_back_maximised "显示主窗口"
 # window back maximised, and the icon stays. The focus is still in the
 # speakers list, where it starts: Tab Tab reaches the minutes, Tab the
 # seconds and Tab "开始".
-xdotool windowactivate --sync "$window"
+activate "$window"
 xdotool key --delay 100 Tab Tab
 xdotool type --delay 80 "00"
 xdotool key Tab
@@ -208,8 +201,8 @@ xdotool key --delay 100 Tab space
 large_display() { xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 | grep .; }
 wait_for large_display >/dev/null || fail "开始 showed no large display"
 minimise_to_tray "minimised with the countdown running"
-warning="$(timeout 15 xdotool search --sync --onlyvisible --name '^警告！$' | head -n 1)" || fail "no time-up message while in the tray"
-xdotool windowactivate --sync "$warning"
+warning="$(poll_until 60 first_window --onlyvisible --name '^警告！$')" || fail "no time-up message while in the tray"
+activate "$warning"
 xdotool key Return
 expect_shown_with_icon() {
     wait_for is_viewable || fail "$1: the window did not come back"
@@ -230,9 +223,9 @@ xdotool mousemove --window "$window" $(( (width * 15 - 2732 + 1326) / 15 )) $(( 
 wait_for large_display >/dev/null || fail "以大标题显示时间 showed no large display"
 display="$(large_display)"
 minimise_to_tray "minimised with the large display shown"
-xdotool windowactivate --sync "$display"
+activate "$display"
 xdotool key alt+F4
-wait_for bash -c "! xdotool search --onlyvisible --name '^ \$' >/dev/null" || fail "Alt+F4 did not close the large display"
+wait_for display_hidden || fail "Alt+F4 did not close the large display"
 sleep 1
 alive "the large display closed while the window was in the tray"
 is_unmapped || fail "closing the large display brought the window back"
@@ -250,17 +243,15 @@ wait_for is_maximised || fail "the window came back from a lost notification are
 # A new notification area takes the icon again; "退出程序" in its menu ends
 # the program, as closing the window does.
 start_trayer
+# The program hears of the new notification area by a message of its own,
+# which shows nowhere to be waited on: half a second for it.
 sleep 0.5
 minimise_to_tray "fourth minimise"
 read -r icon_x icon_y <<<"$(icon_centre)"
 xdotool mousemove "$icon_x" "$icon_y" click 3
 wait_for menu_open || fail "a right click on the icon opened no menu"
 xdotool key Up Return
-for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$program_pid" 2>/dev/null; then fail "退出程序 in the icon's menu did not end the program"; fi
+wait_for ended "$program_pid" || fail "退出程序 in the icon's menu did not end the program"
 wait "$program_pid" || fail "program exited with status $?"
 program_pid=
 wait_for no_docked_icon || fail "the icon stayed after the program ended"

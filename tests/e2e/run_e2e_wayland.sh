@@ -22,6 +22,8 @@ mkdir -p "$out"
 export XDG_DATA_HOME="$out/data"
 rm -rf "$XDG_DATA_HOME"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The waits and window helpers (its failure and skip are this test's own).
+source "$here/e2e_common.sh"
 
 skip() {
     echo "SKIP: $*"
@@ -80,26 +82,24 @@ weston)
     weston --backend=headless-backend.so --xwayland --socket="$socket" --width=1366 --height=768 \
         --idle-time=0 --log="$runtime/compositor.log" >/dev/null 2>&1 &
     compositor_pid=$!
-    for _ in $(seq 100); do
+    weston_named_display() {
         x_display="$(grep -o 'xserver listening on display :[0-9]*' "$runtime/compositor.log" 2>/dev/null |
             grep -o ':[0-9]*' || true)"
-        [ -n "$x_display" ] && break
-        kill -0 "$compositor_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+        [ -n "$x_display" ] || ended "$compositor_pid"
+    }
+    poll_until 60 weston_named_display || true
     ;;
 mutter)
     mutter --wayland --headless --virtual-monitor 1366x768 --wayland-display="$socket" \
         >"$runtime/compositor.log" 2>&1 &
     compositor_pid=$!
-    for _ in $(seq 100); do
+    mutter_named_display() {
         x_display="$(grep -o 'Using public X11 display :[0-9]*' "$runtime/compositor.log" 2>/dev/null |
             grep -o ':[0-9]*' || true)"
         auth="$(ls "$runtime"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1 || true)"
-        [ -n "$x_display" ] && [ -n "$auth" ] && break
-        kill -0 "$compositor_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+        { [ -n "$x_display" ] && [ -n "$auth" ]; } || ended "$compositor_pid"
+    }
+    poll_until 60 mutter_named_display || true
     # Mutter's XWayland lets in only the clients that hold its cookie, as a
     # GNOME session's programs do.
     export XAUTHORITY="${auth:-}"
@@ -111,10 +111,8 @@ if [ -z "$x_display" ]; then
     skip "$compositor's headless backend with XWayland did not start here"
 fi
 # XWayland may take a moment after its display is named.
-for _ in $(seq 50); do
-    DISPLAY="$x_display" xprop -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
+x_answers() { DISPLAY="$x_display" xprop -root >/dev/null; }
+poll_until 30 x_answers || true
 echo "$compositor on Wayland socket $socket, XWayland on $x_display"
 
 # The session a GNOME or KDE desktop on Wayland gives its programs.
@@ -124,9 +122,8 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >>"$out/program.log" 2>&1 &
 program_pid=$!
 
 # Found by an X client on XWayland's display: the window is an X window.
-window="$(timeout 30 xdotool search --sync --name '^Quorix Quorix1\.20$' | head -n 1)" ||
+window="$(poll_until 60 first_window --name '^Quorix Quorix1\.20$')" ||
     fail "no X window captioned 'Quorix Quorix1.20' on $x_display"
-[ -n "$window" ] || fail "no X window captioned 'Quorix Quorix1.20' on $x_display"
 grep -q 'libqxcb\.so' "/proc/$program_pid/maps" || fail "Qt's xcb platform is not loaded"
 if grep -q 'libqwayland' "/proc/$program_pid/maps"; then
     fail "Qt's Wayland platform is loaded"
@@ -134,16 +131,11 @@ fi
 echo "runs on X11: window $window on $x_display, libqxcb loaded, no Wayland platform"
 
 atspi() { timeout 60 /usr/bin/python3 "$here/atspi_quorix.py" "$@"; }
-visible_display() { xdotool search --onlyvisible --name '^ $' 2>/dev/null | head -n 1 || true; }
 
+# The program on the accessibility bus, then the button pressed there.
+poll_until 60 atspi present || fail "Quorix is not on the accessibility bus"
 atspi press 以大标题显示时间 || fail "could not press 以大标题显示时间 through the accessibility bus"
-display=""
-for _ in $(seq 50); do
-    display="$(visible_display)"
-    [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "$display" ] || fail "以大标题显示时间 showed no large display"
+display="$(poll_until 30 first_window --onlyvisible --name '^ $')" || fail "以大标题显示时间 showed no large display"
 import -window "$window" "$out/main-window.png" 2>/dev/null || true
 import -window "$display" "$out/large-display.png" 2>/dev/null || true
 
@@ -170,11 +162,12 @@ x11)
     DISPLAY="$runtime/no-x-server:0" "$program" >>"$out/program.log" 2>&1 &
     fallback_pid=$!
     on_wayland=""
-    for _ in $(seq 100); do
-        grep -q 'libqwayland' "/proc/$fallback_pid/maps" 2>/dev/null && { on_wayland=yes; break; }
-        kill -0 "$fallback_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wayland_loaded_or_ended() {
+        grep -c 'libqwayland' "/proc/$fallback_pid/maps" >/dev/null && on_wayland=yes && return 0
+        ended "$fallback_pid"
+    }
+    poll_until 60 wayland_loaded_or_ended || true
+    # That it keeps running cannot be waited for: a second to end in.
     sleep 1
     kill -0 "$fallback_pid" 2>/dev/null || fail "without an X server the program did not keep running"
     kill "$fallback_pid"
@@ -185,9 +178,10 @@ above)
     supported="$(xprop -root _NET_SUPPORTED 2>/dev/null || true)"
     xmessage -geometry 900x400+100+100 "另一个窗口" >/dev/null 2>&1 &
     other_pid=$!
-    other="$(timeout 10 xdotool search --sync --onlyvisible --name '^xmessage$' | head -n 1)" ||
-        fail "the other window did not show"
-    sleep 1
+    other="$(poll_until 60 first_window --onlyvisible --name '^xmessage$')" || fail "the other window did not show"
+    # Framed by the window manager: its frame, not itself, is a child of the root.
+    framed() { [ "$(frame_of "$1")" != "$(printf '0x%x' "$1")" ]; }
+    poll_until 30 framed "$other" || fail "the other window got no frame"
     display_frame="$(frame_of "$display")"
     other_frame="$(frame_of "$other")"
     display_place="$(place_in_stack "$display_frame")"

@@ -8,6 +8,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
 require_windows_build
+# The waits of the end-to-end tests.
+source "$here/../e2e/e2e_common.sh"
 setup="$(ls "$QUORIX_WINDOWS_BUILD"/quorix-*-setup.exe 2>/dev/null | head -n 1)"
 [ -f "$setup" ] || { echo "quorix: no installer in $QUORIX_WINDOWS_BUILD: run tools/windows/build.sh" >&2; exit 1; }
 dist="$QUORIX_WINDOWS_BUILD/dist"
@@ -41,10 +43,8 @@ echo "installed: $(echo "$actual" | wc -l) files in $installed, Start menu entry
 # The uninstaller runs from a copy of itself in the temporary folder, so
 # the folder may still be going when the first process returns.
 wine "$installed/uninstall.exe" /S
-for _ in $(seq 300); do
-    [ -e "$installed" ] || break
-    sleep 0.1
-done
+gone() { [ ! -e "$1" ]; }
+poll_until 60 gone "$installed" || true
 [ ! -e "$installed" ] || fail "$installed is still there after the uninstall: $(find "$installed")"
 [ ! -e "$start_menu/Quorix.lnk" ] || fail "the Start menu entry is still there after the uninstall"
 if wine reg query "$key" >/dev/null 2>&1; then

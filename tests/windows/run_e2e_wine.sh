@@ -13,6 +13,8 @@ linux_program="$1"
 out="$2"
 rm -rf "$out"
 mkdir -p "$out"
+# The waits and window helpers of the Linux end-to-end tests.
+source "$here/../e2e/e2e_common.sh"
 windows_program="$QUORIX_WINDOWS_BUILD/dist/quorix.exe"
 [ -f "$windows_program" ] || { echo "quorix: $windows_program is missing: run tools/windows/build.sh" >&2; exit 1; }
 # A Wine prefix of its own: Wine puts every program of a prefix on the X
@@ -34,20 +36,6 @@ clip_pid=""
 trap 'kill $program_pid $clip_pid 2>/dev/null || true; wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
 
-wait_window() {
-    local id
-    id="$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)" || true
-    [ -n "$id" ] || fail "no window captioned '$1'"
-    echo "$id"
-}
-wait_file() {
-    for _ in $(seq 200); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # One run of a build: $1 the name, $2 the path to type into the save dialog,
 # $3 the file that must appear; the rest start the program.
 save_record() {
@@ -57,9 +45,9 @@ save_record() {
     program_pid=$!
     local window
     window="$(wait_window 'Quorix Quorix1\.20')"
-    xdotool windowactivate --sync "$window"
-    sleep 1
+    activate "$window"
     if [ "$name" = windows ]; then
+        sleep 1 # painted for the picture, not waited on
         import -window root "$out/windows-main-window.png"
         echo "screenshot of the Windows build's main window: $out/windows-main-window.png"
     fi
@@ -69,14 +57,12 @@ save_record() {
     xdotool key shift+Return
     printf '中国代表😀' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
     clip_pid=$!
-    sleep 0.5
+    poll_until 30 clipboard_holds '中国代表😀' || fail "$name: the clipboard did not take the text"
+    # The paste is done by the time the program takes the next key; xclip
+    # serves the clipboard until the record is saved.
     xdotool key --clearmodifiers ctrl+v
-    sleep 0.5
-    kill "$clip_pid" 2>/dev/null || true
-    clip_pid=""
     xdotool key --clearmodifiers ctrl+s
-    wait_window '保存文件' >/dev/null
-    sleep 1
+    activate "$(wait_window '保存文件')"
     if [ "$name" = windows ]; then
         import -window root "$out/windows-save-dialog.png"
         echo "screenshot of the Windows build's save dialog: $out/windows-save-dialog.png"
@@ -84,16 +70,14 @@ save_record() {
     xdotool type --delay 30 "$typed"
     sleep 0.3
     xdotool key Return
-    wait_file "$file" || fail "$name: no file $file after saving"
-    sleep 0.5
+    poll_until 60 has_bytes "$file" || fail "$name: no file $file after saving"
+    window_gone '保存文件' || fail "$name: the save dialog did not close"
+    kill "$clip_pid" 2>/dev/null || true
+    clip_pid=""
     # Saved, the program closes without a question.
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    try_activate "$window" || true
     xdotool key --clearmodifiers alt+F4
-    for _ in $(seq 100); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill "$program_pid" 2>/dev/null && fail "$name: the program did not end after alt+F4"
+    poll_until 60 ended "$program_pid" || { kill "$program_pid"; fail "$name: the program did not end after alt+F4"; }
     program_pid=""
 }
 
