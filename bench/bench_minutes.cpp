@@ -12,8 +12,8 @@
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
-#include "forms/TextBox.h"
 #include "record/RecordFile.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "Form1Fixture.h"
 
 #include "forms/Form2.h"
-#include "forms/PlusMinus.h"
+#include "widgets/PlusMinus.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Which starts open the window and which work on the command line: the
 // toolkit's own arguments never take the window away.
 
-#include "forms/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <QByteArrayList>
 #include <QTest>

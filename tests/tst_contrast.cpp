@@ -5,10 +5,10 @@
 
 #include "Form1Fixture.h"
 
-#include "forms/Contrast.h"
 #include "forms/Form2.h"
-#include "forms/PlusMinus.h"
-#include "forms/ReadableColours.h"
+#include "look/Contrast.h"
+#include "widgets/PlusMinus.h"
+#include "widgets/ReadableColours.h"
 
 #include <QApplication>
 #include <QComboBox>

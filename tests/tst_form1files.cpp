@@ -6,10 +6,10 @@
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
-#include "forms/TextBox.h"
 #include "platform/FileProblems.h"
 #include "platform/QtFileDialogs.h"
 #include "record/RecordFile.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "PopplerTools.h"
 
 #include "forms/Form1.h"
-#include "forms/TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QDir>

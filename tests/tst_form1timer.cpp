@@ -3,11 +3,11 @@
 
 #include "Form1Fixture.h"
 
-#include "forms/Fonts.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
-#include "forms/TextBox.h"
-#include "forms/Twips.h"
+#include "layout/Twips.h"
+#include "look/Fonts.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "Form1Fixture.h"
 #include "OnlyFonts.h"
 
-#include "forms/Fonts.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
+#include "look/Fonts.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -5,8 +5,8 @@
 #include "PopplerTools.h"
 #include "FileBytes.h"
 
-#include "forms/Minutes.h"
-#include "forms/MinutesExport.h"
+#include "minutes/Minutes.h"
+#include "minutes/MinutesExport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 #include "forms/Form1.h"
 
-#include "forms/Accessibility.h"
-#include "forms/EnterPressesButtons.h"
-#include "forms/Fonts.h"
-#include "forms/Frame.h"
-#include "forms/LabelFit.h"
-#include "forms/PlusMinus.h"
-#include "forms/ProgramPictures.h"
-#include "forms/ReadableColours.h"
-#include "forms/TextBox.h"
-#include "forms/Twips.h"
+#include "layout/Twips.h"
+#include "look/Fonts.h"
+#include "widgets/Accessibility.h"
+#include "widgets/EnterPressesButtons.h"
+#include "widgets/Frame.h"
+#include "widgets/LabelFit.h"
+#include "widgets/PlusMinus.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/ReadableColours.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QCloseEvent>

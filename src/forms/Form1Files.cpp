@@ -3,9 +3,9 @@
 
 #include "forms/Form1.h"
 
-#include "forms/TextBox.h"
 #include "platform/FileProblems.h"
 #include "record/RecordFile.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,10 +3,10 @@
 
 #include "forms/Form1.h"
 
-#include "forms/Minutes.h"
-#include "forms/MinutesExport.h"
-#include "forms/TextBox.h"
+#include "minutes/Minutes.h"
+#include "minutes/MinutesExport.h"
 #include "platform/FileDialogs.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QDir>

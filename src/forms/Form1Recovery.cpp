@@ -7,9 +7,9 @@
 
 #include "common/Clock.h"
 #include "common/Numbers.h"
-#include "forms/TextBox.h"
 #include "platform/SnapshotPlace.h"
-#include "record/Snapshot.h"
+#include "recovery/Snapshot.h"
+#include "widgets/TextBox.h"
 
 #include <QDir>
 #include <QEvent>

@@ -5,8 +5,8 @@
 #include "common/Clock.h"
 #include "common/Numbers.h"
 #include "forms/Form2.h"
-#include "forms/TextBox.h"
 #include "timer/Countdown.h"
+#include "widgets/TextBox.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,14 +1,14 @@
 #include "forms/Form2.h"
 
 #include "common/Numbers.h"
-#include "forms/Accessibility.h"
-#include "forms/EnterPressesButtons.h"
 #include "forms/DisplayFullScreen.h"
-#include "forms/Fonts.h"
-#include "forms/LabelFit.h"
-#include "forms/ProgramPictures.h"
-#include "forms/ReadableColours.h"
-#include "forms/Twips.h"
+#include "layout/Twips.h"
+#include "look/Fonts.h"
+#include "widgets/Accessibility.h"
+#include "widgets/EnterPressesButtons.h"
+#include "widgets/LabelFit.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/ReadableColours.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/Contrast.h"
+#include "look/Contrast.h"
 
 #include <QColor>
 #include <QList>

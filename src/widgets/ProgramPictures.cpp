@@ -1,4 +1,4 @@
-#include "forms/ProgramPictures.h"
+#include "widgets/ProgramPictures.h"
 
 #include "Drawings.h"
 

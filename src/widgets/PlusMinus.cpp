@@ -1,6 +1,6 @@
-#include "forms/PlusMinus.h"
+#include "widgets/PlusMinus.h"
 
-#include "forms/Twips.h"
+#include "layout/Twips.h"
 #include "procedure/Counter.h"
 
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
-#include "forms/ChineseFontCheck.h"
+#include "app/ChineseFontCheck.h"
 
-#include "forms/Fonts.h"
+#include "look/Fonts.h"
 #include "platform/Services.h"
 
 #include <QAbstractButton>

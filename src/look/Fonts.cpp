@@ -1,4 +1,4 @@
-#include "forms/Fonts.h"
+#include "look/Fonts.h"
 
 #include <QStringList>
 
@@ -10,8 +10,7 @@ QFont songti(double points, FontStyle style)
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
         QStringLiteral("Noto Serif CJK SC"),
         // A Ming face, the Song style under its Taiwanese name.
-        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"),
-        QStringLiteral("WenQuanYi Micro Hei")});
+        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(points);
     font.setBold(style == FontStyle::Bold || style == FontStyle::BoldItalic);

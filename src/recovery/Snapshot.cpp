@@ -1,4 +1,4 @@
-#include "record/Snapshot.h"
+#include "recovery/Snapshot.h"
 
 #include "common/CodePage936.h"
 

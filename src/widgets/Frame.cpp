@@ -1,4 +1,4 @@
-#include "forms/Frame.h"
+#include "widgets/Frame.h"
 
 #include <QFontMetrics>
 #include <QPainter>

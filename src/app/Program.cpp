@@ -1,7 +1,7 @@
-#include "forms/Program.h"
+#include "app/Program.h"
 
+#include "app/ChineseFontCheck.h"
 #include "common/CodePage936.h"
-#include "forms/ChineseFontCheck.h"
 #include "forms/Form1.h"
 #include "platform/ProcessSetup.h"
 #include "platform/QtServices.h"

@@ -1,4 +1,4 @@
-#include "forms/LabelFit.h"
+#include "widgets/LabelFit.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,9 +1,9 @@
-#include "forms/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include "common/CodePage936.h"
-#include "forms/MinutesExport.h"
+#include "minutes/MinutesExport.h"
 #include "platform/ProcessSetup.h"
-#include "platform/QtServices.h"
+#include "platform/Translations.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "forms/EnterPressesButtons.h"
+#include "widgets/EnterPressesButtons.h"
 
 #include <QApplication>
 #include <QKeyEvent>

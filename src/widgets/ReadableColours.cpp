@@ -1,6 +1,6 @@
-#include "forms/ReadableColours.h"
+#include "widgets/ReadableColours.h"
 
-#include "forms/Contrast.h"
+#include "look/Contrast.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/Minutes.h"
+#include "minutes/Minutes.h"
 #include "record/RecordFile.h"
 
 #include <QString>

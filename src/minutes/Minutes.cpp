@@ -1,6 +1,6 @@
-#include "forms/Minutes.h"
+#include "minutes/Minutes.h"
 
-#include "forms/Fonts.h"
+#include "look/Fonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "forms/MinutesExport.h"
+#include "minutes/MinutesExport.h"
 
 #include <QFile>
 #include <QFileInfo>

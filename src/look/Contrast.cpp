@@ -1,4 +1,4 @@
-#include "forms/Contrast.h"
+#include "look/Contrast.h"
 
 #include <QFont>
 
