@@ -5,6 +5,7 @@
 
 #include "forms/Form1.h"
 #include "forms/Form2.h"
+#include "layout/DisplayScale.h"
 #include "layout/Twips.h"
 #include "look/Fonts.h"
 #include "widgets/TextBox.h"
@@ -714,7 +715,7 @@ void TestForm1Timer::centredFramePlace()
     QFETCH(QMargins, frame);
     QFETCH(QRect, screen);
     QFETCH(QPoint, place);
-    const QPoint topLeft = Form2::centredFramePlace(client, frame, screen);
+    const QPoint topLeft = layout::centredFramePlace(client, frame, screen);
     QCOMPARE(topLeft, place);
     const QRect framed(topLeft, client.grownBy(frame));
     QVERIFY(qAbs(framed.center().x() - screen.center().x()) <= 1);

@@ -7,6 +7,7 @@
 
 #include "minutes/Minutes.h"
 #include "minutes/MinutesExport.h"
+#include "record/RecordEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,8 +126,24 @@ void TestMinutes::stamps_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("isStamp");
-    QTest::newRow("as submitted") << QStringLiteral("03-05-2014  14:03:07") << true;
-    QTest::newRow("midnight") << QStringLiteral("12-31-2014  00:00:00") << true;
+    // Every stamp the record's writer makes is one the minutes recognise...
+    const QDateTime moments[] = {
+        QDateTime(QDate(2014, 3, 5), QTime(14, 3, 7)),
+        QDateTime(QDate(2014, 12, 31), QTime(0, 0, 0)),
+        QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2000, 1, 1), QTime(12, 0, 0)),
+        QDateTime(QDate(999, 7, 4), QTime(9, 9, 9)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
+    };
+    for (const QDateTime &moment : moments) {
+        const QString made = record::entryStamp(moment);
+        // The stamp's line is the one between its line breaks.
+        QCOMPARE(made, record::lineBreak + record::lineBreak + record::stampLine(moment) + record::lineBreak);
+        QTest::newRow(qPrintable(QStringLiteral("written ") + moment.toString(Qt::ISODateWithMs)))
+            << record::stampLine(moment) << true;
+    }
+    // ...and nothing else is.
     QTest::newRow("one blank") << QStringLiteral("03-05-2014 14:03:07") << false;
     QTest::newRow("three blanks") << QStringLiteral("03-05-2014   14:03:07") << false;
     QTest::newRow("trailing blank") << QStringLiteral("03-05-2014  14:03:07 ") << false;
@@ -135,6 +152,10 @@ void TestMinutes::stamps_data()
     QTest::newRow("letters") << QStringLiteral("ab-cd-efgh  ij:kl:mn") << false;
     QTest::newRow("full-width digits") << QStringLiteral("０３-05-2014  14:03:07") << false;
     QTest::newRow("slashes") << QStringLiteral("03/05/2014  14:03:07") << false;
+    QTest::newRow("a tab for the blanks") << QStringLiteral("03-05-2014\t\t14:03:07") << false;
+    QTest::newRow("no seconds") << QStringLiteral("03-05-2014  14:03") << false;
+    QTest::newRow("a five-digit year") << QStringLiteral("03-05-20140  14:03:07") << false;
+    QTest::newRow("the placeholder") << record::recordPlaceholder << false;
     QTest::newRow("empty") << QString() << false;
 }
 
@@ -142,7 +163,13 @@ void TestMinutes::stamps()
 {
     QFETCH(QString, line);
     QFETCH(bool, isStamp);
-    QCOMPARE(isRecordStamp(line), isStamp);
+    QCOMPARE(record::isEntryStamp(line), isStamp);
+    // The minutes set it apart as a stamp, or as a line of the record.
+    const QList<MinutesBlock> blocks =
+        minutesBlocks(QString(), recordStart + QStringLiteral("发言") + record::lineBreak + line);
+    QCOMPARE(blocks.contains(MinutesBlock{Kind::Stamp, line}), isStamp);
+    if (!line.isEmpty())
+        QCOMPARE(blocks.last(), (MinutesBlock{isStamp ? Kind::Stamp : Kind::Text, line}));
 }
 
 void TestMinutes::blocks_data()

@@ -97,7 +97,6 @@ private:
 
 private:
     // The countdown, the clock and the large time display (Form1Timer.cpp).
-    friend class Form1TimerPanel;
     void connectTimer();
     void timer1Tick();
     Form1TimerPanel *m_timerPanel = nullptr;
@@ -280,7 +279,6 @@ public:
     void startRecovery();
 
 private:
-    friend class Form1Recovery;
     // After a save or a load that succeeded; after the window agreed to close.
     void recoveryRecordSaved(const QString &path);
     void recoveryRecordLoaded(const QString &path);

@@ -30,10 +30,6 @@ public:
     // taskbar or a shortcut has minimised it (and hiding kept that state).
     void showOnScreen();
 
-    // Where the frame's top left goes so that the frame, the window manager's
-    // border and title bar included, stands in the centre of the screen.
-    static QPoint centredFramePlace(QSize client, QMargins frame, QRect screen);
-
     // The pointer's place, in client twips, at the last left press on the
     // window's background.
     std::int16_t pressX = 0;

@@ -1,6 +1,7 @@
 #include "minutes/Minutes.h"
 
 #include "look/Fonts.h"
+#include "record/RecordEntry.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -17,14 +18,6 @@
 namespace quorix {
 
 namespace {
-
-const QString listPlaceholder = QStringLiteral("<发言名单>");
-const QString recordPlaceholder = QStringLiteral("<会议记录>");
-
-bool isDigits(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
 
 // The lines of a text, at CR LF, a lone CR or a lone LF.
 template <typename Visit> void forEachLine(const QString &text, Visit visit)
@@ -62,7 +55,8 @@ void appendLines(QList<MinutesBlock> &blocks, const QString &text, const QString
             return;
         }
         const QString lineText = line.toString();
-        blocks.append({isRecordStamp(lineText) ? MinutesBlock::Kind::Stamp : MinutesBlock::Kind::Text, lineText});
+        blocks.append(
+            {record::isEntryStamp(lineText) ? MinutesBlock::Kind::Stamp : MinutesBlock::Kind::Text, lineText});
     });
     if (!blocks.isEmpty() && blocks.last().kind == MinutesBlock::Kind::Gap)
         blocks.removeLast();
@@ -74,7 +68,7 @@ bool listHoldsNames(const QString &speakersList)
     bool names = false;
     bool first = true;
     forEachLine(speakersList, [&](QStringView line) {
-        if (!(first && line == listPlaceholder) && !line.trimmed().isEmpty())
+        if (!(first && line == record::speakersListPlaceholder) && !line.trimmed().isEmpty())
             names = true;
         first = false;
     });
@@ -297,14 +291,6 @@ private:
 
 } // namespace
 
-bool isRecordStamp(const QString &line)
-{
-    const QStringView text(line);
-    return text.size() == 20 && isDigits(text.sliced(0, 2)) && text[2] == u'-' && isDigits(text.sliced(3, 2)) &&
-        text[5] == u'-' && isDigits(text.sliced(6, 4)) && text.sliced(10, 2) == u"  " && isDigits(text.sliced(12, 2)) &&
-        text[14] == u':' && isDigits(text.sliced(15, 2)) && text[17] == u':' && isDigits(text.sliced(18, 2));
-}
-
 QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &record)
 {
     QList<MinutesBlock> blocks;
@@ -313,11 +299,9 @@ QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &re
     std::optional<QString> first;
     QString last;
     forEachLine(record, [&](QStringView line) {
-        if (line.size() != 20)
+        if (!record::isEntryStamp(line))
             return;
         const QString text = line.toString();
-        if (!isRecordStamp(text))
-            return;
         if (!first)
             first = text;
         last = text;
@@ -327,10 +311,10 @@ QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &re
 
     if (listHoldsNames(speakersList)) {
         blocks.append({MinutesBlock::Kind::Heading, QStringLiteral("主发言名单")});
-        appendLines(blocks, speakersList, listPlaceholder);
+        appendLines(blocks, speakersList, record::speakersListPlaceholder);
     }
     blocks.append({MinutesBlock::Kind::Heading, QStringLiteral("会议记录")});
-    appendLines(blocks, record, recordPlaceholder);
+    appendLines(blocks, record, record::recordPlaceholder);
     return blocks;
 }
 

@@ -31,10 +31,6 @@ struct MinutesBlock {
 
 inline const QString minutesTitle = QStringLiteral("模拟联合国 会议记录");
 
-// Whether a line is exactly a stamp as entries are made: the date, two
-// blanks and the time, "03-05-2014  14:03:07".
-bool isRecordStamp(const QString &line);
-
 // The blocks of the minutes, in order: the title, the period when the record
 // holds a stamp, the speakers list when it holds more than its placeholder
 // line, then the record line by line. Texts hold CR LF line breaks (a lone CR
