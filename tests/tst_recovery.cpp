@@ -3,11 +3,13 @@
 // is told when no snapshot can be kept.
 
 #include "FileBytes.h"
+#include "record/RecordFile.h"
 #include "recovery/Recovery.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,13 +68,18 @@ QStringList names(const QString &folder, const QString &filter)
     return QDir(folder).entryList({filter}, QDir::Files, QDir::Name);
 }
 
-// A run that ended without closing its folder, as a crash does.
-void leaveSnapshot(const QString &folder, const QString &list, const QString &text, const QString &file)
+// The longest a test waits for the writer's thread, on a loaded machine.
+constexpr int writerWaitMs = 20000;
+
+// A run that ended without closing its folder, as a crash does. Gives the
+// name of the snapshot's record file.
+QString leaveSnapshot(const QString &folder, const QString &list, const QString &text, const QString &file)
 {
     record::SnapshotFolder gone(folder);
     QString reason;
-    QVERIFY(gone.open(&reason));
-    QVERIFY(gone.write(list, text, {taken, file}, &reason));
+    if (!gone.open(&reason) || !gone.write(list, text, {taken, file}, &reason))
+        return QString();
+    return QFileInfo(gone.recordPath()).fileName();
 }
 
 } // namespace
@@ -119,10 +126,10 @@ void TestRecovery::aSnapshotIsWrittenOnlyWhileUnsaved()
     rules.changed();
     window.text = QStringLiteral("<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n发言");
     window.fire();
-    QTRY_COMPARE(names(m_dir->path(), QStringLiteral("snapshot-*.txt")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(names(m_dir->path(), QStringLiteral("snapshot-*.txt")).size(), 1, writerWaitMs);
     const QString snapshot =
         QDir(m_dir->path()).filePath(names(m_dir->path(), QStringLiteral("snapshot-*.txt")).front());
-    QTRY_VERIFY(readAll(snapshot).contains("03-05-2014  14:03:07"));
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(snapshot).contains("03-05-2014  14:03:07"), writerWaitMs);
     rules.end();
     QCOMPARE(names(m_dir->path(), QStringLiteral("*")), QStringList());
 }
@@ -136,12 +143,12 @@ void TestRecovery::aSaveTakesTheSnapshotAway()
     rules.start();
     QVERIFY(window.waiting());
     window.fire();
-    QTRY_COMPARE(names(m_dir->path(), QStringLiteral("snapshot-*.txt")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(names(m_dir->path(), QStringLiteral("snapshot-*.txt")).size(), 1, writerWaitMs);
 
     rules.changed();
     rules.saved(m_dir->filePath(QStringLiteral("rec.txt")));
     QVERIFY(!window.waiting());
-    QTRY_COMPARE(names(m_dir->path(), QStringLiteral("snapshot-*.txt")), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(names(m_dir->path(), QStringLiteral("snapshot-*.txt")), QStringList(), writerWaitMs);
     rules.end();
 }
 
@@ -156,7 +163,8 @@ void TestRecovery::theLeftSnapshotIsOffered()
 {
     QFETCH(bool, answer);
     const QString file = m_dir->filePath(QStringLiteral("day1.txt"));
-    leaveSnapshot(m_dir->path(), QStringLiteral("中国"), QStringLiteral("左下的记录"), file);
+    const QString left = leaveSnapshot(m_dir->path(), QStringLiteral("中国"), QStringLiteral("左下的记录"), file);
+    QVERIFY(!left.isEmpty());
 
     FakeWindow window;
     window.answer = answer;
@@ -174,8 +182,12 @@ void TestRecovery::theLeftSnapshotIsOffered()
         QCOMPARE(window.text, QStringLiteral("左下的记录"));
         QCOMPARE(window.restoredFrom, file);
         // Once this run's own snapshot holds the texts, the left one goes.
-        QTRY_COMPARE(names(m_dir->path(), QStringLiteral("snapshot-*.txt")).size(), 1);
-        QTRY_COMPARE(names(m_dir->path(), QStringLiteral("*.lock")).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!names(m_dir->path(), QStringLiteral("snapshot-*.txt")).contains(left), writerWaitMs);
+        const QStringList own = names(m_dir->path(), QStringLiteral("snapshot-*.txt"));
+        QCOMPARE(own.size(), 1);
+        const record::RecordFileContent kept = record::readRecordFile(readAll(m_dir->filePath(own.front())));
+        QCOMPARE(kept.speakersList, QStringLiteral("中国"));
+        QCOMPARE(kept.record, QStringLiteral("左下的记录"));
         QCOMPARE(names(m_dir->path(), QStringLiteral("backup-*")), QStringList());
     } else {
         QCOMPARE(window.restores, 0);

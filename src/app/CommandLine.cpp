@@ -4,6 +4,7 @@
 #include "minutes/MinutesExport.h"
 #include "platform/ProcessSetup.h"
 #include "platform/Translations.h"
+#include "storage/FileMessages.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -36,6 +37,7 @@ void tell(const QString &text)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QByteArray bytes = lines.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
@@ -123,7 +125,7 @@ int runCommandLine(int &argc, char **argv)
     }
 
     if (!cp936::available()) {
-        tell(QStringLiteral("quorix：找不到代码页 936（GBK）与 GB18030 的编码转换器，无法读取记录文件。"));
+        tell(QStringLiteral("quorix：") + storage::brokenTablesMessage());
         return 3;
     }
     const QString recordPath = files.at(0);

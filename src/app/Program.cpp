@@ -5,6 +5,7 @@
 #include "forms/Form1.h"
 #include "platform/ProcessSetup.h"
 #include "platform/QtServices.h"
+#include "storage/FileMessages.h"
 
 #include <QApplication>
 
@@ -28,10 +29,8 @@ int runProgram(const std::function<void(Form1 &)> &started)
     // The conversion tables are built into the program and check themselves:
     // tables that fail the check would garble a record file on saving.
     if (!cp936::available()) {
-        services.messages->show(nullptr,
-            QStringLiteral("程序内置的代码页 936（GBK）与 GB18030 编码表已损坏，"
-                           "程序无法安全地读写记录文件。\r请重新安装 Quorix。"),
-            QStringLiteral("错误！"), MessageStyle::Critical);
+        services.messages->show(
+            nullptr, storage::brokenTablesMessage(), QStringLiteral("错误！"), MessageStyle::Critical);
         return 1;
     }
 

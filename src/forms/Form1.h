@@ -248,8 +248,6 @@ private:
     // True when the file was written (or read) whole.
     bool saveRecordFile(const QString &path);
     bool loadRecordFile(const QString &path);
-    // Where the folder allows no temporary file or no replacing.
-    bool saveInPlace(const QString &path, const QByteArray &bytes, bool existed);
     // True when the window must stay open.
     bool saveOnClosingCancels();
     // A message naming the file: what happened, the path, then why.

@@ -1,25 +1,15 @@
 #include "minutes/MinutesExport.h"
 
-#include <QFile>
+#include "storage/FileMessages.h"
+
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace quorix {
 
 namespace {
-
-// No record comes near this; a bigger file was chosen by mistake.
-constexpr qint64 largestRecordFile = 256LL * 1024 * 1024;
-
-QString withDetail(const QString &reason, const QString &detail)
-{
-    if (detail.isEmpty())
-        return reason;
-    return reason + QStringLiteral("\r\n（系统信息：") + detail + QStringLiteral("）");
-}
 
 MinutesExport failed(const QString &reason)
 {
@@ -30,25 +20,10 @@ MinutesExport failed(const QString &reason)
 QString refusal(const QString &path, const QString &recordPath)
 {
     const QFileInfo target(path);
-    if (target.isDir())
-        return QStringLiteral("这是一个文件夹，不是文件。");
     // A slip of the name would put the minutes in place of the record.
-    if (!recordPath.isEmpty() && target == QFileInfo(recordPath))
+    if (!target.isDir() && !recordPath.isEmpty() && target == QFileInfo(recordPath))
         return QStringLiteral("这是会议记录文件本身，导出的 PDF 不能覆盖它。");
-    // A pipe or a device would block or never end.
-    if (target.exists() && !target.isFile())
-        return QStringLiteral("这不是普通的文件。");
-    if (!QFileInfo(target.absolutePath()).isDir())
-        return QStringLiteral("文件所在的文件夹不存在。");
-    // Writing through a temporary file would replace a read-only or locked
-    // file regardless of its protection, so the file itself must take a
-    // write. Opened to append, it is left as it is.
-    if (target.exists()) {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
-            return withDetail(QStringLiteral("该文件是只读的，或正被其他程序使用。"), probe.errorString());
-    }
-    return QString();
+    return storage::writeWholeFailure(storage::checkWritable(path));
 }
 
 } // namespace
@@ -61,14 +36,13 @@ MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList,
     if (const QString refused = refusal(path, recordPath); !refused.isEmpty())
         return failed(refused);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(
-            withDetail(QStringLiteral("无法在该文件夹中写入文件：没有写入权限，或磁盘已满。"), file.errorString()));
+    storage::WholeFile file(path);
+    if (const storage::FileResult opened = file.open(); !opened.ok())
+        return failed(storage::writeWholeFailure(opened));
 
     MinutesResult painted;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(minutesTitle);
         writer.setCreator(QStringLiteral("Quorix"));
         writer.setPageLayout(QPageLayout(
@@ -78,60 +52,29 @@ MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList,
         // paintMinutes; it must not outlive the file.
     }
     if (!painted.done) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
+        // Nothing of it is left: an existing file stays as it was.
+        const storage::FileResult abandoned = file.abandon();
         if (painted.cancelled)
             return {MinutesExport::Outcome::Cancelled, QString(), 0};
-        return failed(withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), detail));
+        return failed(storage::writeWholeFailure(abandoned));
     }
-    if (file.error() != QFileDevice::NoError) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return failed(withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), detail));
-    }
-    if (!file.commit())
-        return failed(withDetail(QStringLiteral("写入时出错，磁盘可能已满。"), file.errorString()));
+    if (const storage::FileResult written = file.commit(); !written.ok())
+        return failed(storage::writeWholeFailure(written));
     return {MinutesExport::Outcome::Written, QString(), painted.pages};
 }
 
 RecordRead readRecordForMinutes(const QString &path)
 {
     RecordRead read;
-    const QFileInfo source(path);
-    if (source.isDir()) {
-        read.reason = QStringLiteral("这是一个文件夹，不是文件。");
-        return read;
-    }
-    if (!source.exists()) {
-        read.reason = QStringLiteral("文件不存在。");
-        return read;
-    }
-    if (!source.isFile()) {
-        read.reason = QStringLiteral("这不是普通的文件。");
-        return read;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        read.reason =
-            withDetail(QStringLiteral("无法打开文件：没有读取权限，或文件正被其他程序使用。"), file.errorString());
-        return read;
-    }
-    if (file.size() > largestRecordFile) {
-        read.reason = QStringLiteral("文件太大（超过 256 MB），不是会议记录文件。");
-        return read;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        read.reason = withDetail(QStringLiteral("读取时出错。"), file.errorString());
+    QByteArray bytes;
+    const storage::FileResult file = storage::readWhole(path, storage::largestRecordFile, &bytes);
+    if (!file.ok()) {
+        read.reason = storage::readFailure(file);
         return read;
     }
     read.content = record::readRecordFile(bytes);
-    if (!read.content.complete()) {
-        read.reason = read.content.fieldsRead == 0 ? QStringLiteral("文件是空的，其中没有发言名单和会议记录。")
-                                                   : QStringLiteral("文件在发言名单之后就结束了，其中没有会议记录。");
-        return read;
-    }
-    read.ok = true;
+    read.reason = storage::contentFailure(read.content);
+    read.ok = read.reason.isEmpty();
     return read;
 }
 

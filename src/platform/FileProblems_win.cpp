@@ -1,4 +1,4 @@
-#include "platform/FileProblemCauses.h"
+#include "storage/FileProblemCauses.h"
 
 #include <windows.h>
 

@@ -1,6 +1,7 @@
 #include "recovery/Snapshot.h"
 
 #include "common/CodePage936.h"
+#include "storage/Storage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QLockFile>
 #include <QMetaObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -73,32 +73,17 @@ QString newInstanceId()
 
 QByteArray readAllOf(const QString &path, bool *ok)
 {
-    QFile file(path);
-    *ok = false;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largestSnapshot)
-        return {};
-    QByteArray bytes = file.readAll();
-    *ok = file.error() == QFileDevice::NoError;
-    return bytes;
+    QByteArray bytes;
+    *ok = storage::readWhole(path, largestSnapshot, &bytes).ok();
+    return *ok ? bytes : QByteArray();
 }
 
 bool writeWholeOnce(const QString &path, const QByteArray &bytes, QString *reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (!writeRecordFile(file, bytes)) {
-        *reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    const storage::FileResult written = storage::writeWhole(path, bytes);
+    if (!written.ok())
+        *reason = written.detail;
+    return written.ok();
 }
 
 // On Windows a file cannot be replaced while another program has it open to

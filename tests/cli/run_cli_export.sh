@@ -98,6 +98,14 @@ for case in "missing.txt|文件不存在" "empty.txt|文件是空的" "one-field
     [ ! -e "$out/failed.pdf" ] || fail "record $name: a PDF was written"
 done
 
+# A record cut in its speakers list is told in the window's words.
+printf '"abc' >"$out/cut.txt"
+run --export-pdf "$out/cut.txt" "$out/failed.pdf"
+expect_status 3 "record cut.txt"
+expect_in "$stderr" "发言名单缺少结束的英文双引号（\"）：文件在发言名单中间就结束了" "record cut.txt"
+[ ! -e "$out/failed.pdf" ] || fail "record cut.txt: a PDF was written"
+rm "$out/cut.txt"
+
 # PDFs that cannot be written: status 4, the file named with the reason,
 # nothing left in the folder.
 mkdir -p "$out/folder.pdf" "$out/locked"

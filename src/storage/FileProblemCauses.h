@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileProblems.h"
+#include "storage/FileProblems.h"
 
 #include <span>
 

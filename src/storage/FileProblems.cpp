@@ -1,6 +1,6 @@
-#include "platform/FileProblems.h"
+#include "storage/FileProblems.h"
 
-#include "platform/FileProblemCauses.h"
+#include "storage/FileProblemCauses.h"
 
 namespace quorix {
 
