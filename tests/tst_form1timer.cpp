@@ -1,6 +1,7 @@
 // The countdown and the clock as the main window binds them, and the large
 // time display window.
 
+#include "FindDisplay.h"
 #include "Form1Fixture.h"
 
 #include "forms/Form1.h"
@@ -32,16 +33,6 @@ const QString timeUp = QStringLiteral("时间到！");
 using Enabled = QList<bool>;
 const Enabled stopped = {true, false, false, true};
 const Enabled running = {false, true, true, false};
-
-Form2 *findDisplay()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *display = qobject_cast<Form2 *>(window))
-            return display;
-    }
-    return nullptr;
-}
 
 // Records, at the main window's first state change (the restore), what the
 // countdown looked like.
