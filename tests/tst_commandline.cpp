@@ -14,6 +14,7 @@ class TestCommandLine : public QObject {
 private slots:
     void windowOrCommandLine_data();
     void windowOrCommandLine();
+    void wrongArgumentsAreTold();
 };
 
 void TestCommandLine::windowOrCommandLine_data()
@@ -48,6 +49,19 @@ void TestCommandLine::windowOrCommandLine()
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     QCOMPARE(quorix::wantsCommandLine(int(arguments.size()), argv.data()), commandLine);
+}
+
+// The whole command line is in this program, so that its check finds no
+// QtWidgets in what the export links.
+void TestCommandLine::wrongArgumentsAreTold()
+{
+    QByteArrayList arguments{"quorix", "-platform", "offscreen", "--export-pdf", "only-one.txt"};
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = int(arguments.size());
+    QCOMPARE(quorix::runCommandLine(argc, argv.data()), 2);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "storage/FileProblems.h"
-
 #include <span>
 
 namespace quorix {
+
+// storage/FileProblems.h names them.
+enum class FileProblem;
 
 // One of the system's error codes and what it means to the chair. Qt words
 // a failed file call with qt_error_string() of the code the system gave
