@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FileSizeLimit.h"
 #include "PermissionOverride.h"
+#include "platform/ProcessSetup.h"
 
 #include <algorithm>
 #include <memory>
@@ -93,6 +95,8 @@ private slots:
     void replacesAnExistingFileWhole();
     void failuresLeaveNothingBehind_data();
     void failuresLeaveNothingBehind();
+    void aSizeLimitFailsTheExport_data();
+    void aSizeLimitFailsTheExport();
     void cancelLeavesNothingBehind_data();
     void cancelLeavesNothingBehind();
 
@@ -114,6 +118,8 @@ void TestMinutes::initTestCase()
     for (const char *tool : {"pdftotext", "pdfinfo", "pdffonts"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is missing (Debian package poppler-utils)").arg(QLatin1String(tool))));
+    // A write beyond a file-size limit fails instead of ending the test.
+    prepareProcess();
 }
 
 void TestMinutes::init()
@@ -492,6 +498,41 @@ void TestMinutes::failuresLeaveNothingBehind()
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(readAll(target), old);
     }
+}
+
+void TestMinutes::aSizeLimitFailsTheExport_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("a new file") << false;
+    QTest::newRow("over older minutes") << true;
+}
+
+// Under a file-size limit (ulimit -f) the PDF cannot be written whole: the
+// export fails with the real cause, and leaves no cut file behind.
+void TestMinutes::aSizeLimitFailsTheExport()
+{
+    QFETCH(bool, existing);
+    const QString target = path(QStringLiteral("out.pdf"));
+    const QByteArray old("%PDF-1.4 older minutes");
+    if (existing)
+        QVERIFY(writeAll(target, old));
+    QStringList contents;
+    for (int i = 0; i < 400; ++i)
+        contents << QStringLiteral("第 %1 位代表发言，谈到了可持续发展与气候变化。").arg(i);
+
+    MinutesExport written;
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.isSet());
+        written = exportMinutesPdf(target, QString(), recordOf(contents));
+    }
+    QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Failed));
+    QVERIFY2(
+        written.reason.contains(QStringLiteral("文件太大：超出了系统允许的文件大小上限")), qPrintable(written.reason));
+    if (existing)
+        QCOMPARE(readAll(target), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+        existing ? QStringList{QStringLiteral("out.pdf")} : QStringList());
 }
 
 void TestMinutes::cancelLeavesNothingBehind_data()

@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace quorix::storage {
@@ -185,9 +186,61 @@ FileResult checkWritable(const QString &path)
     return result;
 }
 
+// Passes every write on to the file and remembers the first one it took
+// short, with the system's words for why: Qt does not always keep the error
+// of a write that ran into a size limit, and a writer that ignores what its
+// writes return would otherwise make a cut file look whole.
+class WholeFile::Checked final : public QIODevice {
+public:
+    explicit Checked(QSaveFile &file)
+        : m_file(file)
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool failed() const { return m_failed; }
+    QString detail() const { return m_detail; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        qint64 written = 0;
+        while (written < size) {
+            errno = 0;
+            const qint64 took = m_file.write(data + written, size - written);
+            if (took <= 0) {
+                const int code = errno;
+                fail(code);
+                return written > 0 ? written : -1;
+            }
+            written += took;
+        }
+        return written;
+    }
+
+private:
+    void fail(int code)
+    {
+        m_failed = true;
+        // The file's own words where it kept them, else the system's.
+        m_detail = m_file.error() != QFileDevice::NoError ? m_file.errorString() : QString();
+        if ((m_detail.isEmpty() || fileProblem(m_detail) == FileProblem::Other) && code != 0)
+            m_detail = qt_error_string(code);
+    }
+
+    QSaveFile &m_file;
+    bool m_failed = false;
+    QString m_detail;
+};
+
 WholeFile::WholeFile(const QString &path)
     : m_path(path)
     , m_file(path)
+    , m_checked(std::make_unique<Checked>(m_file))
 {
 }
 
@@ -195,6 +248,11 @@ WholeFile::~WholeFile()
 {
     if (m_file.isOpen())
         m_file.cancelWriting();
+}
+
+QIODevice &WholeFile::device()
+{
+    return *m_checked;
 }
 
 FileResult WholeFile::open()
@@ -210,8 +268,8 @@ FileResult WholeFile::open()
 FileResult WholeFile::write(const QByteArray &bytes)
 {
     FileResult result;
-    if (!writeAllBytes(m_file, bytes) || !flushWhole(m_file)) {
-        result = systemFailure(Step::Write, m_file.errorString());
+    if (!writeAllBytes(*m_checked, bytes) || !flushWhole(m_file) || m_checked->failed()) {
+        result = systemFailure(Step::Write, m_checked->failed() ? m_checked->detail() : m_file.errorString());
         m_file.cancelWriting();
     }
     result.existed = m_existed;
@@ -221,7 +279,12 @@ FileResult WholeFile::write(const QByteArray &bytes)
 FileResult WholeFile::commit()
 {
     FileResult result;
-    if (m_file.error() != QFileDevice::NoError) {
+    // What a writer left in the buffer goes out here; a write cut short
+    // anywhere must not count as whole.
+    if (m_checked->failed()) {
+        result = systemFailure(Step::Write, m_checked->detail());
+        m_file.cancelWriting();
+    } else if (!flushWhole(m_file) || m_file.error() != QFileDevice::NoError) {
         result = systemFailure(Step::Write, m_file.errorString());
         m_file.cancelWriting();
     } else if (!m_file.commit()) {
@@ -234,7 +297,7 @@ FileResult WholeFile::commit()
 
 FileResult WholeFile::abandon()
 {
-    FileResult result = systemFailure(Step::Write, m_file.errorString());
+    FileResult result = systemFailure(Step::Write, m_checked->failed() ? m_checked->detail() : m_file.errorString());
     result.existed = m_existed;
     m_file.cancelWriting();
     return result;

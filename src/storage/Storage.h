@@ -74,7 +74,9 @@ public:
     WholeFile &operator=(const WholeFile &) = delete;
 
     FileResult open();
-    QSaveFile &device() { return m_file; }
+    // Where a writer such as QPdfWriter writes: it remembers a write the
+    // file took short, which such a writer does not look at.
+    QIODevice &device();
     // Writes the bytes (a write cut short is tried once more for its rest).
     FileResult write(const QByteArray &bytes);
     // The result of what was written through device(), and the replace.
@@ -85,8 +87,10 @@ public:
     void cancel();
 
 private:
+    class Checked;
     QString m_path;
     QSaveFile m_file;
+    std::unique_ptr<Checked> m_checked;
     bool m_existed = false;
 };
 

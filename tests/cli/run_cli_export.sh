@@ -118,6 +118,14 @@ for case in "$out/folder.pdf|文件夹" "$out/nowhere/out.pdf|文件夹不存在
     expect_in "$stderr" "$target" "PDF $target"
     expect_in "$stderr" "$reason" "PDF $target"
 done
+# Under a file-size limit the PDF cannot be written whole: status 4 with the
+# system's real cause, and no cut file.
+(ulimit -f 8 && exec "$program" --export-pdf "$data/record-gbk.txt" "$out/limited.pdf") >"$out/stdout" 2>"$out/stderr"
+status=$?
+stderr="$(cat "$out/stderr")"
+expect_status 4 "PDF under ulimit -f 8"
+expect_in "$stderr" "文件太大：超出了系统允许的文件大小上限" "PDF under ulimit -f 8"
+[ ! -e "$out/limited.pdf" ] || fail "PDF under ulimit -f 8: a cut PDF was left ($(stat -c %s "$out/limited.pdf") bytes)"
 # Never the record itself, by whatever name.
 cp "$data/record-gbk.txt" "$out/record.txt"
 run --export-pdf "$out/record.txt" "$out/./record.txt"
