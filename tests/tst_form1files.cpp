@@ -737,12 +737,15 @@ void TestForm1Files::saveWherever()
     QCOMPARE(inodeOf(file) == inodeBefore, inPlace);
 #endif
     QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.txt")});
+#ifdef Q_OS_UNIX
     // Before a file is emptied in place, its old bytes are kept in the data
-    // folder; a safe replacement needs no copy.
+    // folder; a safe replacement needs no copy. (A read-only folder takes
+    // new files on Windows, where nothing is written in place.)
     const QStringList copies = QDir(path(QStringLiteral("data"))).entryList(QDir::Files);
     QCOMPARE(copies.size(), inPlace ? 1 : 0);
     if (inPlace)
         QCOMPARE(readAll(path(QStringLiteral("data/")) + copies.front()), QByteArray(1000, 'o'));
+#endif
 }
 
 // The causes are read off the system's real errors.

@@ -95,6 +95,8 @@ private slots:
     void replacesAnExistingFileWhole();
     void failuresLeaveNothingBehind_data();
     void failuresLeaveNothingBehind();
+    void neverReplacesWhatIsNoPdf_data();
+    void neverReplacesWhatIsNoPdf();
     void aSizeLimitFailsTheExport_data();
     void aSizeLimitFailsTheExport();
     void cancelLeavesNothingBehind_data();
@@ -434,7 +436,7 @@ void TestMinutes::printingTakesThePrintersPageSize()
 
 void TestMinutes::replacesAnExistingFileWhole()
 {
-    QVERIFY(writeAll(path(QStringLiteral("out.pdf")), QByteArray(100000, 'x')));
+    QVERIFY(writeAll(path(QStringLiteral("out.pdf")), "%PDF-1.4\n" + QByteArray(100000, 'x')));
     const QString pdf = exported(QString(), recordOf({QStringLiteral("发言")}));
     QVERIFY(!pdf.isEmpty());
     const QByteArray bytes = readAll(pdf);
@@ -500,6 +502,29 @@ void TestMinutes::failuresLeaveNothingBehind()
     }
 }
 
+void TestMinutes::neverReplacesWhatIsNoPdf_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    // A record's name typed where the PDF's belongs.
+    QTest::newRow("a record file") << QByteArray(
+        "\"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\r\n\"\r\n\"\xBC\xC7\xC2\xBC\"\r\n");
+    QTest::newRow("a text") << QByteArray("meeting notes");
+    QTest::newRow("an empty file") << QByteArray();
+    QTest::newRow("PDF in its name only") << QByteArray("%PDX-1.4");
+}
+
+void TestMinutes::neverReplacesWhatIsNoPdf()
+{
+    QFETCH(QByteArray, old);
+    const QString target = path(QStringLiteral("day1.pdf"));
+    QVERIFY(writeAll(target, old));
+    const MinutesExport written = exportMinutesPdf(target, QString(), recordOf({QStringLiteral("发言")}));
+    QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Failed));
+    QVERIFY2(written.reason.contains(QStringLiteral("不是 PDF 文件")), qPrintable(written.reason));
+    QCOMPARE(readAll(target), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("day1.pdf")});
+}
+
 void TestMinutes::aSizeLimitFailsTheExport_data()
 {
     QTest::addColumn<bool>("existing");
@@ -552,7 +577,7 @@ void TestMinutes::cancelLeavesNothingBehind()
     QFETCH(int, stopAfter);
     QFETCH(bool, whileDrawing);
     const QString target = path(QStringLiteral("out.pdf"));
-    const QByteArray old("old minutes");
+    const QByteArray old("%PDF-1.4 old minutes");
     if (existing)
         QVERIFY(writeAll(target, old));
     QStringList entries;

@@ -45,6 +45,8 @@ private slots:
     void inPlaceKeepsTheOldFile_data();
     void inPlaceKeepsTheOldFile();
     void copiesKeepTheNewest();
+    void whatIsNoRecord_data();
+    void whatIsNoRecord();
     void theSameFileGivesTheSameWords_data();
     void theSameFileGivesTheSameWords();
 
@@ -181,6 +183,44 @@ void TestStorage::copiesKeepTheNewest()
     // Newest first: the file as it was before the last save, and before.
     for (int i = 0; i < copies.size(); ++i)
         QCOMPARE(readAll(copies.at(i)), record::recordFileBytes(QString::number(6 - i), QString()));
+}
+
+void TestStorage::whatIsNoRecord_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Part of the reason, or empty where the bytes may be a record.
+    QTest::addColumn<QString>("reason");
+    const QByteArray record("\"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\r\n\"\r\n\"\xBC\xC7\xC2\xBC\"\r\n");
+    QTest::newRow("a record in code page 936") << record << QString();
+    QTest::newRow("a record in UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF\"a\"\r\n\"b\"\r\n") << QString();
+    QTest::newRow("a record in UTF-16") << QByteArray("\xFF\xFE\"\0a\0\"\0\r\0\n\0\"\0b\0\"\0\r\0\n\0", 22)
+                                        << QString();
+    QTest::newRow("a record with a tab") << QByteArray("\"a\tb\"\r\n\"c\"\r\n") << QString();
+    // The names given the wrong way round.
+    QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj") << QStringLiteral("PDF 文件");
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << QStringLiteral("其他程序的文件");
+    QTest::newRow("an archive") << QByteArray("PK\x03\x04\x14\0\0\0", 8) << QStringLiteral("其他程序的文件");
+    QByteArray noise(300 * 1024, '\0');
+    quint32 seed = 12345;
+    for (char &c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    noise[0] = '"';
+    QTest::newRow("300 KB of random bytes") << noise << QStringLiteral("不是文字");
+    QTest::newRow("a text without quotes") << QByteArray("meeting notes\r\n") << QStringLiteral("英文双引号");
+    QTest::newRow("UTF-16 without quotes") << QByteArray("\xFF\xFEm\0e\0", 6) << QStringLiteral("英文双引号");
+}
+
+void TestStorage::whatIsNoRecord()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QString told = storage::notARecord(bytes);
+    if (reason.isEmpty())
+        QCOMPARE(told, QString());
+    else
+        QVERIFY2(told.contains(reason) && told.contains(QStringLiteral("不是")), qPrintable(told));
 }
 
 void TestStorage::theSameFileGivesTheSameWords_data()

@@ -23,7 +23,11 @@ QString refusal(const QString &path, const QString &recordPath)
     // A slip of the name would put the minutes in place of the record.
     if (!target.isDir() && !recordPath.isEmpty() && target == QFileInfo(recordPath))
         return QStringLiteral("这是会议记录文件本身，导出的 PDF 不能覆盖它。");
-    return storage::writeWholeFailure(storage::checkWritable(path));
+    if (const QString failure = storage::writeWholeFailure(storage::checkWritable(path)); !failure.isEmpty())
+        return failure;
+    // Only a PDF is replaced by a PDF: a slip of the name never turns a
+    // record or any other file into one.
+    return storage::notAPdf(path);
 }
 
 } // namespace
@@ -72,6 +76,9 @@ RecordRead readRecordForMinutes(const QString &path)
         read.reason = storage::readFailure(file);
         return read;
     }
+    read.reason = storage::notARecord(bytes);
+    if (!read.reason.isEmpty())
+        return read;
     read.content = record::readRecordFile(bytes);
     read.reason = storage::contentFailure(read.content);
     read.ok = read.reason.isEmpty();

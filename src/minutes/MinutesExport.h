@@ -16,8 +16,9 @@ struct MinutesExport {
 
 // Writes the minutes of the two texts to a PDF file on A4 pages. The file
 // appears only once it is whole: a failure or a cancel through the progress
-// leaves an existing file as it was and no new one behind. It never writes
-// over `recordPath`, the record file the texts came from.
+// leaves an existing file as it was and no new one behind. It writes only
+// where no file is or over a PDF, and never over `recordPath`, the record
+// file the texts came from.
 MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList, const QString &record,
     const MinutesProgress &progress = {}, const QString &recordPath = QString());
 
@@ -27,7 +28,8 @@ struct RecordRead {
     record::RecordFileContent content;
 };
 
-// Reads a record file whole, in every encoding the record loader reads.
+// Reads a record file whole, in every encoding the record loader reads; a
+// file that is no record (a PDF, another binary file) fails with its reason.
 RecordRead readRecordForMinutes(const QString &path);
 
 } // namespace quorix

@@ -1,6 +1,11 @@
 #include "storage/FileMessages.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
 
 namespace quorix::storage {
 
@@ -68,6 +73,59 @@ QString contentFailure(const record::RecordFileContent &content)
         return QStringLiteral("发言名单缺少结束的英文双引号（\"）：文件在发言名单中间就结束了，"
                               "可能没有保存完整或被截断，其中没有会议记录。");
     return QStringLiteral("文件在发言名单之后就结束了，其中没有会议记录。");
+}
+
+QString notARecord(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    if (bytes.startsWith("%PDF-"))
+        return QStringLiteral("这是一个 PDF 文件，不是会议记录文件。先写记录文件，再写要导出的 PDF 文件。");
+    // The first bytes of other programs' files: pictures, archives, office
+    // documents, programs.
+    static const QByteArray signatures[] = {QByteArray("\x89PNG"), QByteArray("\xFF\xD8\xFF"), QByteArray("GIF8"),
+        QByteArray("PK\x03\x04"), QByteArray("\x1F\x8B"), QByteArray("7z\xBC\xAF"), QByteArray("Rar!"),
+        QByteArray("\xD0\xCF\x11\xE0"),
+        QByteArray("\x7F"
+                   "ELF"),
+        QByteArray("MZ"), QByteArray("BM")};
+    if (std::any_of(std::begin(signatures), std::end(signatures),
+            [&](const QByteArray &signature) { return bytes.startsWith(signature); }))
+        return QStringLiteral("这是其他程序的文件（图片、压缩包、文档或程序），不是会议记录文件。");
+    // UTF-16 text holds a zero byte in every Latin character; any other
+    // text holds none, and few control characters besides tabs and line
+    // breaks.
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16) {
+        const QByteArrayView sample = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 65536));
+        const auto controls = std::count_if(sample.begin(), sample.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F;
+        });
+        if (controls * 100 > sample.size())
+            return QStringLiteral("文件中大多是不是文字的字节，不是会议记录文件。");
+    }
+    // The speakers list opens the file in double quotes, after a byte order
+    // mark where there is one.
+    qsizetype first = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const bool quoted = utf16 ? bytes.size() >= 4 &&
+            (bytes.startsWith("\xFF\xFE") ? bytes.mid(2, 2) == QByteArray("\"\0", 2)
+                                          : bytes.mid(2, 2) == QByteArray("\0\"", 2))
+                              : bytes.size() > first && bytes.at(first) == '"';
+    if (!quoted)
+        return QStringLiteral("文件开头没有英文双引号（\"），不是本程序保存的会议记录文件。");
+    return QString();
+}
+
+QString notAPdf(const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists() || !target.isFile())
+        return QString();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.read(5) == "%PDF-")
+        return QString();
+    return QStringLiteral("该位置已有一个文件，它不是 PDF 文件；导出的 PDF 不会替换它。");
 }
 
 QString writeWholeFailure(const FileResult &result)

@@ -26,6 +26,17 @@ QString readFailure(const FileResult &result);
 // speakers list or after it. Empty when it holds both texts.
 QString contentFailure(const record::RecordFileContent &content);
 
+// Why bytes read as a record file are none: a PDF (the names given the
+// wrong way round), another program's binary file, or no text at all, or
+// no quoted field where the first must begin. Empty when they may be one;
+// an empty file is told by contentFailure.
+QString notARecord(const QByteArray &bytes);
+
+// Why an existing file at `path` may not be replaced by a PDF: it is no PDF
+// itself (it does not begin with "%PDF-"). Empty where no file stands or a
+// PDF does.
+QString notAPdf(const QString &path);
+
 // Why the record was not saved and what became of the old file.
 QString saveFailure(const FileResult &result);
 
