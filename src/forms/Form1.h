@@ -268,6 +268,8 @@ private:
     QAction *fileExportPdf = nullptr;
     QAction *filePrint = nullptr;
     QString m_lastPdfPath;
+    // The record file now loaded or last saved; empty before either.
+    QString m_recordFile;
     // Crash recovery: the snapshot of unsaved texts in the program's data
     // folder, and the offer to bring one back after a run that did not end
     // cleanly (Form1Recovery.cpp).

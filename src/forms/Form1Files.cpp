@@ -91,6 +91,7 @@ bool Form1::saveRecordFile(const QString &path)
     }
 
     recordChanged = 0;
+    m_recordFile = path;
     recoveryRecordSaved(path);
     warnIfQuotesCutTheRecord(path, bytes, list, text);
     return true;
@@ -146,6 +147,7 @@ bool Form1::loadRecordFile(const QString &path)
     // Each set marks the record changed only when it changes the text.
     m_text1->setText(content.speakersList);
     m_text4->setText(content.record);
+    m_recordFile = path;
     recoveryRecordLoaded(path);
     // The chair goes on writing at the end of the record.
     m_text4->moveCaretToEnd();
