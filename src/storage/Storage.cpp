@@ -24,11 +24,18 @@ FileResult failed(Problem problem, Step step = Step::Check)
     return result;
 }
 
+// Qt's own words where the system gave none ("Unknown error") tell the
+// chair nothing.
+bool saysNothing(const QString &detail)
+{
+    return detail == QFile().errorString() || detail == QLatin1String("Unknown error");
+}
+
 FileResult systemFailure(Step step, const QString &detail)
 {
     FileResult result = failed(Problem::System, step);
     result.cause = fileProblem(detail);
-    result.detail = detail;
+    result.detail = saysNothing(detail) ? QString() : detail;
     return result;
 }
 
