@@ -9,7 +9,7 @@
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
-#include "forms/TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QApplication>

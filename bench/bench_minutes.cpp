@@ -15,9 +15,9 @@
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
-#include "forms/Minutes.h"
-#include "forms/TextBox.h"
+#include "minutes/Minutes.h"
 #include "record/RecordFile.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "RecordText.h"
 
 #include "forms/Form1.h"
-#include "forms/PlusMinus.h"
-#include "forms/TextBox.h"
+#include "widgets/PlusMinus.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -19,9 +19,9 @@
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
-#include "forms/TextBox.h"
 #include "platform/QtSnapshotPlace.h"
-#include "record/Snapshot.h"
+#include "recovery/Snapshot.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,8 +14,8 @@
 
 #include "RecordText.h"
 
+#include "app/Program.h"
 #include "forms/Form1.h"
-#include "forms/Program.h"
 #include "platform/FileDialogs.h"
 #include "platform/QtServices.h"
 #include "record/RecordFile.h"

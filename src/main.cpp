@@ -1,5 +1,5 @@
-#include "forms/CommandLine.h"
-#include "forms/Program.h"
+#include "app/CommandLine.h"
+#include "app/Program.h"
 #include "platform/PlatformChoice.h"
 
 #include <QApplication>

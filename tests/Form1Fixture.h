@@ -3,7 +3,7 @@
 #include "FakeServices.h"
 
 #include "forms/Form1.h"
-#include "forms/TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QPushButton>

@@ -2,10 +2,11 @@
 // large display, walked as an assistive technology walks it, after the
 // changes a chair makes (a tick, a roll call, a countdown step).
 
+#include "FindDisplay.h"
 #include "Form1Fixture.h"
 
 #include "forms/Form2.h"
-#include "forms/PlusMinus.h"
+#include "widgets/PlusMinus.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,16 +22,6 @@ using namespace quorix;
 namespace {
 
 enum class Change { None, Tick, RollCall, RollCallCleared, CountdownStep, Paused };
-
-Form2 *findDisplay()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *display = qobject_cast<Form2 *>(window))
-            return display;
-    }
-    return nullptr;
-}
 
 // Every object the tree under `root` reaches, with the interface it is
 // reached through, as a screen reader walks it: from parent to child.

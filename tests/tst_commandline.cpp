@@ -1,7 +1,7 @@
 // Which starts open the window and which work on the command line: the
 // toolkit's own arguments never take the window away.
 
-#include "forms/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <QByteArrayList>
 #include <QTest>
@@ -16,6 +16,7 @@ private slots:
     void windowOrCommandLine();
     void recordFileToOpen_data();
     void recordFileToOpen();
+    void wrongArgumentsAreTold();
 };
 
 void TestCommandLine::windowOrCommandLine_data()
@@ -79,6 +80,19 @@ void TestCommandLine::recordFileToOpen()
     QFETCH(QString, file);
     arguments.prepend(QStringLiteral("quorix"));
     QCOMPARE(quorix::recordFileToOpen(arguments), file);
+}
+
+// The whole command line is in this program, so that its check finds no
+// QtWidgets in what the export links.
+void TestCommandLine::wrongArgumentsAreTold()
+{
+    QByteArrayList arguments{"quorix", "-platform", "offscreen", "--export-pdf", "only-one.txt"};
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = int(arguments.size());
+    QCOMPARE(quorix::runCommandLine(argc, argv.data()), 2);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

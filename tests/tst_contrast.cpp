@@ -3,12 +3,13 @@
 // under dark ones (Fusion with a dark palette, as qt6ct or a desktop's dark
 // mode sets it).
 
+#include "FindDisplay.h"
 #include "Form1Fixture.h"
 
-#include "forms/Contrast.h"
 #include "forms/Form2.h"
-#include "forms/PlusMinus.h"
-#include "forms/ReadableColours.h"
+#include "look/Contrast.h"
+#include "widgets/PlusMinus.h"
+#include "widgets/ReadableColours.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,16 +73,6 @@ QList<QPair<const char *, QPalette>> darkPalettes()
         {"deep highlight",
             darkPalette(QColor(40, 40, 40), QColor(230, 230, 230), QColor(30, 30, 30), QColor(20, 90, 160))},
     };
-}
-
-Form2 *findDisplay()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *display = qobject_cast<Form2 *>(window))
-            return display;
-    }
-    return nullptr;
 }
 
 // A text as it stands on screen: its colour, what is behind it, its size.

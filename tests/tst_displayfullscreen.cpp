@@ -3,6 +3,7 @@
 // on two screens (a laptop and a projector) given to Qt's offscreen platform
 // as a list; the tests about several screens need the second run.
 
+#include "FindDisplay.h"
 #include "Form1Fixture.h"
 
 #include "forms/DisplayFullScreen.h"
@@ -11,7 +12,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,16 +36,6 @@ using namespace quorix;
 namespace {
 
 const char *const labelNames[] = {"Label4", "Label1", "Label2", "Label3"};
-
-Form2 *findDisplay()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *display = qobject_cast<Form2 *>(window))
-            return display;
-    }
-    return nullptr;
-}
 
 // A place on the display's background, right of the seconds.
 const QPoint background(700, 46);
@@ -91,6 +84,7 @@ class TestDisplayFullScreen : public QObject, private Form1Fixture {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -134,6 +128,27 @@ private:
 
     QJsonArray m_screens;
 };
+
+void TestDisplayFullScreen::initTestCase()
+{
+    // Run without a screen file (as CTest gives one), the offscreen
+    // platform has one small screen of its own: the projector of
+    // one-screen.json takes its place, so that the tests run alone too.
+    const QString platform = QGuiApplication::arguments().join(QLatin1Char(' ')) + QLatin1Char(' ') +
+        qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.contains(QStringLiteral("configfile=")))
+        return;
+    QFile file(QStringLiteral(QUORIX_TEST_DATA "/one-screen.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray screens =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("screens")).toArray();
+    QCOMPARE(screens.size(), 1);
+    QVERIFY(setScreens(screens));
+    const QJsonObject projector = screens.first().toObject();
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry(),
+        QRect(projector.value(QStringLiteral("x")).toInt(), projector.value(QStringLiteral("y")).toInt(),
+            projector.value(QStringLiteral("width")).toInt(), projector.value(QStringLiteral("height")).toInt()));
+}
 
 void TestDisplayFullScreen::init()
 {

@@ -2,8 +2,8 @@
 // the widest texts, measured with the fonts the display really uses.
 
 #include "forms/DisplayFullScreen.h"
-#include "forms/Fonts.h"
 #include "layout/DisplayScale.h"
+#include "look/Fonts.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

@@ -2,6 +2,7 @@
 // the large display, with no default button and with Enter in the text
 // boxes unchanged.
 
+#include "FindDisplay.h"
 #include "Form1Fixture.h"
 
 #include "forms/Form2.h"
@@ -18,16 +19,6 @@
 using namespace quorix;
 
 namespace {
-
-Form2 *findDisplay()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *display = qobject_cast<Form2 *>(window))
-            return display;
-    }
-    return nullptr;
-}
 
 QString nameOf(const QWidget *button)
 {

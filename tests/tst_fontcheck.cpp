@@ -1,7 +1,7 @@
 #include "Form1Fixture.h"
 #include "OnlyFonts.h"
 
-#include "forms/ChineseFontCheck.h"
+#include "app/ChineseFontCheck.h"
 #include "forms/Form1.h"
 #include "platform/MessageBoxes.h"
 

@@ -1,9 +1,9 @@
 #include "Form1Fixture.h"
 
 #include "forms/Form1.h"
-#include "forms/PlusMinus.h"
-#include "forms/TextBox.h"
-#include "forms/Twips.h"
+#include "layout/Twips.h"
+#include "widgets/PlusMinus.h"
+#include "widgets/TextBox.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -6,11 +6,11 @@
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
-#include "forms/TextBox.h"
-#include "platform/FileProblems.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtFileDialogs.h"
 #include "record/RecordFile.h"
+#include "storage/FileProblems.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "FileSizeLimit.h"
 #include "PermissionOverride.h"
 
 #include <algorithm>
@@ -54,43 +55,6 @@ QString u16(const char16_t *text)
 const QByteArray initialFile = QByteArray::fromHex("223CB7A2D1D4C3FBB5A53E0D0A220D0A"
                                                    "223CBBE1D2E9BCC7C2BC3E0D0A220D0A");
 const QString closingQuestion = QStringLiteral("会议记录已经更改。是否保存？");
-
-
-// Files of this process can grow no bigger than the given size while one
-// lives (ulimit -f); SIGXFSZ is ignored (prepareProcess), so a write beyond
-// it fails with "File too large".
-class FileSizeLimit {
-public:
-    // No limit at all, as a given size.
-    static constexpr qint64 unlimited = -1;
-
-    explicit FileSizeLimit(qint64 bytes)
-    {
-#ifdef Q_OS_LINUX
-        if (::getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
-            return;
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes == unlimited ? RLIM_INFINITY : rlim_t(bytes);
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-#else
-        Q_UNUSED(bytes);
-#endif
-    }
-    ~FileSizeLimit()
-    {
-#ifdef Q_OS_LINUX
-        if (m_set)
-            ::setrlimit(RLIMIT_FSIZE, &m_saved);
-#endif
-    }
-    bool isSet() const { return m_set; }
-
-private:
-#ifdef Q_OS_LINUX
-    rlimit m_saved{};
-#endif
-    bool m_set = false;
-};
 
 // The inode of a file: a safe replacement gives the path a new one, a write
 // in place keeps it.
@@ -185,6 +149,8 @@ void TestForm1Files::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     makeForm();
+    // The program's data folder, where a file written in place is copied first.
+    m_fake->snapshots.path = path(QStringLiteral("data"));
 }
 
 void TestForm1Files::cleanup()
@@ -691,8 +657,10 @@ void TestForm1Files::saveFailures_data()
     // The write fails inside the save itself, through the temporary file.
     QTest::newRow("a file-size limit")
         << QStringLiteral("size limit") << QStringLiteral("文件太大：超出了系统允许的文件大小上限") << full << whole;
+    // Refused before the file is emptied: the save would not fit.
     QTest::newRow("a file-size limit while writing in place")
-        << QStringLiteral("size limit in place") << QStringLiteral("原处改写的，文件现在不完整") << full << cut;
+        << QStringLiteral("size limit in place") << QStringLiteral("文件太大：超出了系统允许的文件大小上限") << full
+        << whole;
 #endif
 }
 
@@ -829,6 +797,15 @@ void TestForm1Files::saveWherever()
     QCOMPARE(inodeOf(file) == inodeBefore, inPlace);
 #endif
     QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("r.txt")});
+#ifdef Q_OS_UNIX
+    // Before a file is emptied in place, its old bytes are kept in the data
+    // folder; a safe replacement needs no copy. (A read-only folder takes
+    // new files on Windows, where nothing is written in place.)
+    const QStringList copies = QDir(path(QStringLiteral("data"))).entryList(QDir::Files);
+    QCOMPARE(copies.size(), inPlace ? 1 : 0);
+    if (inPlace)
+        QCOMPARE(readAll(path(QStringLiteral("data/")) + copies.front()), QByteArray(1000, 'o'));
+#endif
 }
 
 // The causes are read off the system's real errors.

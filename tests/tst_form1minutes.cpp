@@ -2,11 +2,12 @@
 // they stand): Ctrl+P, what the export asks of the file dialog, what it
 // writes, its failures, and the progress dialog of a long export.
 
+#include "FileBytes.h"
 #include "Form1Fixture.h"
 #include "PopplerTools.h"
 
 #include "forms/Form1.h"
-#include "forms/TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QDir>
@@ -58,6 +59,10 @@ private slots:
     void failuresAreReported_data();
     void failuresAreReported();
     void longExportShowsProgressAndCancels();
+    void exportOffersTheRecordNowLoaded();
+    void exportAsksBeforeReplacing_data();
+    void exportAsksBeforeReplacing();
+    void exportRefusesWhatIsNoPdf();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -255,6 +260,76 @@ void TestForm1Minutes::longExportShowsProgressAndCancels()
     // Stopping is the operator's choice, not a failure.
     QVERIFY(m_fake->messages.shown.isEmpty());
     QVERIFY(!m_form->findChild<QProgressDialog *>(QStringLiteral("minutesProgress")));
+}
+
+// Load day 1 and export it, then load day 2: the dialog offers day 2's
+// minutes, not day 1's.
+void TestForm1Minutes::exportOffersTheRecordNowLoaded()
+{
+    for (const char *day : {"day1", "day2"})
+        QVERIFY(writeAll(path(QLatin1String(day) + QStringLiteral(".txt")),
+            QByteArray("\"list ") + day + "\"\r\n\"record " + day + "\"\r\n"));
+    m_fake->fileDialogs.choose(path(QStringLiteral("day1.txt")));
+    trigger("fileOpen");
+    m_fake->fileDialogs.requests.clear();
+    m_fake->fileDialogs.choose(path(QStringLiteral("day1.pdf")));
+    trigger("fileExportPdf");
+    QCOMPARE(QDir::cleanPath(m_fake->fileDialogs.requests.last().initialFileName), path(QStringLiteral("day1.pdf")));
+    QVERIFY(QFile::exists(path(QStringLiteral("day1.pdf"))));
+
+    m_fake->fileDialogs.choose(path(QStringLiteral("day2.txt")));
+    trigger("fileOpen");
+    m_fake->fileDialogs.requests.clear();
+    m_fake->fileDialogs.cancel();
+    trigger("fileExportPdf");
+    QCOMPARE(QDir::cleanPath(m_fake->fileDialogs.requests.last().initialFileName), path(QStringLiteral("day2.pdf")));
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Minutes::exportAsksBeforeReplacing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("replaced") << int(MessageAnswer::Yes);
+    QTest::newRow("kept") << int(MessageAnswer::No);
+}
+
+void TestForm1Minutes::exportAsksBeforeReplacing()
+{
+    QFETCH(int, answer);
+    const QString pdf = path(QStringLiteral("day1.pdf"));
+    const QByteArray old("%PDF-1.4 the minutes of day 1");
+    QVERIFY(writeAll(pdf, old));
+    m_fake->messages.answers = {answer};
+    m_fake->fileDialogs.choose(pdf);
+    trigger("fileExportPdf");
+
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage asked = m_fake->messages.shown.first();
+    QCOMPARE(asked.title, QStringLiteral("导出PDF"));
+    QCOMPARE(asked.style, MessageStyle::Question + MessageStyle::YesNo);
+    QVERIFY2(asked.text.contains(QDir::toNativeSeparators(pdf)), qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QStringLiteral("替换")), qPrintable(asked.text));
+    if (answer == MessageAnswer::Yes) {
+        QVERIFY(readAll(pdf) != old);
+        QVERIFY(readAll(pdf).startsWith("%PDF-"));
+    } else {
+        QCOMPARE(readAll(pdf), old);
+    }
+}
+
+// A record's name typed in the export dialog: refused, and the record stays.
+void TestForm1Minutes::exportRefusesWhatIsNoPdf()
+{
+    const QString record = path(QStringLiteral("day1.txt"));
+    const QByteArray bytes("\"list\"\r\n\"record\"\r\n");
+    QVERIFY(writeAll(record, bytes));
+    m_fake->fileDialogs.choose(record);
+    trigger("fileExportPdf");
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage refused = m_fake->messages.shown.first();
+    QCOMPARE(refused.title, QStringLiteral("错误！"));
+    QVERIFY2(refused.text.contains(QStringLiteral("不是 PDF 文件")), qPrintable(refused.text));
+    QCOMPARE(readAll(record), bytes);
 }
 
 QTEST_MAIN(TestForm1Minutes)

@@ -8,7 +8,7 @@
 
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"
-#include "record/Snapshot.h"
+#include "recovery/Snapshot.h"
 
 #include <QDir>
 #include <QFile>

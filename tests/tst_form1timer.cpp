@@ -1,13 +1,15 @@
 // The countdown and the clock as the main window binds them, and the large
 // time display window.
 
+#include "FindDisplay.h"
 #include "Form1Fixture.h"
 
-#include "forms/Fonts.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
-#include "forms/TextBox.h"
-#include "forms/Twips.h"
+#include "layout/DisplayScale.h"
+#include "layout/Twips.h"
+#include "look/Fonts.h"
+#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,16 +33,6 @@ const QString timeUp = QStringLiteral("时间到！");
 using Enabled = QList<bool>;
 const Enabled stopped = {true, false, false, true};
 const Enabled running = {false, true, true, false};
-
-Form2 *findDisplay()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (auto *display = qobject_cast<Form2 *>(window))
-            return display;
-    }
-    return nullptr;
-}
 
 // Records, at the main window's first state change (the restore), what the
 // countdown looked like.
@@ -714,7 +706,7 @@ void TestForm1Timer::centredFramePlace()
     QFETCH(QMargins, frame);
     QFETCH(QRect, screen);
     QFETCH(QPoint, place);
-    const QPoint topLeft = Form2::centredFramePlace(client, frame, screen);
+    const QPoint topLeft = layout::centredFramePlace(client, frame, screen);
     QCOMPARE(topLeft, place);
     const QRect framed(topLeft, client.grownBy(frame));
     QVERIFY(qAbs(framed.center().x() - screen.center().x()) <= 1);

@@ -1,11 +1,11 @@
 #include "Form1Fixture.h"
 #include "OnlyFonts.h"
 
-#include "forms/Contrast.h"
-#include "forms/Fonts.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
-#include "forms/Frame.h"
+#include "look/Contrast.h"
+#include "look/Fonts.h"
+#include "widgets/Frame.h"
 
 #include <QApplication>
 #include <QFontInfo>

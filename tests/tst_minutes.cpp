@@ -5,8 +5,10 @@
 #include "PopplerTools.h"
 #include "FileBytes.h"
 
-#include "forms/Minutes.h"
-#include "forms/MinutesExport.h"
+#include "minutes/Minutes.h"
+#include "minutes/MinutesExport.h"
+#include "minutes/MinutesPrint.h"
+#include "record/RecordEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FileSizeLimit.h"
 #include "PermissionOverride.h"
+#include "platform/ProcessSetup.h"
 
 #include <algorithm>
 #include <memory>
@@ -121,6 +125,10 @@ private slots:
     void replacesAnExistingFileWhole();
     void failuresLeaveNothingBehind_data();
     void failuresLeaveNothingBehind();
+    void neverReplacesWhatIsNoPdf_data();
+    void neverReplacesWhatIsNoPdf();
+    void aSizeLimitFailsTheExport_data();
+    void aSizeLimitFailsTheExport();
     void cancelLeavesNothingBehind_data();
     void cancelLeavesNothingBehind();
 
@@ -142,6 +150,8 @@ void TestMinutes::initTestCase()
     for (const char *tool : {"pdftotext", "pdfinfo", "pdffonts"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is missing (Debian package poppler-utils)").arg(QLatin1String(tool))));
+    // A write beyond a file-size limit fails instead of ending the test.
+    prepareProcess();
 }
 
 void TestMinutes::init()
@@ -154,8 +164,24 @@ void TestMinutes::stamps_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("isStamp");
-    QTest::newRow("as submitted") << QStringLiteral("03-05-2014  14:03:07") << true;
-    QTest::newRow("midnight") << QStringLiteral("12-31-2014  00:00:00") << true;
+    // Every stamp the record's writer makes is one the minutes recognise...
+    const QDateTime moments[] = {
+        QDateTime(QDate(2014, 3, 5), QTime(14, 3, 7)),
+        QDateTime(QDate(2014, 12, 31), QTime(0, 0, 0)),
+        QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2000, 1, 1), QTime(12, 0, 0)),
+        QDateTime(QDate(999, 7, 4), QTime(9, 9, 9)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
+    };
+    for (const QDateTime &moment : moments) {
+        const QString made = record::entryStamp(moment);
+        // The stamp's line is the one between its line breaks.
+        QCOMPARE(made, record::lineBreak + record::lineBreak + record::stampLine(moment) + record::lineBreak);
+        QTest::newRow(qPrintable(QStringLiteral("written ") + moment.toString(Qt::ISODateWithMs)))
+            << record::stampLine(moment) << true;
+    }
+    // ...and nothing else is.
     QTest::newRow("one blank") << QStringLiteral("03-05-2014 14:03:07") << false;
     QTest::newRow("three blanks") << QStringLiteral("03-05-2014   14:03:07") << false;
     QTest::newRow("trailing blank") << QStringLiteral("03-05-2014  14:03:07 ") << false;
@@ -164,6 +190,10 @@ void TestMinutes::stamps_data()
     QTest::newRow("letters") << QStringLiteral("ab-cd-efgh  ij:kl:mn") << false;
     QTest::newRow("full-width digits") << QStringLiteral("０３-05-2014  14:03:07") << false;
     QTest::newRow("slashes") << QStringLiteral("03/05/2014  14:03:07") << false;
+    QTest::newRow("a tab for the blanks") << QStringLiteral("03-05-2014\t\t14:03:07") << false;
+    QTest::newRow("no seconds") << QStringLiteral("03-05-2014  14:03") << false;
+    QTest::newRow("a five-digit year") << QStringLiteral("03-05-20140  14:03:07") << false;
+    QTest::newRow("the placeholder") << record::recordPlaceholder << false;
     QTest::newRow("empty") << QString() << false;
 }
 
@@ -171,7 +201,13 @@ void TestMinutes::stamps()
 {
     QFETCH(QString, line);
     QFETCH(bool, isStamp);
-    QCOMPARE(isRecordStamp(line), isStamp);
+    QCOMPARE(record::isEntryStamp(line), isStamp);
+    // The minutes set it apart as a stamp, or as a line of the record.
+    const QList<MinutesBlock> blocks =
+        minutesBlocks(QString(), recordStart + QStringLiteral("发言") + record::lineBreak + line);
+    QCOMPARE(blocks.contains(MinutesBlock{Kind::Stamp, line}), isStamp);
+    if (!line.isEmpty())
+        QCOMPARE(blocks.last(), (MinutesBlock{isStamp ? Kind::Stamp : Kind::Text, line}));
 }
 
 void TestMinutes::blocks_data()
@@ -719,7 +755,7 @@ void TestMinutes::recordEntries()
 
 void TestMinutes::replacesAnExistingFileWhole()
 {
-    QVERIFY(writeAll(path(QStringLiteral("out.pdf")), QByteArray(100000, 'x')));
+    QVERIFY(writeAll(path(QStringLiteral("out.pdf")), "%PDF-1.4\n" + QByteArray(100000, 'x')));
     const QString pdf = exported(QString(), recordOf({QStringLiteral("发言")}));
     QVERIFY(!pdf.isEmpty());
     const QByteArray bytes = readAll(pdf);
@@ -785,6 +821,64 @@ void TestMinutes::failuresLeaveNothingBehind()
     }
 }
 
+void TestMinutes::neverReplacesWhatIsNoPdf_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    // A record's name typed where the PDF's belongs.
+    QTest::newRow("a record file") << QByteArray(
+        "\"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\r\n\"\r\n\"\xBC\xC7\xC2\xBC\"\r\n");
+    QTest::newRow("a text") << QByteArray("meeting notes");
+    QTest::newRow("an empty file") << QByteArray();
+    QTest::newRow("PDF in its name only") << QByteArray("%PDX-1.4");
+}
+
+void TestMinutes::neverReplacesWhatIsNoPdf()
+{
+    QFETCH(QByteArray, old);
+    const QString target = path(QStringLiteral("day1.pdf"));
+    QVERIFY(writeAll(target, old));
+    const MinutesExport written = exportMinutesPdf(target, QString(), recordOf({QStringLiteral("发言")}));
+    QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Failed));
+    QVERIFY2(written.reason.contains(QStringLiteral("不是 PDF 文件")), qPrintable(written.reason));
+    QCOMPARE(readAll(target), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("day1.pdf")});
+}
+
+void TestMinutes::aSizeLimitFailsTheExport_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("a new file") << false;
+    QTest::newRow("over older minutes") << true;
+}
+
+// Under a file-size limit (ulimit -f) the PDF cannot be written whole: the
+// export fails with the real cause, and leaves no cut file behind.
+void TestMinutes::aSizeLimitFailsTheExport()
+{
+    QFETCH(bool, existing);
+    const QString target = path(QStringLiteral("out.pdf"));
+    const QByteArray old("%PDF-1.4 older minutes");
+    if (existing)
+        QVERIFY(writeAll(target, old));
+    QStringList contents;
+    for (int i = 0; i < 400; ++i)
+        contents << QStringLiteral("第 %1 位代表发言，谈到了可持续发展与气候变化。").arg(i);
+
+    MinutesExport written;
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(limit.isSet());
+        written = exportMinutesPdf(target, QString(), recordOf(contents));
+    }
+    QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Failed));
+    QVERIFY2(
+        written.reason.contains(QStringLiteral("文件太大：超出了系统允许的文件大小上限")), qPrintable(written.reason));
+    if (existing)
+        QCOMPARE(readAll(target), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+        existing ? QStringList{QStringLiteral("out.pdf")} : QStringList());
+}
+
 void TestMinutes::cancelLeavesNothingBehind_data()
 {
     QTest::addColumn<bool>("existing");
@@ -802,7 +896,7 @@ void TestMinutes::cancelLeavesNothingBehind()
     QFETCH(int, stopAfter);
     QFETCH(bool, whileDrawing);
     const QString target = path(QStringLiteral("out.pdf"));
-    const QByteArray old("old minutes");
+    const QByteArray old("%PDF-1.4 old minutes");
     if (existing)
         QVERIFY(writeAll(target, old));
     QStringList entries;

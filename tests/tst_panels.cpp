@@ -1,10 +1,10 @@
 #include "Form1Fixture.h"
 
 #include "forms/Form1.h"
-#include "forms/PlusMinus.h"
-#include "forms/TextBox.h"
-#include "forms/Twips.h"
+#include "layout/Twips.h"
 #include "layout/WindowLayout.h"
+#include "widgets/PlusMinus.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QComboBox>

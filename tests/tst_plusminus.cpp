@@ -1,4 +1,4 @@
-#include "forms/PlusMinus.h"
+#include "widgets/PlusMinus.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // The crash-recovery snapshot's files: what is written, how it reads back,
 // which instance's snapshot another one may take, and the backups.
 
+#include "FileBytes.h"
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"
-#include "record/Snapshot.h"
-#include "FileBytes.h"
+#include "recovery/Snapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>

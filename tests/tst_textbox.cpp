@@ -1,4 +1,4 @@
-#include "forms/TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

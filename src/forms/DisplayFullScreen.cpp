@@ -1,7 +1,5 @@
 #include "forms/DisplayFullScreen.h"
 
-#include "forms/Form2.h"
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontInfo>
@@ -241,7 +239,7 @@ void DisplayFullScreen::leave()
     if (!home) {
         home = QGuiApplication::primaryScreen();
         if (home)
-            place.moveTopLeft(Form2::centredFramePlace(m_partSize, m_partFrame, home->geometry()) +
+            place.moveTopLeft(layout::centredFramePlace(m_partSize, m_partFrame, home->geometry()) +
                 QPoint(m_partFrame.left(), m_partFrame.top()));
     }
     if (home)

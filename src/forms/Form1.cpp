@@ -1,15 +1,15 @@
 #include "forms/Form1.h"
 
-#include "forms/Accessibility.h"
-#include "forms/EnterPressesButtons.h"
-#include "forms/Fonts.h"
-#include "forms/Frame.h"
-#include "forms/LabelFit.h"
-#include "forms/PlusMinus.h"
-#include "forms/ProgramPictures.h"
-#include "forms/ReadableColours.h"
-#include "forms/TextBox.h"
-#include "forms/Twips.h"
+#include "layout/Twips.h"
+#include "look/Fonts.h"
+#include "widgets/Accessibility.h"
+#include "widgets/EnterPressesButtons.h"
+#include "widgets/Frame.h"
+#include "widgets/LabelFit.h"
+#include "widgets/PlusMinus.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/ReadableColours.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -234,12 +234,12 @@ void Form1::createControls()
     Label4->setBuddy(Combo1);
     Text1 = makeTextArea(Frame2, "Text1", QStringLiteral("主发言名单"), false);
     Text1->setFont(defaultFont());
-    Text1->setPlainText(QStringLiteral("<发言名单>\n"));
+    Text1->setPlainText(record::speakersListPlaceholder + QLatin1Char('\n'));
     placeControl(Text1, Frame2, 4, {120, 720, 2172, 2052});
 
     // Record area.
     Text4 = makeTextArea(Frame5, "Text4", QStringLiteral("会议记录"), true);
-    Text4->setPlainText(QStringLiteral("<会议记录>\n"));
+    Text4->setPlainText(record::recordPlaceholder + QLatin1Char('\n'));
     placeControl(Text4, Frame5, 25, {120, 240, 2292, 2772});
     Label12 = makeLabel(Frame5, "Label12", QStringLiteral("文字大小"));
     placeControl(Label12, Frame5, 27, {240, 3120, 852, 252});

@@ -102,7 +102,6 @@ private:
 
 private:
     // The countdown, the clock and the large time display (Form1Timer.cpp).
-    friend class Form1TimerPanel;
     void connectTimer();
     void timer1Tick();
     Form1TimerPanel *m_timerPanel = nullptr;
@@ -254,8 +253,6 @@ private:
     // True when the file was written (or read) whole.
     bool saveRecordFile(const QString &path);
     bool loadRecordFile(const QString &path);
-    // Where the folder allows no temporary file or no replacing.
-    bool saveInPlace(const QString &path, const QByteArray &bytes, bool existed);
     // True when the window must stay open.
     bool saveOnClosingCancels();
     // A message naming the file: what happened, the path, then why.
@@ -276,6 +273,8 @@ private:
     QAction *fileExportPdf = nullptr;
     QAction *filePrint = nullptr;
     QString m_lastPdfPath;
+    // The record file now loaded or last saved; empty before either.
+    QString m_recordFile;
     // Crash recovery: the snapshot of unsaved texts in the program's data
     // folder, and the offer to bring one back after a run that did not end
     // cleanly (Form1Recovery.cpp).
@@ -285,7 +284,6 @@ public:
     void startRecovery();
 
 private:
-    friend class Form1Recovery;
     // After a save or a load that succeeded; after the window agreed to close.
     void recoveryRecordSaved(const QString &path);
     void recoveryRecordLoaded(const QString &path);

@@ -3,7 +3,7 @@
 
 #include "forms/Form1.h"
 
-#include "forms/Twips.h"
+#include "layout/Twips.h"
 
 #include <QAction>
 #include <QComboBox>

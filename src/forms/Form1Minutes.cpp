@@ -3,10 +3,12 @@
 
 #include "forms/Form1.h"
 
-#include "forms/Minutes.h"
-#include "forms/MinutesExport.h"
-#include "forms/TextBox.h"
+#include "minutes/Minutes.h"
+#include "minutes/MinutesExport.h"
+#include "minutes/MinutesPrint.h"
 #include "platform/FileDialogs.h"
+#include "storage/FileMessages.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QDir>
@@ -90,19 +92,33 @@ void Form1::fileExportPdfClicked()
     request.filter = ModuleAddIn2::prepareFilter(pdfFilter);
     request.defaultExtension = pdfExtension;
     request.initialDirectory = m_dialogModule.dialogInitialDir();
-    // The last PDF again, or one named after the last record file in its
-    // folder, where the secretariat's files already are.
-    if (!m_lastPdfPath.isEmpty()) {
+    // Named after the record now loaded or last saved, in its folder, where
+    // the secretariat's files already are; else the last PDF again, or one
+    // named after the last file chosen.
+    const auto pdfBeside = [](const QString &record) {
+        const QFileInfo recordFile(record);
+        return recordFile.absoluteDir().filePath(recordFile.completeBaseName() + QLatin1Char('.') + pdfExtension);
+    };
+    if (!m_recordFile.isEmpty())
+        request.initialFileName = pdfBeside(m_recordFile);
+    else if (!m_lastPdfPath.isEmpty())
         request.initialFileName = m_lastPdfPath;
-    } else if (const QString lastRecord = m_dialogModule.lastChosenPath(); !lastRecord.isEmpty()) {
-        const QFileInfo recordFile(lastRecord);
-        request.initialFileName =
-            recordFile.absoluteDir().filePath(recordFile.completeBaseName() + QLatin1Char('.') + pdfExtension);
-    }
+    else if (const QString lastChosen = m_dialogModule.lastChosenPath(); !lastChosen.isEmpty())
+        request.initialFileName = pdfBeside(lastChosen);
     const FileDialogResult answer = m_services.fileDialogs->show(this, request);
     if (answer.result != 1 || answer.fileName.isEmpty())
         return;
     const QString path = ModuleAddIn2::withDefaultExtension(answer.fileName, pdfExtension);
+    // The record dialogs replace without a question; the minutes of another
+    // day must not. A file that is no PDF is refused by the export itself.
+    if (QFileInfo(path).isFile() && storage::notAPdf(path).isEmpty()) {
+        const int replace = m_services.messages->show(this,
+            QStringLiteral("文件已存在：\r\n") + QDir::toNativeSeparators(path) +
+                QStringLiteral("\r\n\r\n要用导出的会议纪要替换它吗？"),
+            QStringLiteral("导出PDF"), MessageStyle::Question + MessageStyle::YesNo);
+        if (replace != MessageAnswer::Yes)
+            return;
+    }
     m_lastPdfPath = path;
     exportMinutes(path);
 }

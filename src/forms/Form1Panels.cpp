@@ -3,9 +3,9 @@
 
 #include "forms/Form1.h"
 
-#include "forms/PlusMinus.h"
-#include "forms/TextBox.h"
 #include "procedure/RollCall.h"
+#include "widgets/PlusMinus.h"
+#include "widgets/TextBox.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 
 #include "common/Clock.h"
 #include "common/Numbers.h"
-#include "forms/TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

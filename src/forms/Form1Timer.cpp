@@ -5,8 +5,8 @@
 #include "common/Clock.h"
 #include "common/Numbers.h"
 #include "forms/Form2.h"
-#include "forms/TextBox.h"
 #include "timer/Countdown.h"
+#include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,13 +16,28 @@
 
 namespace quorix {
 
+// What of the window the countdown works on: its two fields, its four
+// buttons, the flag, the services, and the way back from the tray.
+struct Form1TimerControls {
+    QWidget &window;
+    TextBox &minutes;
+    TextBox &seconds;
+    QPushButton &start;
+    QPushButton &pause;
+    QPushButton &stop;
+    QPushButton &reset;
+    std::int16_t &timerRunning;
+    const Services &services;
+    std::function<void()> restoreMainWindow;
+};
+
 // Gives the countdown the window's fields, buttons and services, and owns
 // the large display, which is created on first use.
 class Form1TimerPanel final : public QObject, public timer::CountdownPanel {
 public:
-    explicit Form1TimerPanel(Form1 &form)
-        : QObject(&form)
-        , m_form(form)
+    explicit Form1TimerPanel(Form1TimerControls controls)
+        : QObject(&controls.window)
+        , m_controls(std::move(controls))
         , countdown(*this)
     {
     }
@@ -41,24 +56,24 @@ public:
         return m_display;
     }
 
-    QString minutesText() const override { return m_form.m_text2->text(); }
-    void setMinutesText(const QString &text) override { m_form.m_text2->setText(text); }
-    QString secondsText() const override { return m_form.m_text3->text(); }
-    void setSecondsText(const QString &text) override { m_form.m_text3->setText(text); }
-    std::int16_t timerRunning() const override { return m_form.timerRunning; }
-    void setTimerRunning(std::int16_t running) override { m_form.timerRunning = running; }
-    QString pauseCaption() const override { return m_form.Command2->text(); }
+    QString minutesText() const override { return m_controls.minutes.text(); }
+    void setMinutesText(const QString &text) override { m_controls.minutes.setText(text); }
+    QString secondsText() const override { return m_controls.seconds.text(); }
+    void setSecondsText(const QString &text) override { m_controls.seconds.setText(text); }
+    std::int16_t timerRunning() const override { return m_controls.timerRunning; }
+    void setTimerRunning(std::int16_t running) override { m_controls.timerRunning = running; }
+    QString pauseCaption() const override { return m_controls.pause.text(); }
     void setPauseCaption(const QString &caption) override
     {
-        m_form.Command2->setText(caption);
-        m_form.Command2->setAccessibleName(caption);
+        m_controls.pause.setText(caption);
+        m_controls.pause.setAccessibleName(caption);
     }
     void setButtons(const timer::Buttons &buttons) override
     {
-        m_form.Command1->setEnabled(buttons.start);
-        m_form.Command2->setEnabled(buttons.pause);
-        m_form.Command3->setEnabled(buttons.stop);
-        m_form.Command4->setEnabled(buttons.reset);
+        m_controls.start.setEnabled(buttons.start);
+        m_controls.pause.setEnabled(buttons.pause);
+        m_controls.stop.setEnabled(buttons.stop);
+        m_controls.reset.setEnabled(buttons.reset);
     }
     void setDisplayVisible(bool visible) override
     {
@@ -69,7 +84,7 @@ public:
     }
     void showMessage(const QString &text, const QString &title, int style) override
     {
-        m_form.m_services.messages->show(messageOwner(), text, title, style);
+        m_controls.services.messages->show(messageOwner(), text, title, style);
     }
     void afterTick(std::function<void()> work) override
     {
@@ -83,8 +98,8 @@ public:
         if (m_display && m_display->isVisible() && !m_display->isMinimized())
             m_display->toggleFullScreen();
     }
-    void beep(unsigned type) override { m_form.m_services.beeper->messageBeep(type); }
-    void restoreMainWindow() override { m_form.restoreMainWindow(); }
+    void beep(unsigned type) override { m_controls.services.beeper->messageBeep(type); }
+    void restoreMainWindow() override { m_controls.restoreMainWindow(); }
 
 private:
     // While the large display is shown a box belongs to it, so that it
@@ -96,12 +111,12 @@ private:
         // A minimised display would take its box out of sight with it.
         if (m_display && m_display->isVisible() && !m_display->isMinimized())
             return m_display;
-        if (!m_form.isVisible() || m_form.isMinimized())
+        if (!m_controls.window.isVisible() || m_controls.window.isMinimized())
             return nullptr;
-        return &m_form;
+        return &m_controls.window;
     }
 
-    Form1 &m_form;
+    Form1TimerControls m_controls;
     QPointer<Form2> m_display;
 
 public:
@@ -110,7 +125,8 @@ public:
 
 void Form1::connectTimer()
 {
-    m_timerPanel = new Form1TimerPanel(*this);
+    m_timerPanel = new Form1TimerPanel({*this, *m_text2, *m_text3, *Command1, *Command2, *Command3, *Command4,
+        timerRunning, m_services, [this] { restoreMainWindow(); }});
     timer::Countdown &countdown = m_timerPanel->countdown;
 
     connect(Timer1, &QTimer::timeout, this, &Form1::timer1Tick);

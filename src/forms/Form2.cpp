@@ -1,14 +1,15 @@
 #include "forms/Form2.h"
 
 #include "common/Numbers.h"
-#include "forms/Accessibility.h"
-#include "forms/EnterPressesButtons.h"
 #include "forms/DisplayFullScreen.h"
-#include "forms/Fonts.h"
-#include "forms/LabelFit.h"
-#include "forms/ProgramPictures.h"
-#include "forms/ReadableColours.h"
-#include "forms/Twips.h"
+#include "layout/DisplayScale.h"
+#include "layout/Twips.h"
+#include "look/Fonts.h"
+#include "widgets/Accessibility.h"
+#include "widgets/EnterPressesButtons.h"
+#include "widgets/LabelFit.h"
+#include "widgets/ProgramPictures.h"
+#include "widgets/ReadableColours.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -101,13 +102,6 @@ Form2::Form2(QWidget *parent)
     m_fullScreen = new DisplayFullScreen(this, Label4, Label1, Label2, Label3);
 }
 
-QPoint Form2::centredFramePlace(QSize client, QMargins frame, QRect screen)
-{
-    QRect place(QPoint(), client.grownBy(frame));
-    place.moveCenter(screen.center());
-    return place.topLeft();
-}
-
 void Form2::centreOnScreen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -115,7 +109,7 @@ void Form2::centreOnScreen()
         return;
     m_centredWithFrame = isVisible() ? frameMargins(this) : lastFrame;
     // A top-level window's place is its frame's.
-    move(centredFramePlace(size(), m_centredWithFrame, screen->geometry()));
+    move(layout::centredFramePlace(size(), m_centredWithFrame, screen->geometry()));
 }
 
 void Form2::moveEvent(QMoveEvent *event)

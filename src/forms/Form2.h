@@ -33,10 +33,6 @@ public:
     // F11: full screen or back to its own size, as a double click does.
     void toggleFullScreen();
 
-    // Where the frame's top left goes so that the frame, the window manager's
-    // border and title bar included, stands in the centre of the screen.
-    static QPoint centredFramePlace(QSize client, QMargins frame, QRect screen);
-
     // The pointer's place, in client twips, at the last left press on the
     // window's background.
     std::int16_t pressX = 0;

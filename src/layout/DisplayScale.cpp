@@ -129,4 +129,11 @@ DisplayPlaces fullScreenPlaces(QSize screen, const DisplayTexts &texts)
     return places;
 }
 
+QPoint centredFramePlace(QSize client, QMargins frame, QRect screen)
+{
+    QRect place(QPoint(), client.grownBy(frame));
+    place.moveCenter(screen.center());
+    return place.topLeft();
+}
+
 } // namespace quorix::layout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -55,5 +57,9 @@ inline constexpr double fullScreenMargin = 0.01;
 // fits within the margins, in whichever arrangement lets the digits grow
 // most, and the whole centred on the screen.
 DisplayPlaces fullScreenPlaces(QSize screen, const DisplayTexts &texts);
+
+// Where the display's top left goes so that its frame, the window manager's
+// border and title bar included, stands in the centre of the screen.
+QPoint centredFramePlace(QSize client, QMargins frame, QRect screen);
 
 } // namespace quorix::layout

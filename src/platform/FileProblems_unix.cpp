@@ -1,4 +1,5 @@
-#include "platform/FileProblemCauses.h"
+#include "storage/FileProblemCauses.h"
+#include "storage/FileProblems.h"
 
 #include <cerrno>
 

@@ -1,9 +1,6 @@
 #include "platform/QtServices.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 namespace quorix {
 
@@ -14,18 +11,6 @@ void QtProgramControl::endProgram()
     // Ends the event loop even while other windows are still open, so every
     // window of the program closes with the main window.
     QCoreApplication::exit(0);
-}
-
-void installChineseTranslations()
-{
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    // Without the file Qt keeps its English texts; nothing else depends on it.
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China),
-                         QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
 }
 
 Services QtServices::services()

@@ -5,6 +5,7 @@
 #include "platform/QtFileDialogs.h"
 #include "platform/Services.h"
 #include "platform/SystemTickCount.h"
+#include "platform/Translations.h"
 
 // The tray icon.
 #include "platform/QtTrayIcon.h"
@@ -22,10 +23,6 @@ class QtProgramControl final : public ProgramControl {
 public:
     void endProgram() override;
 };
-
-// Qt's own texts (the text boxes' context menus, the file dialogs) in
-// Simplified Chinese, where Qt's translations are installed.
-void installChineseTranslations();
 
 // The real program's services, alive for the whole run.
 class QtServices {

@@ -4,13 +4,36 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace quorix::record {
 
-QString entryStamp(const QDateTime &moment)
+namespace {
+
+bool isDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+QString stampLine(const QDateTime &moment)
 {
     // One reading of the clock gives both halves, so an entry made on the
     // stroke of midnight cannot pair the old date with the new day's time.
-    return lineBreak + lineBreak + dateText(moment) + QStringLiteral("  ") + timeText(moment) + lineBreak;
+    return dateText(moment) + QStringLiteral("  ") + timeText(moment);
+}
+
+QString entryStamp(const QDateTime &moment)
+{
+    return lineBreak + lineBreak + stampLine(moment) + lineBreak;
+}
+
+bool isEntryStamp(QStringView text)
+{
+    return text.size() == 20 && isDigits(text.sliced(0, 2)) && text[2] == u'-' && isDigits(text.sliced(3, 2)) &&
+        text[5] == u'-' && isDigits(text.sliced(6, 4)) && text.sliced(10, 2) == u"  " && isDigits(text.sliced(12, 2)) &&
+        text[14] == u':' && isDigits(text.sliced(15, 2)) && text[17] == u':' && isDigits(text.sliced(18, 2));
 }
 
 QString entry(const QDateTime &moment, const QString &content)

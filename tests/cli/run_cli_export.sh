@@ -98,11 +98,35 @@ run -platform offscreen --export-pdf "$data/record-gbk.txt" "$out/platform.pdf"
 expect_status 0 "-platform offscreen"
 [ -s "$out/platform.pdf" ] || fail "-platform offscreen: no PDF"
 
-# A name in the way is replaced only by a whole PDF.
-printf 'old' >"$out/replaced.pdf"
+# An older PDF in the way is replaced only by a whole PDF.
+printf '%%PDF-1.4 old' >"$out/replaced.pdf"
 run --export-pdf "$data/record-gbk.txt" "$out/replaced.pdf"
-expect_status 0 "replacing a file"
-head -c 5 "$out/replaced.pdf" | grep -q '%PDF-' || fail "replacing a file: not a PDF"
+expect_status 0 "replacing a PDF"
+head -c 5 "$out/replaced.pdf" | grep -q '%PDF-' || fail "replacing a PDF: not a PDF"
+[ "$(head -c 12 "$out/replaced.pdf")" != "%PDF-1.4 old" ] || fail "replacing a PDF: not replaced"
+
+# Any other file in the way stays as it was: status 4.
+printf 'notes' >"$out/notes.pdf"
+run --export-pdf "$data/record-gbk.txt" "$out/notes.pdf"
+expect_status 4 "over a file that is no PDF"
+expect_in "$stderr" "不是 PDF 文件" "over a file that is no PDF"
+[ "$(cat "$out/notes.pdf")" = "notes" ] || fail "over a file that is no PDF: it changed"
+rm "$out/notes.pdf"
+
+# The names the wrong way round destroy nothing: the PDF is no record.
+cp "$data/record-gbk.txt" "$out/会议记录.txt"
+cp "$out/replaced.pdf" "$out/会议纪要.pdf"
+run --export-pdf "$out/会议纪要.pdf" "$out/会议记录.txt"
+expect_status 3 "swapped names"
+expect_in "$stderr" "这是一个 PDF 文件，不是会议记录文件" "swapped names"
+cmp -s "$out/会议记录.txt" "$data/record-gbk.txt" || fail "swapped names: the record changed"
+cmp -s "$out/会议纪要.pdf" "$out/replaced.pdf" || fail "swapped names: the PDF changed"
+# Nor do random bytes given as the record.
+head -c 300000 /dev/urandom >"$out/noise.txt"
+run --export-pdf "$out/noise.txt" "$out/noise.pdf"
+expect_status 3 "random bytes as the record"
+[ ! -e "$out/noise.pdf" ] || fail "random bytes as the record: a PDF was written"
+rm "$out/会议记录.txt" "$out/会议纪要.pdf" "$out/noise.txt"
 
 # Records that cannot be read: status 3, the file named with the reason.
 for case in "missing.txt|文件不存在" "empty.txt|文件是空的" "one-field.txt|没有会议记录" ".|文件夹"; do
@@ -116,6 +140,14 @@ for case in "missing.txt|文件不存在" "empty.txt|文件是空的" "one-field
     [ ! -e "$out/failed.pdf" ] || fail "record $name: a PDF was written"
 done
 
+# A record cut in its speakers list is told in the window's words.
+printf '"abc' >"$out/cut.txt"
+run --export-pdf "$out/cut.txt" "$out/failed.pdf"
+expect_status 3 "record cut.txt"
+expect_in "$stderr" "发言名单缺少结束的英文双引号（\"）：文件在发言名单中间就结束了" "record cut.txt"
+[ ! -e "$out/failed.pdf" ] || fail "record cut.txt: a PDF was written"
+rm "$out/cut.txt"
+
 # PDFs that cannot be written: status 4, the file named with the reason,
 # nothing left in the folder.
 mkdir -p "$out/folder.pdf" "$out/locked"
@@ -128,6 +160,14 @@ for case in "$out/folder.pdf|文件夹" "$out/nowhere/out.pdf|文件夹不存在
     expect_in "$stderr" "$target" "PDF $target"
     expect_in "$stderr" "$reason" "PDF $target"
 done
+# Under a file-size limit the PDF cannot be written whole: status 4 with the
+# system's real cause, and no cut file.
+(ulimit -f 8 && exec "$program" --export-pdf "$data/record-gbk.txt" "$out/limited.pdf") >"$out/stdout" 2>"$out/stderr"
+status=$?
+stderr="$(cat "$out/stderr")"
+expect_status 4 "PDF under ulimit -f 8"
+expect_in "$stderr" "文件太大：超出了系统允许的文件大小上限" "PDF under ulimit -f 8"
+[ ! -e "$out/limited.pdf" ] || fail "PDF under ulimit -f 8: a cut PDF was left ($(stat -c %s "$out/limited.pdf") bytes)"
 # Never the record itself, by whatever name.
 cp "$data/record-gbk.txt" "$out/record.txt"
 run --export-pdf "$out/record.txt" "$out/./record.txt"

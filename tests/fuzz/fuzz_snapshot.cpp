@@ -6,7 +6,7 @@
 // header's bytes, then the record file's.
 
 #include "common/CodePage936.h"
-#include "record/Snapshot.h"
+#include "recovery/Snapshot.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,0 +1,159 @@
+// Crash recovery in the main window: its texts, its flag and its boxes for
+// the recovery's rules (recovery/Recovery.h), and the offer made once the
+// window is on the screen.
+
+#include "forms/Form1.h"
+
+#include "common/Clock.h"
+#include "platform/SnapshotPlace.h"
+#include "recovery/Recovery.h"
+#include "widgets/TextBox.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
+namespace quorix {
+
+namespace {
+
+// The longest the offer waits for the window to show.
+constexpr int offerWaitMs = 2000;
+
+} // namespace
+
+// What of the window the recovery reads and sets.
+struct Form1RecoveryControls {
+    QWidget &window;
+    TextBox &speakersList;
+    TextBox &record;
+    TextBox &inputBox;
+    std::int16_t &recordChanged;
+    const Services &services;
+    ModuleAddIn2 &dialogModule;
+};
+
+class Form1Recovery final : public QObject, public recovery::RecoveryWindow {
+public:
+    Form1Recovery(Form1RecoveryControls controls, SnapshotPlace &place)
+        : QObject(&controls.window)
+        , m_controls(controls)
+        , m_place(place)
+        , m_recovery(*this, place.folder())
+    {
+    }
+
+    void start()
+    {
+        m_recovery.start();
+        connect(&m_controls.speakersList, &TextBox::changed, &m_recovery, &recovery::Recovery::changed);
+        connect(&m_controls.record, &TextBox::changed, &m_recovery, &recovery::Recovery::changed);
+        // Typing in the input box is kept too, though it changes no record
+        // until it is submitted.
+        connect(&m_controls.inputBox, &TextBox::changed, &m_recovery, &recovery::Recovery::changed);
+        // The question (or the word that no snapshot can be kept) is centred
+        // on the window, so it waits until the window is on the screen at its
+        // maximised size (X11 maps it after show() returns); never longer
+        // than a moment.
+        QWindow *window = m_controls.window.windowHandle();
+        if (m_controls.window.isVisible() && window && !window->isExposed()) {
+            window->installEventFilter(this);
+            QTimer::singleShot(offerWaitMs, this, &Form1Recovery::offerOnce);
+            return;
+        }
+        offerOnce();
+    }
+
+    recovery::Recovery &rules() { return m_recovery; }
+
+    ShownTexts shownTexts() const override
+    {
+        return {m_controls.speakersList.shownPieces(), m_controls.record.shownPieces(), &TextBox::fromShownPieces};
+    }
+    QString inputBox() const override { return m_controls.inputBox.text(); }
+    bool recordChanged() const override { return m_controls.recordChanged != 0; }
+    QDateTime now() const override
+    {
+        return m_controls.services.clock ? m_controls.services.clock->now() : QDateTime::currentDateTime();
+    }
+    void restore(const QString &speakersList, const QString &record, const QString &inputBox,
+        const QString &sourceFile) override
+    {
+        m_controls.speakersList.setText(speakersList);
+        m_controls.record.setText(record);
+        m_controls.inputBox.setText(inputBox);
+        m_controls.inputBox.moveCaretToEnd();
+        // Unsaved, even where the texts equal the ones the window starts with.
+        m_controls.recordChanged = -1;
+        if (!sourceFile.isEmpty())
+            m_controls.dialogModule.setDialogFileName(sourceFile);
+    }
+    bool askToRestore(const QString &question) override
+    {
+        return m_controls.services.messages->show(&m_controls.window, question, programTitle,
+                   MessageStyle::Question + MessageStyle::YesNo) == MessageAnswer::Yes;
+    }
+    void warn(const QString &text) override
+    {
+        m_controls.services.messages->show(
+            &m_controls.window, text, QStringLiteral("警告！"), MessageStyle::Exclamation);
+    }
+    void startWait(int ms, std::function<void()> due) override { m_place.startWait(ms, std::move(due)); }
+    void stopWait() override { m_place.stopWait(); }
+    bool waiting() const override { return m_place.waiting(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QWindow *window = m_controls.window.windowHandle();
+        if (event->type() == QEvent::Expose && window == watched && window->isExposed()) {
+            watched->removeEventFilter(this);
+            // After the first picture of the window is painted.
+            QTimer::singleShot(0, this, &Form1Recovery::offerOnce);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void offerOnce()
+    {
+        if (m_recovery.offered())
+            return;
+        if (QWindow *window = m_controls.window.windowHandle())
+            window->removeEventFilter(this);
+        m_recovery.offer();
+    }
+
+    Form1RecoveryControls m_controls;
+    SnapshotPlace &m_place;
+    recovery::Recovery m_recovery;
+};
+
+void Form1::startRecovery()
+{
+    if (m_recovery || !m_services.snapshots)
+        return;
+    m_recovery = new Form1Recovery(
+        {*this, *m_text1, *m_text4, *m_text5, recordChanged, m_services, m_dialogModule}, *m_services.snapshots);
+    m_recovery->start();
+}
+
+void Form1::recoveryRecordSaved(const QString &path)
+{
+    if (m_recovery)
+        m_recovery->rules().saved(path);
+}
+
+void Form1::recoveryRecordLoaded(const QString &path)
+{
+    if (m_recovery)
+        m_recovery->rules().loaded(path);
+}
+
+void Form1::endRecovery()
+{
+    if (m_recovery)
+        m_recovery->rules().end();
+}
+
+} // namespace quorix

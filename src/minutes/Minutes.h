@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPagedPaintDevice;
+
+namespace quorix {
+
+// The minutes handed to the secretariat: the speakers list and the meeting
+// record laid out on pages, for the PDF export and for printing. Built
+// without widgets, so the command line needs no window.
+
+struct MinutesBlock {
+    enum class Kind {
+        Title, // "模拟联合国 会议记录"
+        Period, // the first and the last time stamp found in the record
+        Heading, // a section: the speakers list, the record
+        Stamp, // a line that is exactly an entry's date and time stamp
+        Text, // any other line of a text
+        Gap, // an empty line
+    };
+    Kind kind = Kind::Text;
+    QString text;
+
+    bool operator==(const MinutesBlock &other) const = default;
+};
+
+inline const QString minutesTitle = QStringLiteral("模拟联合国 会议记录");
+
+// The blocks of the minutes, in order: the title, the period when the record
+// holds a stamp, the speakers list when it holds more than its placeholder
+// line, then the record line by line. Texts hold CR LF line breaks (a lone CR
+// or LF also breaks a line).
+QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &record);
+
+// Whether the record holds any entry: a line that is neither blank nor the
+// placeholder a new window starts with.
+bool recordHoldsEntries(const QString &record);
+
+// Told how far the work is; false asks it to stop.
+using MinutesProgress = std::function<bool(qint64 done, qint64 total)>;
+
+struct MinutesResult {
+    bool done = false;
+    bool cancelled = false; // stopped through the progress
+    int pages = 0;
+};
+
+// Lays the blocks out on the device's pages (its page size and margins) in
+// the window's Chinese fonts, long lines wrapped, each page with the footer
+// "第 N 页，共 M 页". The device must be ready for a QPainter. The text is laid
+// out on `layoutThreads` worker threads (-1: as many as help, up to 8; 0: on
+// this thread alone), and painted on this one; the pages are the
+// same whatever the number, and whatever the device's resolution.
+MinutesResult paintMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> &blocks,
+    const MinutesProgress &progress = {}, int layoutThreads = -1);
+
+// The page the minutes are laid out on: `size` with the margins of the PDF,
+// for printing as well, so that the printer gives the PDF's pages.
+QPageLayout minutesPageLayout(const QPageSize &size);
+
+// The font families of the minutes: the window's list, with the installed
+// fonts whose ideographs share glyphs with radicals put last (their text
+// would read back from the PDF as radicals).
+QStringList minutesFamilies();
+
+// The font families of Latin, Greek and Cyrillic letters in the minutes: the
+// window's list without AR PL UMing, which draws them full-width or in a
+// typewriter face.
+QStringList minutesLetterFamilies();
+
+// The footer of page `page` of `pages`.
+QString minutesFooter(int page, int pages);
+
+} // namespace quorix

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "storage/FileProblems.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quorix::storage {
+
+// What stood in the way, when something did.
+enum class Problem {
+    None,
+    IsFolder, // the path names a folder
+    Missing, // no file to read
+    NotAFile, // a pipe or a device, which would block or never end
+    FolderMissing, // the folder it would go in does not exist
+    TooLarge, // bigger than what may be read
+    NoRoom, // refused before anything was emptied: it would not fit (see cause)
+    System, // the system said no (see cause, detail)
+};
+
+// Where it happened.
+enum class Step {
+    Check, // before anything was written: the checks of the path, the file's own protection
+    Open,
+    Read,
+    Write, // into the temporary file
+    Replace, // the temporary file taking the old one's place
+    Copy, // copying the old file's bytes before a write in place
+    InPlaceOpen, // opening the file to empty it
+    InPlaceWrite, // writing into the emptied file
+    InPlaceClose,
+};
+
+// What happened to one file: the program's windows and its command line word
+// their messages from it.
+struct FileResult {
+    Problem problem = Problem::None;
+    Step step = Step::Check;
+    // What the system's error means; FileTooLarge or DiskFull for NoRoom.
+    FileProblem cause = FileProblem::Other;
+    // The system's own words, empty where it said nothing.
+    QString detail;
+    // A file stood at the path before.
+    bool existed = false;
+    // Written in place: the folder allows no new file, but the file a write.
+    bool inPlace = false;
+    // Where the old file's bytes were copied before it was emptied.
+    QString copyOfOld;
+
+    bool ok() const { return problem == Problem::None; }
+};
+
+// Reads a file whole, up to `largest` bytes.
+FileResult readWhole(const QString &path, qint64 largest, QByteArray *bytes);
+
+// Whether a file may be written at `path`: not a folder, not a pipe or a
+// device, in a folder that exists, and, where a file stands, one that takes a
+// write itself (a write through a temporary file would replace a read-only
+// or locked file regardless of its protection).
+FileResult checkWritable(const QString &path);
+
+// A file that appears, or replaces the old one, only once it is whole.
+class WholeFile {
+public:
+    explicit WholeFile(const QString &path);
+    ~WholeFile();
+    WholeFile(const WholeFile &) = delete;
+    WholeFile &operator=(const WholeFile &) = delete;
+
+    FileResult open();
+    // Where a writer such as QPdfWriter writes: it remembers a write the
+    // file took short, which such a writer does not look at.
+    QIODevice &device();
+    // Writes the bytes (a write cut short is tried once more for its rest).
+    FileResult write(const QByteArray &bytes);
+    // The result of what was written through device(), and the replace.
+    FileResult commit();
+    // Gives up what was written through device() after a failure there;
+    // the result says why it failed.
+    FileResult abandon();
+    void cancel();
+
+private:
+    class Checked;
+    QString m_path;
+    QSaveFile m_file;
+    std::unique_ptr<Checked> m_checked;
+    bool m_existed = false;
+};
+
+// Writes a file whole through a temporary file that then takes the old one's
+// place (the recovery snapshot's files).
+FileResult writeWhole(const QString &path, const QByteArray &bytes);
+
+// What the system lets a write in place take.
+struct Room {
+    std::optional<qint64> sizeLimit; // the largest file the process may write
+    std::optional<qint64> free; // free bytes on the file's disk
+};
+
+// The room the system tells of for a file at `path`.
+Room roomFor(const QString &path);
+
+struct SaveOptions {
+    // The program's own data folder: the old bytes of a file written in
+    // place are copied there first. Empty: no file is written in place.
+    QString copiesFolder;
+    int copiesKept = 5;
+    // What the system allows; asked of the system when not given.
+    std::function<Room(const QString &path)> room;
+};
+
+// Saves a chair's file: checked, then written whole through a temporary
+// file. Where the folder allows no new file (no write permission), or no
+// replacing of this one, but the file itself takes a write, it is written in
+// place: the old bytes are copied to the data folder first, and a save that
+// the size limit or the free room would cut is refused before anything is
+// emptied.
+FileResult saveFile(const QString &path, const QByteArray &bytes, const SaveOptions &options);
+
+// The copies of old files in `folder`, newest first.
+QStringList copiesOfOldFiles(const QString &folder);
+
+} // namespace quorix::storage
