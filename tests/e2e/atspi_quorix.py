@@ -49,6 +49,15 @@ def press(name):
     print(f'pressed {name}')
 
 
+def dated():
+    """Fails until the first tick of the clock has put the date and the time up."""
+    app = quorix()
+    date = one(app, 'label', description='日期')
+    clock = one(app, 'label', description='时间')
+    if not (re.fullmatch(r'\d\d-\d\d-\d{4}', date.name) and re.fullmatch(r'\d\d:\d\d:\d\d', clock.name)):
+        sys.exit(f'the clock shows {date.name!r} {clock.name!r} still')
+
+
 def check():
     app = quorix()
     date = one(app, 'label', description='日期')
@@ -102,6 +111,8 @@ if __name__ == '__main__':
         quorix()
     elif sys.argv[1] == 'press':
         press(sys.argv[2])
+    elif sys.argv[1] == 'dated':
+        dated()
     elif sys.argv[1] == 'check':
         check()
     else:

@@ -156,6 +156,9 @@ place_in_stack() { stacking | grep -n -x "$1" | cut -d: -f1; }
 
 case "$mode" in
 x11)
+    # The clock's labels show dashes until its first tick, which a loaded
+    # machine may take a while to reach.
+    poll_until 30 atspi dated || fail "the clock never showed the date and the time on the accessibility bus"
     atspi check || fail "what the screen reader hears is not what the windows show"
     # Where the X server does not answer, the program starts on Wayland
     # rather than stopping.
