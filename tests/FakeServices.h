@@ -123,9 +123,10 @@ public:
         : m_ticks(ticks)
     {
     }
-    quorix::FileDialogResult show(QWidget *, const quorix::FileDialogRequest &request) override
+    quorix::FileDialogResult show(QWidget *owner, const quorix::FileDialogRequest &request) override
     {
         requests.append(request);
+        owners.append(owner);
         const ScriptedDialogAnswer answer = answers.isEmpty() ? ScriptedDialogAnswer() : answers.takeFirst();
         m_ticks->now += answer.tookMs;
         return {answer.result, answer.fileName};
@@ -136,6 +137,8 @@ public:
     void cancel() { answers.append({0, QString()}); }
 
     QList<quorix::FileDialogRequest> requests;
+    // The window each dialog was shown for.
+    QList<QWidget *> owners;
     QList<ScriptedDialogAnswer> answers;
 
 private:

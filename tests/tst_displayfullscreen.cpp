@@ -96,6 +96,8 @@ private slots:
     void f11InTheMainWindow();
     void windowsOpenAboveTheFullDisplay_data();
     void windowsOpenAboveTheFullDisplay();
+    void fileDialogsBelongToTheFullDisplay_data();
+    void fileDialogsBelongToTheFullDisplay();
     void escapeLeaves();
     void menuOnOneScreen();
     void menuOnALabel();
@@ -447,8 +449,8 @@ void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("openBefore");
-    for (const char *kind :
-        {"dialog of the main window", "window of its own", "progress", "message box", "window without a frame"}) {
+    for (const char *kind : {"dialog of the main window", "dialog of the display", "window of its own", "progress",
+             "message box", "window without a frame"}) {
         QTest::addRow("%s, opened while full", kind) << QString::fromLatin1(kind) << false;
         QTest::addRow("%s, open before", kind) << QString::fromLatin1(kind) << true;
     }
@@ -467,6 +469,8 @@ void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay()
     std::unique_ptr<QWidget> window;
     if (kind == QLatin1String("dialog of the main window"))
         window = std::make_unique<QDialog>(m_form.get());
+    else if (kind == QLatin1String("dialog of the display"))
+        window = std::make_unique<QDialog>(display);
     else if (kind == QLatin1String("window of its own"))
         window = std::make_unique<QDialog>();
     else if (kind == QLatin1String("window without a frame"))
@@ -517,6 +521,53 @@ void TestDisplayFullScreen::windowsOpenAboveTheFullDisplay()
     window.reset();
     doubleClick(display, background);
     QVERIFY(!modeOf(display)->isFullScreen());
+}
+
+void TestDisplayFullScreen::fileDialogsBelongToTheFullDisplay_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char *way : {"fileOpen", "fileSaveAs", "fileExportPdf", "closing question"})
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+// The system's file dialogs stand above the window they belong to and no
+// other: while the time fills a screen, which stays above every other
+// window, they belong to the display; otherwise to the main window.
+void TestDisplayFullScreen::fileDialogsBelongToTheFullDisplay()
+{
+    QFETCH(QString, way);
+    auto &dialogs = m_fake->fileDialogs;
+    const auto openDialog = [&] {
+        if (way == QLatin1String("closing question")) {
+            box("Text1")->setText(QStringLiteral("changed"));
+            m_fake->messages.answers = {MessageAnswer::Yes};
+            dialogs.cancel();
+            QVERIFY(!m_form->close());
+        } else {
+            dialogs.cancel();
+            trigger(way.toLatin1().constData());
+        }
+    };
+
+    openDialog(); // the display not yet shown
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    openDialog(); // shown at its own size
+    doubleClick(display, background);
+    QVERIFY(modeOf(display)->isFullScreen());
+    openDialog();
+    display->hide(); // full screen still, but out of sight
+    openDialog();
+    display->showOnScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    openDialog();
+    doubleClick(display, background);
+    QVERIFY(!modeOf(display)->isFullScreen());
+    openDialog();
+
+    QWidget *main = m_form.get();
+    const QList<QWidget *> expected{main, main, display, main, display, main};
+    QCOMPARE(dialogs.owners, expected);
 }
 
 void TestDisplayFullScreen::escapeLeaves()

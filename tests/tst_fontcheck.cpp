@@ -95,11 +95,24 @@ void TestFontCheck::messageReadsWithoutChinese()
     // A font without Chinese draws all of the first part.
     for (const QChar character : english)
         QVERIFY2(character.unicode() < 0x80, qPrintable(english));
-    for (const QString &part : {text, english}) {
-        QVERIFY(part.contains(QStringLiteral("fonts-wqy-microhei")));
-        QVERIFY(part.contains(QStringLiteral("fonts-noto-cjk")));
-    }
     QVERIFY(text.mid(chineseStarts).contains(QStringLiteral("字体")));
+#ifdef Q_OS_WIN
+    // No packages there: the fonts Windows itself adds.
+    for (const QString &part : {english, text.mid(chineseStarts)}) {
+        QVERIFY2(part.contains(QStringLiteral("Windows")), qPrintable(part));
+        QVERIFY2(!part.contains(QStringLiteral("sudo")) && !part.contains(QStringLiteral("fonts-")), qPrintable(part));
+    }
+    QVERIFY(english.contains(QStringLiteral("Optional features")));
+    QVERIFY(text.mid(chineseStarts).contains(QStringLiteral("可选功能")));
+#else
+    QCOMPARE(text,
+        QStringLiteral("No installed font can show Chinese, so Quorix shows its captions as boxes.\r"
+                       "Install the package fonts-wqy-microhei (or fonts-noto-cjk), for example with: "
+                       "sudo apt install fonts-wqy-microhei\r"
+                       "Then start Quorix again. Press Enter to go on.\r\r"
+                       "没有安装能显示中文的字体，界面文字显示为方框。请安装软件包 fonts-wqy-microhei"
+                       "（或 fonts-noto-cjk），然后重新启动 Quorix。"));
+#endif
 }
 
 void TestFontCheck::installedFonts()

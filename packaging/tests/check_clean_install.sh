@@ -34,7 +34,10 @@ if [ "$(id -u)" -ne 0 ]; then
     skip "building a clean Debian 12 system needs root or sudo without a password"
 fi
 
-source "$source_dir/tools/common.sh"
+# The end-to-end tests' helpers (tools/common.sh with them): every wait on
+# the program's window polls through poll_until. Without `out` it keeps no
+# run folder; the fail below replaces its own.
+source "$source_dir/tests/e2e/e2e_common.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -143,30 +146,31 @@ chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sb
     DISPLAY="$DISPLAY" XDG_RUNTIME_DIR=/run/user/0 sh -c "$command" >"$work/program.log" 2>&1 &
 program_pid=$!
 
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quorix Quorix' | head -n 1)" ||
+window="$(poll_until 60 first_window --onlyvisible --name '^Quorix Quorix')" ||
     { cat "$work/program.log" >&2; fail "no Quorix window appeared"; }
-[ -n "$window" ] || fail "no Quorix window appeared"
 # The window belongs to the program installed in the chroot.
-window_pid="$(xdotool getwindowpid "$window")"
+window_pid="$(poll_until 30 xdotool getwindowpid "$window")" || fail "the window names no process"
 [ "$(readlink "/proc/$window_pid/root")" = "$root" ] || fail "the window's process does not run in the clean system"
 [ "$(readlink "/proc/$window_pid/exe")" = "$root/usr/bin/$executable" ] ||
     fail "the window's process is $(readlink "/proc/$window_pid/exe"), not the installed /usr/bin/$executable"
 # Docks match the window to its desktop entry by this class.
-wm_class="$(xprop -id "$window" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"/\1/p')"
 startup_class="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
-[ "$wm_class" = "$startup_class" ] || fail "WM_CLASS '$wm_class' is not the desktop entry's StartupWMClass '$startup_class'"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window shows no 32 x 32 icon"
-sleep 1
+wm_class_of() { xprop -id "$1" WM_CLASS | sed -n 's/.*= ".*", "\(.*\)"/\1/p'; }
+has_wm_class() { [ "$(wm_class_of "$1")" = "$2" ]; }
+poll_until 30 has_wm_class "$window" "$startup_class" ||
+    fail "WM_CLASS '$(wm_class_of "$window" 2>/dev/null)' is not the desktop entry's StartupWMClass '$startup_class'"
+# The program sets its icon after the window shows.
+has_icon_32() { xprop -id "$1" _NET_WM_ICON | grep -q 'Icon (32 x 32)'; }
+poll_until 30 has_icon_32 "$window" || fail "the window shows no 32 x 32 icon"
+# The window manager has framed it before the screenshot.
+is_framed() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; }
+poll_until 30 is_framed "$window" || fail "the window manager did not frame the window"
 import -window root "$work/installed.png"
 echo "screenshot: $work/installed.png"
 
-xdotool windowactivate --sync "$window"
+try_activate "$window" || fail "the Quorix window did not take the keyboard"
 xdotool key --clearmodifiers ctrl+x
-for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end on 退出程序 (Ctrl+X)"
+poll_until 30 ended "$program_pid" || fail "the program did not end on 退出程序 (Ctrl+X)"
 status=0
 wait "$program_pid" || status=$?
 program_pid=

@@ -1,8 +1,9 @@
 #include "app/ChineseFontCheck.h"
 
-#include "widgets/OnScreen.h"
 #include "look/Fonts.h"
+#include "platform/ChineseFontAdvice.h"
 #include "platform/Services.h"
+#include "widgets/OnScreen.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,14 +57,12 @@ QString charactersNoFontDraws(const QString &text, const FontCoverage &covers)
 
 QString missingChineseFontMessage()
 {
+    const ChineseFontAdvice advice = chineseFontAdvice();
     return QStringLiteral("No installed font can show Chinese, so Quorix shows its captions as boxes.") +
-        QLatin1Char('\r') +
-        QStringLiteral("Install the package fonts-wqy-microhei (or fonts-noto-cjk), for example with: "
-                       "sudo apt install fonts-wqy-microhei") +
-        QLatin1Char('\r') + QStringLiteral("Then start Quorix again. Press Enter to go on.") + QLatin1Char('\r') +
-        QLatin1Char('\r') +
-        QStringLiteral("没有安装能显示中文的字体，界面文字显示为方框。请安装软件包 fonts-wqy-microhei"
-                       "（或 fonts-noto-cjk），然后重新启动 Quorix。");
+        QLatin1Char('\r') + advice.english + QLatin1Char('\r') +
+        QStringLiteral("Then start Quorix again. Press Enter to go on.") + QLatin1Char('\r') + QLatin1Char('\r') +
+        QStringLiteral("没有安装能显示中文的字体，界面文字显示为方框。") + advice.chinese +
+        QStringLiteral("，然后重新启动 Quorix。");
 }
 
 bool checkChineseFont(QWidget *window, MessageBoxes &messages, const FontCoverage &covers)

@@ -23,8 +23,9 @@ QString shownCharacters(const QWidget *window);
 // The characters of `text` that no installed font draws.
 QString charactersNoFontDraws(const QString &text, const FontCoverage &covers);
 
-// Names the package to install, in English first, so that a system without
-// any Chinese font still shows what to do, and then in Chinese.
+// Says how to get a Chinese font on this system (on Linux the package to
+// install), in English first, so that a system without any Chinese font
+// still shows what to do, and then in Chinese.
 QString missingChineseFontMessage();
 
 // At start-up, once the window shows: where no installed font draws all of

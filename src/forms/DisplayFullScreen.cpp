@@ -370,6 +370,13 @@ void DisplayFullScreen::screenRemoved(QScreen *screen)
     QMetaObject::invokeMethod(this, &DisplayFullScreen::leave, Qt::QueuedConnection);
 }
 
+QWidget *DisplayFullScreen::dialogOwner(QWidget *otherwise) const
+{
+    if (m_fullScreen && m_display->isVisible() && !m_display->isMinimized())
+        return m_display;
+    return otherwise;
+}
+
 void DisplayFullScreen::keepAbove(QWidget *window) const
 {
     // Dialogs, the print preview, progress and the questions: every window
@@ -391,8 +398,14 @@ void DisplayFullScreen::keepAbove(QWidget *window) const
     // already.
     QWindow *own = window->windowHandle();
     QWindow *display = m_display->windowHandle();
-    if (!own || !display || own->transientParent() == display)
+    if (!own || !display)
         return;
+    // One opened for the display itself (a file dialog) hands the keyboard
+    // back on closing as an adopted one does.
+    if (own->transientParent() == display) {
+        window->setProperty(adoptedProperty, true);
+        return;
+    }
     QWidget *main = mainWindow();
     if (own->transientParent() && (!main || own->transientParent() != main->windowHandle()))
         return;

@@ -57,6 +57,11 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
     // The screen it fills; none at its own size.
     QScreen *screen() const { return m_screen; }
+    // The window the program's dialogs belong to now: the display while it
+    // fills a screen, which stays on top of every other window there (on
+    // Windows too, where the system's file dialogs stand above their owner
+    // only); otherwise `otherwise`.
+    QWidget *dialogOwner(QWidget *otherwise) const;
 
     // Full screen where a double click, F11 or "全屏显示" puts it: on the
     // screen it stands on, but with more than one screen never on the main

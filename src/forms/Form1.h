@@ -248,6 +248,9 @@ private:
     // on closing (Form1Files.cpp).
     void connectFileCommands();
     void configureFileDialogs();
+    // The window the file dialogs belong to: the large display while it
+    // fills a screen above this one, otherwise this window.
+    QWidget *dialogOwner();
     void fileOpenClicked();
     void fileSaveAsClicked();
     // True when the file was written (or read) whole.

@@ -49,7 +49,7 @@ void Form1::configureFileDialogs()
 
 void Form1::fileOpenClicked()
 {
-    if (m_dialogModule.showOpenDialog(this))
+    if (m_dialogModule.showOpenDialog(dialogOwner()))
         loadRecordFile(m_dialogModule.dialogFileName());
 }
 
@@ -61,7 +61,7 @@ void Form1::openRecordFile(const QString &path)
 
 void Form1::fileSaveAsClicked()
 {
-    if (m_dialogModule.showSaveDialog(this))
+    if (m_dialogModule.showSaveDialog(dialogOwner()))
         saveRecordFile(m_dialogModule.dialogFileName());
 }
 
@@ -188,7 +188,7 @@ bool Form1::saveOnClosingCancels()
         return true;
     if (answer == MessageAnswer::No)
         return false;
-    if (!m_dialogModule.showSaveDialog(this))
+    if (!m_dialogModule.showSaveDialog(dialogOwner()))
         return true;
     // A save that failed keeps the window open, so the record is never lost.
     return !saveRecordFile(m_dialogModule.dialogFileName());

@@ -105,7 +105,7 @@ void Form1::fileExportPdfClicked()
         request.initialFileName = m_lastPdfPath;
     else if (const QString lastChosen = m_dialogModule.lastChosenPath(); !lastChosen.isEmpty())
         request.initialFileName = pdfBeside(lastChosen);
-    const FileDialogResult answer = m_services.fileDialogs->show(this, request);
+    const FileDialogResult answer = m_services.fileDialogs->show(dialogOwner(), request);
     if (answer.result != 1 || answer.fileName.isEmpty())
         return;
     const QString path = ModuleAddIn2::withDefaultExtension(answer.fileName, pdfExtension);

@@ -98,6 +98,7 @@ public:
         if (m_display && m_display->isVisible() && !m_display->isMinimized())
             m_display->toggleFullScreen();
     }
+    QWidget *dialogOwner() const { return m_display ? m_display->dialogOwner(&m_controls.window) : &m_controls.window; }
     void beep(unsigned type) override { m_controls.services.beeper->messageBeep(type); }
     void restoreMainWindow() override { m_controls.restoreMainWindow(); }
 
@@ -156,6 +157,11 @@ void Form1::timer1Tick()
     Label6->setText(timeText(now));
     Label7->setText(dateText(now));
     m_timerPanel->countdown.tick();
+}
+
+QWidget *Form1::dialogOwner()
+{
+    return m_timerPanel->dialogOwner();
 }
 
 } // namespace quorix

@@ -157,6 +157,11 @@ void Form2::toggleFullScreen()
     m_fullScreen->toggle();
 }
 
+QWidget *Form2::dialogOwner(QWidget *otherwise) const
+{
+    return m_fullScreen->dialogOwner(otherwise);
+}
+
 void Form2::setMinutes(const QString &text)
 {
     Label1->setText(text);

@@ -32,6 +32,9 @@ public:
 
     // F11: full screen or back to its own size, as a double click does.
     void toggleFullScreen();
+    // The window the program's dialogs belong to now: this one while it
+    // fills a screen, otherwise `otherwise`.
+    QWidget *dialogOwner(QWidget *otherwise) const;
 
     // The pointer's place, in client twips, at the last left press on the
     // window's background.

@@ -21,6 +21,8 @@ linux_program="$1"
 out="$2"
 rm -rf "$out"
 mkdir -p "$out"
+# The end-to-end helpers: every wait polls through poll_until.
+source "$here/../e2e/e2e_common.sh"
 zip_file="$(ls "$QUORIX_WINDOWS_BUILD"/quorix-*-windows-x64.zip 2>/dev/null | head -n 1)"
 setup="$(ls "$QUORIX_WINDOWS_BUILD"/quorix-*-setup.exe 2>/dev/null | head -n 1)"
 [ -f "$zip_file" ] && [ -f "$setup" ] || { echo "quorix: no zip or installer: run tools/windows/build.sh" >&2; exit 1; }
@@ -40,26 +42,26 @@ wineserver -w
 visible_windows() {
     xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do xdotool getwindowname "$w"; done
 }
+# Whether process $pid has ended or a window shows (then named in $shown).
+ended_or_window() {
+    shown="$(visible_windows || true)"
+    [ -n "$shown" ] || ended "$pid"
+}
 # Runs a Windows program in the background, fails when any window shows
 # while it runs or it takes more than 30 s, and sets status to its exit
 # status. Its output goes to $out/$1.out and .err.
 run_without_window() {
     local name="$1"
     shift
-    local started=$SECONDS
+    local started=$SECONDS shown=""
     wine "$@" >"$out/$name.out" 2>"$out/$name.err" &
     local pid=$!
-    while kill -0 "$pid" 2>/dev/null; do
-        local shown
-        shown="$(visible_windows || true)"
-        if [ -n "$shown" ]; then
-            import -window root "$out/$name-window.png" 2>/dev/null || true
-            kill "$pid" 2>/dev/null
-            fail "$name: a window showed: $shown (screenshot $out/$name-window.png)"
-        fi
-        [ $((SECONDS - started)) -le 30 ] || { kill "$pid"; fail "$name: still running after 30 s"; }
-        sleep 0.2
-    done
+    poll_until 30 ended_or_window || { kill "$pid"; fail "$name: still running after 30 s"; }
+    if [ -n "$shown" ]; then
+        import -window root "$out/$name-window.png" 2>/dev/null || true
+        kill "$pid" 2>/dev/null
+        fail "$name: a window showed: $shown (screenshot $out/$name-window.png)"
+    fi
     status=0
     wait "$pid" || status=$?
     echo "$name: exit $status after $((SECONDS - started)) s"
@@ -98,17 +100,13 @@ run_without_window missing "$exe" --export-pdf no-such-record.txt out.pdf
 # Started by the shell, as a double click starts it: no console, no output.
 wine start /wait /unix "$exe" --no-such-option >"$out/double-click.log" 2>&1 &
 program_pid=$!
-box="$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorix$' 2>/dev/null | head -n 1)" || true
-[ -n "$box" ] || fail "started as by a double click, a wrong argument showed no box"
+box="$(poll_until 30 first_window --onlyvisible --name '^Quorix$')" ||
+    fail "started as by a double click, a wrong argument showed no box"
+activate "$box"
 import -window root "$out/double-click-box.png"
 echo "screenshot of the box: $out/double-click-box.png"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return
-for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end after its box was answered"
+poll_until 30 ended "$program_pid" || fail "the program did not end after its box was answered"
 program_pid=""
 echo "PASS: the command line from the unpacked zip"
 
@@ -134,8 +132,8 @@ in_place="_?=$(winepath -w "$installed")"
 
 wine "$installed/quorix.exe" >"$out/installed-quorix.log" 2>&1 &
 program_pid=$!
-window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quorix Quorix1\.20$' 2>/dev/null | head -n 1)" || true
-[ -n "$window" ] || fail "the installed Quorix showed no window"
+window="$(poll_until 60 first_window --onlyvisible --name '^Quorix Quorix1\.20$')" ||
+    fail "the installed Quorix showed no window"
 
 status=0
 wine "$setup" /S || status=$?
@@ -150,17 +148,16 @@ all_there "the silent uninstall while Quorix runs"
 # With its window, the uninstaller asks; cancelled, it changes nothing.
 wine "$installed/uninstall.exe" "$in_place" >"$out/uninstall-asks.log" 2>&1 &
 asking=$!
-question=""
-for _ in $(seq 300); do
-    question="$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | head -n 1)" || true
-    [ -n "$question" ] && break
-    sleep 0.1
-done
-[ -n "$question" ] || fail "the uninstaller asked nothing while Quorix runs"
-sleep 0.5
+# A shown window other than Quorix's.
+other_window() {
+    local id
+    id="$(xdotool search --onlyvisible --name '.' | grep -vx "$window" | head -n 1)" || true
+    [ -n "$id" ] && echo "$id"
+}
+question="$(poll_until 30 other_window)" || fail "the uninstaller asked nothing while Quorix runs"
+activate "$question"
 import -window root "$out/uninstall-asks.png"
 echo "screenshot of the question: $out/uninstall-asks.png"
-xdotool windowactivate --sync "$question" 2>/dev/null || true
 xdotool key Escape
 status=0
 wait "$asking" || status=$?
@@ -175,30 +172,21 @@ actual_size=$(($(du -s --apparent-size --block-size=1K "$installed" | cut -f1)))
     fail "EstimatedSize is $((16#$size)) KiB for $actual_size KiB installed"
 
 # Quorix closed, the uninstall removes it all.
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+activate "$window"
 xdotool key --clearmodifiers alt+F4
-for _ in $(seq 150); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "Quorix did not end after alt+F4"
+poll_until 30 ended "$program_pid" || fail "Quorix did not end after alt+F4"
 program_pid=""
 wine "$installed/uninstall.exe" /S "$in_place" || fail "the uninstall after Quorix closed failed with $?"
-for _ in $(seq 300); do
-    [ -e "$installed" ] || break
-    sleep 0.1
-done
-[ ! -e "$installed" ] || fail "$installed is still there after the uninstall: $(find "$installed")"
+installed_gone() { [ ! -e "$installed" ]; }
+poll_until 30 installed_gone || fail "$installed is still there after the uninstall: $(find "$installed")"
 [ ! -e "$start_menu/Quorix.lnk" ] || fail "the Start menu entry is still there after the uninstall"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "$key is still there after the uninstall"
 
 # The uninstaller started by itself runs from a temporary copy, which goes too.
 wine "$setup" /S || fail "the second install failed with $?"
 wine "$installed/uninstall.exe" /S || fail "the uninstall from its copy failed with $?"
-for _ in $(seq 300); do
-    [ -e "$installed" ] || [ -n "$(ls -A "$temp_folder" 2>/dev/null | grep '^~nsu')" ] || break
-    sleep 0.1
-done
+copy_gone() { [ -z "$(ls -A "$temp_folder" 2>/dev/null | grep '^~nsu')" ]; }
+poll_until 30 installed_gone && poll_until 30 copy_gone || true
 [ ! -e "$installed" ] || fail "$installed is still there after the uninstall from its copy"
 left="$(ls -A "$temp_folder" | grep '^~nsu' || true)"
 [ -z "$left" ] || fail "the uninstaller left its copy in the temporary folder: $left"

@@ -12,6 +12,8 @@ require_windows_build
 out="$1"
 rm -rf "$out"
 mkdir -p "$out"
+# The end-to-end helpers: every wait polls through poll_until.
+source "$here/../e2e/e2e_common.sh"
 exe="$QUORIX_WINDOWS_BUILD/dist/quorix.exe"
 [ -f "$exe" ] || { echo "quorix: $exe is missing: run tools/windows/build.sh" >&2; exit 1; }
 # A prefix of its own (see run_e2e_wine.sh), made anew: no snapshot of
@@ -37,28 +39,27 @@ start_instance() {
     wine "$exe" >>"$out/program.log" 2>&1 &
     pid=$!
     pids+=("$pid")
-    window="$(timeout 60 xdotool search --sync --onlyvisible --name '^Quorix Quorix1\.20$' 2>/dev/null | head -n 1)" ||
-        true
-    [ -n "$window" ] || fail "no window captioned 'Quorix Quorix1.20'"
+    window="$(poll_until 60 first_window --onlyvisible --name '^Quorix Quorix1\.20$')" ||
+        fail "no window captioned 'Quorix Quorix1.20'"
 }
 snapshots() { ls "$folder"/snapshot-*.json 2>/dev/null || true; }
 # The process id a lock file names (QLockFile's first line).
 lock_pid() { head -n 1 "$1" 2>/dev/null | tr -d '\r'; }
+# Whether a snapshot holds the typed name.
+name_in_snapshot() { [ -n "$(snapshots)" ] && grep -a -q 'Kept through a crash' "$folder"/snapshot-*.txt; }
+# Whether the speakers list, copied, holds the name.
+name_back() {
+    speakers="$(copy_all)"
+    grep -q 'Kept through a crash' <<<"$speakers"
+}
 
 # 1. A name typed into the speakers list (it has the focus at start).
 start_instance
-xdotool windowactivate --sync "$window"
-sleep 1
+activate "$window"
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 40 "Kept through a crash"
 # 2. The snapshot, 10 s after the first change.
-sleep 12
-for _ in $(seq 200); do
-    [ -n "$(snapshots)" ] && break
-    sleep 0.1
-done
-[ -n "$(snapshots)" ] || fail "no snapshot in $folder after the wait"
-grep -a -q 'Kept through a crash' "$folder"/snapshot-*.txt || fail "the snapshot does not hold the name"
+poll_until 60 name_in_snapshot || fail "no snapshot holding the name in $folder after the wait"
 killed_lock="$(ls "$folder"/instance-*.lock | head -n 1)"
 killed_pid="$(lock_pid "$killed_lock")"
 ls -l "$folder" >"$out/folder-before-the-kill.txt"
@@ -71,28 +72,21 @@ wineserver -w
 
 # 4. Started again: the offer, 是, the name back.
 start_instance
-box="$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorix$' 2>/dev/null | head -n 1)" || true
+box="$(poll_until 30 first_window --onlyvisible --name '^Quorix$')" || true
 if [ -z "$box" ]; then
     new_pids="$(for lock in "$folder"/instance-*.lock; do lock_pid "$lock"; done | sort -u | tr '\n' ' ')"
     fail "the start after the kill offered nothing; the killed run's lock names process $killed_pid," \
         "the locks now name: $new_pids"
 fi
-sleep 0.5
+activate "$box"
 import -window root "$out/offer.png"
 echo "screenshot of the offer: $out/offer.png"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key y
-for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Quorix$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-xdotool windowactivate --sync "$window"
-sleep 0.5
+window_gone Quorix || fail "the offer stayed open after 是"
+activate "$window"
 # The speakers list has the focus again: its text through the clipboard.
-xdotool key --clearmodifiers ctrl+a ctrl+c
-sleep 0.5
-speakers="$(xclip -o -selection clipboard 2>/dev/null || true)"
+speakers=
+poll_until 30 name_back || { printf '%s\n' "$speakers" >"$out/speakers.txt"; fail "the name did not come back: $speakers"; }
 printf '%s\n' "$speakers" >"$out/speakers.txt"
-grep -q 'Kept through a crash' <<<"$speakers" || fail "the name did not come back: $speakers"
 import -window root "$out/restored.png"
 echo "PASS: under Wine, the killed run's record came back after 是"
