@@ -244,6 +244,11 @@ void TestDisplayFullScreen::checkOwnSize(Form2 *display, QPoint place, const QLi
     QCOMPARE(display->pos(), place);
     QVERIFY(!display->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QVERIFY(display->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // The window system's window has the flags the display shows.
+    if (QWindow *window = display->windowHandle()) {
+        QVERIFY(!window->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(window->flags().testFlag(Qt::WindowStaysOnTopHint));
+    }
     const QList<LabelLook> now = looks(display);
     for (int i = 0; i < now.size(); ++i) {
         QCOMPARE(now.at(i).geometry, before.at(i).geometry);

@@ -201,7 +201,7 @@ void DisplayFullScreen::enter(QScreen *screen)
     m_display->setWindowState(m_display->windowState() | Qt::WindowFullScreen);
     layOut();
     if (visible && !wasFullScreen)
-        m_display->show();
+        showAgain();
     m_keepFullScreen.setRemainingTime(settleTime);
     // Windows already open stand above the time, as those opened later do.
     const auto windows = QApplication::topLevelWidgets();
@@ -252,9 +252,37 @@ void DisplayFullScreen::leave()
     // is shown, the display goes back where it stood whenever it is moved.
     m_placePending = true;
     if (visible) {
-        m_display->show();
+        showAgain();
         settlePlace();
     }
+}
+
+void DisplayFullScreen::showAgain()
+{
+    m_display->show();
+    // Asked again once the window manager has taken the window: it shows
+    // the window only then.
+    if (QWindow *window = m_display->windowHandle()) {
+        m_askAboveAgain = true;
+        window->installEventFilter(this);
+    }
+}
+
+void DisplayFullScreen::askAboveAgain()
+{
+    // Workaround: hidden and shown again at once, the window manager of X11
+    // may still be letting go of the hidden window when it takes the shown
+    // one, and forget for good that it stays on top. Qt asks for that with
+    // the flags, and passes them on only when they change: the help button,
+    // which X11 has not, changes them there and back. Changed itself, the
+    // stay-on-top flag would make the window anew.
+    QWindow *window = m_display->windowHandle();
+    if (!window || !window->flags().testFlag(Qt::WindowStaysOnTopHint) ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const Qt::WindowFlags flags = window->flags();
+    window->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
+    window->setFlags(flags);
 }
 
 void DisplayFullScreen::keepFullScreen()
@@ -442,6 +470,12 @@ void DisplayFullScreen::returnKeyboard()
 bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Expose:
+        if (m_askAboveAgain && watched == m_display->windowHandle() && m_display->windowHandle()->isExposed()) {
+            m_askAboveAgain = false;
+            askAboveAgain();
+        }
+        break;
     case QEvent::Show:
         if (watched == m_display && m_placePending && !m_fullScreen) {
             m_display->setGeometry(QRect(m_partPlace, m_partSize));

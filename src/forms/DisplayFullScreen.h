@@ -82,6 +82,8 @@ private:
     void layOut();
     void settlePlace();
     void keepFullScreen();
+    void showAgain();
+    void askAboveAgain();
     void openMenu(const QPoint &globalPos);
     void screenRemoved(QScreen *screen);
     void assignScreen(QScreen *screen);
@@ -116,6 +118,8 @@ private:
     // Until then a full-screen state the window system drops is asked for
     // again.
     QDeadlineTimer m_keepFullScreen;
+    // Shown again after a change of flags, until it is first exposed.
+    bool m_askAboveAgain = false;
 };
 
 } // namespace quorix
