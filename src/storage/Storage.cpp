@@ -59,19 +59,22 @@ bool flushWhole(QFileDevice &file)
     return file.flush() || file.flush();
 }
 
-// The copies of old files are named by the time they were made, then the
-// file's own name, so that the newest sort last.
+// The copies of old files are named by the time they were made, a number
+// for copies made within the same millisecond, then the file's own name, so
+// that the newest sort last: trimming to the newest few must never take the
+// newest.
 const QString copyPrefix = QStringLiteral("before-save-");
 
 QString copyPathFor(const QString &folder, const QString &path)
 {
     const QString stem =
         copyPrefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QLatin1Char('-');
-    const QString name = QFileInfo(path).fileName();
-    QString candidate = QDir(folder).filePath(stem + name);
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = QDir(folder).filePath(stem + QString::number(n) + QLatin1Char('-') + name);
-    return candidate;
+    const QDir dir(folder);
+    int n = 1;
+    auto numbered = [&stem, &n] { return stem + QStringLiteral("%1-").arg(n, 3, 10, QLatin1Char('0')); };
+    while (!dir.entryList({numbered() + QLatin1Char('*')}, QDir::Files).isEmpty())
+        ++n;
+    return dir.filePath(numbered() + QFileInfo(path).fileName());
 }
 
 // Copies the old file's bytes to the data folder, keeping the newest few.
