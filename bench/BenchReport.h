@@ -38,22 +38,21 @@ inline double medianMilliseconds(int repeats, const std::function<void()> &work)
 // A figure whose budget is a ratio to its baseline; `met` may add a further
 // condition (an absolute limit) described in `budget`.
 inline void line(const std::string &figure, double value, const std::string &unit, double baseline,
-                 const std::string &budget, const char *verdict)
+    const std::string &budget, const char *verdict)
 {
     const double ratio = baseline > 0 ? value / baseline : 0;
     std::printf("RESULT\t%s\t%.3f\t%s\t%.3f\t%.2f\t%s\t%s\n", figure.c_str(), value, unit.c_str(), baseline, ratio,
-                budget.c_str(), verdict);
+        budget.c_str(), verdict);
     std::fflush(stdout);
 }
 
 inline void result(const std::string &figure, double value, const std::string &unit, double baseline,
-                   const std::string &budget, bool met)
+    const std::string &budget, bool met)
 {
     line(figure, value, unit, baseline, budget, met ? "met" : "missed");
 }
 
-inline void result(const std::string &figure, double value, const std::string &unit, double baseline,
-                   double maxRatio)
+inline void result(const std::string &figure, double value, const std::string &unit, double baseline, double maxRatio)
 {
     char budget[32];
     std::snprintf(budget, sizeof budget, "<= %gx", maxRatio);

@@ -28,10 +28,14 @@ private:
 inline QString entryText(int seed, int length = 0)
 {
     static const QStringList pieces = {
-        QStringLiteral("中国代表发言："), QStringLiteral("我国支持该决议草案，"),
-        QStringLiteral("但建议修正第三段执行条款。"), QStringLiteral("Delegate of France: "),
-        QStringLiteral("motion to suspend the meeting for five minutes. "), QStringLiteral("表决结果：赞成12票，反对3票。"),
-        QStringLiteral("The delegate yields the floor to the chair. "), QStringLiteral("有代表请求发言，主席同意。"),
+        QStringLiteral("中国代表发言："),
+        QStringLiteral("我国支持该决议草案，"),
+        QStringLiteral("但建议修正第三段执行条款。"),
+        QStringLiteral("Delegate of France: "),
+        QStringLiteral("motion to suspend the meeting for five minutes. "),
+        QStringLiteral("表决结果：赞成12票，反对3票。"),
+        QStringLiteral("The delegate yields the floor to the chair. "),
+        QStringLiteral("有代表请求发言，主席同意。"),
     };
     Lcg random;
     for (int i = 0; i < seed % 97; ++i)
@@ -56,8 +60,8 @@ inline QString recordText(qsizetype bytes)
     for (int i = 0; fileBytes < bytes; ++i) {
         const QString entry = QStringLiteral("\r\n\r\n03-05-2014  14:%1:%2\r\n")
                                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
-                                  .arg(i % 60, 2, 10, QLatin1Char('0'))
-            + entryText(i, random.between(20, 300));
+                                  .arg(i % 60, 2, 10, QLatin1Char('0')) +
+            entryText(i, random.between(20, 300));
         text += entry;
         for (const QChar c : entry)
             fileBytes += c.unicode() < 0x80 ? 1 : 2;

@@ -128,11 +128,10 @@ bool decodeFile(const char *name)
     double withoutTableMs = 1e300;
     for (int round = 0; round < 9; ++round) {
         encodeMs = std::min(encodeMs, elapsedMs([&] { written = cp936::encode(text); }));
-        withoutTableMs = std::min(
-            withoutTableMs, elapsedMs([&] { writtenWithoutTable = cp936icu::encode(text); }));
+        withoutTableMs = std::min(withoutTableMs, elapsedMs([&] { writtenWithoutTable = cp936icu::encode(text); }));
     }
-    std::printf("file %s: encode %.1f ms, ICU %.1f ms (best of 9); bytes %s, %s as ICU\n",
-        name, encodeMs, withoutTableMs, written == bytes ? "as read" : "NOT as read",
+    std::printf("file %s: encode %.1f ms, ICU %.1f ms (best of 9); bytes %s, %s as ICU\n", name, encodeMs,
+        withoutTableMs, written == bytes ? "as read" : "NOT as read",
         written == writtenWithoutTable ? "same" : "NOT the same");
     return true;
 }

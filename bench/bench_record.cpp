@@ -111,10 +111,10 @@ int main(int argc, char *argv[])
     const double emptyInputKey = empty.keystroke(empty.inputEdit);
     const double emptyVote = empty.voteDecision();
     std::printf("empty record: submit %.3f ms, keystroke in the record %.3f ms, in the input box %.3f ms\n",
-                emptySubmit, emptyRecordKey, emptyInputKey);
+        emptySubmit, emptyRecordKey, emptyInputKey);
 
-    for (const auto &[bytes, label] : {std::pair<qsizetype, const char *>{50'000, "50 KB"},
-                                       {1'000'000, "1 MB"}, {5'000'000, "5 MB"}}) {
+    for (const auto &[bytes, label] :
+        {std::pair<qsizetype, const char *>{50'000, "50 KB"}, {1'000'000, "1 MB"}, {5'000'000, "5 MB"}}) {
         Window window(bytes);
         const double submit = window.submit();
         std::printf("record of %s: submit %.3f ms (%.2fx empty)\n", label, submit, submit / emptySubmit);
@@ -126,8 +126,8 @@ int main(int argc, char *argv[])
             bench::contrast("rebuild the whole 5 MB text (setPlainText)", rebuild, "ms", emptySubmit);
             const double recordKey = window.keystroke(window.recordEdit);
             const double inputKey = window.keystroke(window.inputEdit);
-            std::printf("record of %s: keystroke in the record %.3f ms, in the input box %.3f ms\n", label,
-                        recordKey, inputKey);
+            std::printf("record of %s: keystroke in the record %.3f ms, in the input box %.3f ms\n", label, recordKey,
+                inputKey);
             bench::result("keystroke into a 5 MB record", recordKey, "ms", emptyRecordKey, 3.0);
             bench::result("keystroke into the input box beside 5 MB", inputKey, "ms", emptyInputKey, 3.0);
             const double vote = window.voteDecision();

@@ -13,8 +13,8 @@
 // Usage: bench_recovery [--seconds N] (60 unless given)
 
 #include "../tests/FakeServices.h"
-#include "BenchSetup.h"
 #include "BenchReport.h"
+#include "BenchSetup.h"
 #include "RecordText.h"
 
 #include "common/CodePage936.h"

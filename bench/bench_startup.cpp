@@ -41,8 +41,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -74,7 +74,9 @@ long long peakResidentKiB()
 // nothing of closing belongs in it.
 class FirstPaintWatch : public QObject {
 public:
-    FirstPaintWatch(QWidget *window, long long spawnedAt) : m_window(window), m_spawnedAt(spawnedAt)
+    FirstPaintWatch(QWidget *window, long long spawnedAt)
+        : m_window(window)
+        , m_spawnedAt(spawnedAt)
     {
         qApp->installEventFilter(this);
     }
@@ -82,9 +84,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == m_window && m_window->isVisible()
-            && m_window->isMaximized() && fillsScreen()) {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == m_window && m_window->isVisible() && m_window->isMaximized() &&
+            fillsScreen()) {
             m_done = true;
             const double milliseconds = double(nowNanoseconds() - m_spawnedAt) / 1e6;
             // Let this paint finish, then report.
@@ -114,7 +116,10 @@ private:
 // The open dialog, answered with the file the benchmark wrote.
 class ChosenFile final : public quorix::FileDialogs {
 public:
-    explicit ChosenFile(QString path) : m_path(std::move(path)) {}
+    explicit ChosenFile(QString path)
+        : m_path(std::move(path))
+    {
+    }
     quorix::FileDialogResult show(QWidget *, const quorix::FileDialogRequest &) override { return {1, m_path}; }
 
 private:
@@ -216,8 +221,8 @@ std::optional<Sample> spawnChild(const char *self, const std::string &kind, cons
     waitpid(pid, &status, 0);
 
     Sample sample;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
-        || std::sscanf(output.c_str(), "%lf %lld", &sample.milliseconds, &sample.peakKiB) != 2)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "%lf %lld", &sample.milliseconds, &sample.peakKiB) != 2)
         return std::nullopt;
     return sample;
 }
@@ -253,8 +258,8 @@ int main(int argc, char *argv[])
     const double quorix = bench::median(quorixTimes);
     std::printf("start-up to the first painted maximised window, median of %d starts:\n", runs);
     std::printf("  bare Qt window %.1f ms, Quorix %.1f ms: %.2fx\n", bare, quorix, quorix / bare);
-    std::printf("  peak memory: bare %.0f KiB, Quorix %.0f KiB\n", bench::median(barePeaks),
-                bench::median(quorixPeaks));
+    std::printf(
+        "  peak memory: bare %.0f KiB, Quorix %.0f KiB\n", bench::median(barePeaks), bench::median(quorixPeaks));
     bench::result("start-up to first painted maximised window", quorix, "ms", bare, 1.5);
 
     // Peak memory once a 5 MB record is loaded, against the bare program's

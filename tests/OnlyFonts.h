@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QApplication>
 #include <QTest>
 
 #include <cstdio>
@@ -47,8 +47,7 @@ inline std::unique_ptr<QTemporaryDir> useOnlyTestFonts(bool &none)
 
 // A test program's main: the fonts chosen first, then the tests run; with
 // none of the listed fonts installed, the program says SKIP and passes.
-template <class Test>
-int runWithOnlyTestFonts(int argc, char **argv)
+template <class Test> int runWithOnlyTestFonts(int argc, char **argv)
 {
     bool none = false;
     const auto fonts = useOnlyTestFonts(none);

@@ -31,8 +31,8 @@ inline QString text(const QString &pdf, int first = 1, int last = 0)
 {
     // -raw: in the order the page draws its text. The layout reading splits a
     // line at wide blanks (AR PL UMing's are), which the minutes do not.
-    QStringList arguments = {QStringLiteral("-raw"),
-        QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), QString::number(first)};
+    QStringList arguments = {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+        QStringLiteral("-f"), QString::number(first)};
     if (last > 0)
         arguments << QStringLiteral("-l") << QString::number(last);
     arguments << pdf << QStringLiteral("-");

@@ -98,10 +98,7 @@ public:
         m_hash.addData(QByteArray::number(bytes.size()));
         m_hash.addData(bytes);
     }
-    void add(QStringView text)
-    {
-        add(QByteArrayView(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
-    }
+    void add(QStringView text) { add(QByteArrayView(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)); }
     // False with a message when the digest is not the one the Linux build got.
     bool check(QString *message) const
     {

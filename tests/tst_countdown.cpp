@@ -395,7 +395,8 @@ void TestCountdown::messagesOpenAfterTheTickHasReturned()
     panel.log.clear();
     countdown.tick();
     QCOMPARE(panel.log,
-        QStringList({QStringLiteral("running 0"), QStringLiteral("buttons stopped"), QStringLiteral("display hidden")}));
+        QStringList(
+            {QStringLiteral("running 0"), QStringLiteral("buttons stopped"), QStringLiteral("display hidden")}));
     panel.runPending();
     QCOMPARE(panel.log.last(), invalidMessage);
 }

@@ -23,7 +23,8 @@ namespace {
 QString nameOf(const QWidget *button)
 {
     QString name = button->objectName();
-    if (const QWidget *parent = button->parentWidget(); parent && parent->objectName().startsWith(QLatin1String("PlusMinus")))
+    if (const QWidget *parent = button->parentWidget();
+        parent && parent->objectName().startsWith(QLatin1String("PlusMinus")))
         name.prepend(parent->objectName() + QLatin1Char('.'));
     return name.isEmpty() ? button->property("text").toString() : name;
 }
@@ -105,7 +106,8 @@ void TestEnterPressesButtons::enterPressesEveryFocusedButton()
         button->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), button);
         QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QVERIFY2(clicks.count() == 1, qPrintable(nameOf(button) + QStringLiteral(" clicked %1 times").arg(clicks.count())));
+        QVERIFY2(
+            clicks.count() == 1, qPrintable(nameOf(button) + QStringLiteral(" clicked %1 times").arg(clicks.count())));
         pressed << nameOf(button);
         // A box the click opened answers at once; the window keeps the focus.
         m_form->activateWindow();
@@ -113,8 +115,8 @@ void TestEnterPressesButtons::enterPressesEveryFocusedButton()
     }
     // The panel the command showed was among them.
     const QString inPanel = panel == QStringLiteral("optionVote") ? QStringLiteral("Command11")
-        : panel == QStringLiteral("optionTopic")                 ? QStringLiteral("Command13")
-                                                                 : QStringLiteral("Command6");
+        : panel == QStringLiteral("optionTopic")                  ? QStringLiteral("Command13")
+                                                                  : QStringLiteral("Command6");
     QVERIFY2(pressed.contains(inPanel), qPrintable(pressed.join(QLatin1Char(' '))));
     QVERIFY(pressed.contains(QStringLiteral("Command7")));
     QVERIFY(pressed.contains(QStringLiteral("Command5")));
@@ -137,14 +139,20 @@ void TestEnterPressesButtons::enterInTheTextBoxesPressesNoButton_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("key");
-    QTest::newRow("minutes") << QStringLiteral("Text2") << QStringLiteral("05") << QStringLiteral("05") << int(Qt::Key_Return);
-    QTest::newRow("seconds, keypad") << QStringLiteral("Text3") << QStringLiteral("30") << QStringLiteral("30") << int(Qt::Key_Enter);
-    QTest::newRow("vote item") << QStringLiteral("Text6") << QStringLiteral("motion") << QStringLiteral("motion") << int(Qt::Key_Return);
-    QTest::newRow("first topic") << QStringLiteral("Text7") << QStringLiteral("topic") << QStringLiteral("topic") << int(Qt::Key_Return);
+    QTest::newRow("minutes") << QStringLiteral("Text2") << QStringLiteral("05") << QStringLiteral("05")
+                             << int(Qt::Key_Return);
+    QTest::newRow("seconds, keypad") << QStringLiteral("Text3") << QStringLiteral("30") << QStringLiteral("30")
+                                     << int(Qt::Key_Enter);
+    QTest::newRow("vote item") << QStringLiteral("Text6") << QStringLiteral("motion") << QStringLiteral("motion")
+                               << int(Qt::Key_Return);
+    QTest::newRow("first topic") << QStringLiteral("Text7") << QStringLiteral("topic") << QStringLiteral("topic")
+                                 << int(Qt::Key_Return);
     // The input box submits, and is emptied, as before.
-    QTest::newRow("input box") << QStringLiteral("Text5") << QStringLiteral("speech") << QString() << int(Qt::Key_Return);
+    QTest::newRow("input box") << QStringLiteral("Text5") << QStringLiteral("speech") << QString()
+                               << int(Qt::Key_Return);
     // The speakers list takes a line break.
-    QTest::newRow("speakers list") << QStringLiteral("Text1") << QStringLiteral("China") << QStringLiteral("<发言名单>\r\nChina\r\n") << int(Qt::Key_Return);
+    QTest::newRow("speakers list") << QStringLiteral("Text1") << QStringLiteral("China")
+                                   << QStringLiteral("<发言名单>\r\nChina\r\n") << int(Qt::Key_Return);
 }
 
 void TestEnterPressesButtons::enterInTheTextBoxesPressesNoButton()

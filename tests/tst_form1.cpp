@@ -245,8 +245,8 @@ void TestForm1::hiddenAndDisabledControls()
     QCOMPARE(child<QLabel>("Label15")->palette().color(QPalette::WindowText), QColor(255, 128, 0));
     for (const char *clock : {"Label7", "Label6"}) {
         QVERIFY(child<QLabel>(clock)->alignment().testFlag(Qt::AlignHCenter));
-        QCOMPARE(child<QLabel>(clock)->palette().color(QPalette::WindowText),
-                 m_form->palette().color(QPalette::Highlight));
+        QCOMPARE(
+            child<QLabel>(clock)->palette().color(QPalette::WindowText), m_form->palette().color(QPalette::Highlight));
     }
 }
 

@@ -1,8 +1,8 @@
 // The record file commands of the main window, the save offered on closing,
 // and the line breaks that end up in the file.
 
-#include "Form1Fixture.h"
 #include "FileBytes.h"
+#include "Form1Fixture.h"
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
@@ -17,8 +17,8 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -61,7 +61,7 @@ const QString closingQuestion = QStringLiteral("会议记录已经更改。是�
 qulonglong inodeOf(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return qulonglong(info.st_ino);
@@ -453,9 +453,8 @@ void TestForm1Files::loadWarningsSayWhatWasFound_data()
         << QStringList{quoteEnded, more, invalid};
     QTest::newRow("three fields") << QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n") << QStringLiteral("b")
                                   << QStringList{more} << QStringList{quoteEnded, cut, invalid};
-    QTest::newRow("a quote that ended a text early")
-        << QByteArray("\"a\"\r\n\"\"x\"\r\n\"y\"\"\r\n") << QString() << QStringList{quoteEnded, more}
-        << QStringList{cut, invalid};
+    QTest::newRow("a quote that ended a text early") << QByteArray("\"a\"\r\n\"\"x\"\r\n\"y\"\"\r\n") << QString()
+                                                     << QStringList{quoteEnded, more} << QStringList{cut, invalid};
     QTest::newRow("random bytes") << QByteArray::fromHex("d97729c63ad44284e407f5627b8c4419859b2c89ea3364a3")
                                   << cp936::decode(QByteArray::fromHex("89ea3364a3"))
                                   << QStringList{invalid, QStringLiteral("不是本程序保存的格式")}
@@ -652,11 +651,11 @@ void TestForm1Files::saveFailures_data()
         << full << none;
     QTest::newRow("a read-only file") << QStringLiteral("read-only file") << QStringLiteral("只读") << full << whole;
 #ifdef Q_OS_LINUX
-    QTest::newRow("a pipe, which would block") << QStringLiteral("pipe") << QStringLiteral("不是普通的文件") << full
-                                               << whole;
+    QTest::newRow("a pipe, which would block")
+        << QStringLiteral("pipe") << QStringLiteral("不是普通的文件") << full << whole;
     // The write fails inside the save itself, through the temporary file.
-    QTest::newRow("a file-size limit")
-        << QStringLiteral("size limit") << QStringLiteral("文件太大：超出了系统允许的文件大小上限") << full << whole;
+    QTest::newRow("a file-size limit") << QStringLiteral("size limit")
+                                       << QStringLiteral("文件太大：超出了系统允许的文件大小上限") << full << whole;
     // Refused before the file is emptied: the save would not fit.
     QTest::newRow("a file-size limit while writing in place")
         << QStringLiteral("size limit in place") << QStringLiteral("文件太大：超出了系统允许的文件大小上限") << full
@@ -679,7 +678,8 @@ void TestForm1Files::saveFailures()
         QVERIFY(QDir().mkdir(file));
     } else if (kind == QStringLiteral("no folder")) {
         file = path(QStringLiteral("gone/r.txt"));
-    } else if (kind == QStringLiteral("new file in read-only folder") || kind == QStringLiteral("size limit in place")) {
+    } else if (kind == QStringLiteral("new file in read-only folder") ||
+        kind == QStringLiteral("size limit in place")) {
         lockedFolder = path(QStringLiteral("locked"));
         QVERIFY(QDir().mkdir(lockedFolder));
         file = lockedFolder + QStringLiteral("/r.txt");
@@ -761,9 +761,8 @@ void TestForm1Files::saveWherever()
     QVERIFY(QDir().mkdir(dir));
     const QString file = dir + QStringLiteral("/r.txt");
     QVERIFY(writeAll(file, QByteArray(1000, 'o')));
-    const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    });
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
     if (folder == QStringLiteral("read-only")) {
         QVERIFY(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else if (folder == QStringLiteral("sticky")) {

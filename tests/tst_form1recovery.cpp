@@ -3,8 +3,8 @@
 // cleanly, failures, and instances side by side. Every test has a data
 // folder of its own.
 
-#include "Form1Fixture.h"
 #include "FileBytes.h"
+#include "Form1Fixture.h"
 
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"

@@ -694,8 +694,8 @@ void TestForm1Timer::centredFramePlace_data()
     const QSize display(716, 92);
     QTest::newRow("no frame") << display << QMargins() << QRect(0, 0, 1366, 768) << QPoint(325, 338);
     // Openbox: one pixel of border, a title bar of 20.
-    QTest::newRow("border and title bar") << display << QMargins(1, 20, 1, 1) << QRect(0, 0, 1366, 768)
-                                          << QPoint(324, 327);
+    QTest::newRow("border and title bar")
+        << display << QMargins(1, 20, 1, 1) << QRect(0, 0, 1366, 768) << QPoint(324, 327);
     QTest::newRow("a second screen") << display << QMargins(1, 20, 1, 1) << QRect(1366, 0, 1920, 1080)
                                      << QPoint(1366 + 601, 483);
 }

@@ -2,8 +2,8 @@
 // the stamps, its fonts, its pages and footers, wrapped lines, and the file
 // written whole or not at all.
 
-#include "PopplerTools.h"
 #include "FileBytes.h"
+#include "PopplerTools.h"
 
 #include "minutes/Minutes.h"
 #include "minutes/MinutesExport.h"

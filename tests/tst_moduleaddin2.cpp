@@ -260,13 +260,13 @@ void TestModuleAddIn2::existingFileOpensAsItIs_data()
     const QString readme = QStringLiteral("README");
     const QString notes = QStringLiteral("notes");
     const QString notesTxt = QStringLiteral("notes.txt");
-    QTest::newRow("README chosen in the all-files view") << QStringList{readme} << readme << readme
-                                                         << QStringLiteral("README.txt");
+    QTest::newRow("README chosen in the all-files view")
+        << QStringList{readme} << readme << readme << QStringLiteral("README.txt");
     QTest::newRow("notes beside notes.txt") << QStringList{notes, notesTxt} << notes << notes << notesTxt;
     QTest::newRow("notes typed, only notes.txt there") << QStringList{notesTxt} << notes << notesTxt << notesTxt;
     QTest::newRow("notes typed, nothing there") << QStringList() << notes << notesTxt << notesTxt;
-    QTest::newRow("a folder named notes is no file") << QStringList{QStringLiteral("notes/")} << notes << notesTxt
-                                                    << notesTxt;
+    QTest::newRow("a folder named notes is no file")
+        << QStringList{QStringLiteral("notes/")} << notes << notesTxt << notesTxt;
     QTest::newRow("an existing name with an extension") << QStringList{notesTxt} << notesTxt << notesTxt << notesTxt;
 }
 
@@ -424,8 +424,8 @@ void TestModuleAddIn2::startFolder()
         request.lastFolder = dir.filePath(lastFolder);
     const QString documents = QStringLiteral("/home/chair/Documents");
     const QString expected = opensIn == QStringLiteral("initial") ? QFileInfo(dir.path()).absoluteFilePath()
-        : opensIn == QStringLiteral("last")                        ? QFileInfo(dir.filePath(lastFolder)).absoluteFilePath()
-                                                                   : documents;
+        : opensIn == QStringLiteral("last") ? QFileInfo(dir.filePath(lastFolder)).absoluteFilePath()
+                                            : documents;
     QCOMPARE(dialogStartFolder(request, documents), expected);
 }
 
@@ -454,8 +454,7 @@ void TestModuleAddIn2::qtDialogShowsTheTypesExactly()
         QCOMPARE(dialog.windowTitle(), request.title);
         // Qt's dialog adds the extension only when saving; the module adds
         // it to an opened name that names no file.
-        QCOMPARE(dialog.defaultSuffix(),
-            kind == FileDialogRequest::Kind::Save ? QStringLiteral("txt") : QString());
+        QCOMPARE(dialog.defaultSuffix(), kind == FileDialogRequest::Kind::Save ? QStringLiteral("txt") : QString());
         QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
         QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
         // The system's own dialog where there is one.

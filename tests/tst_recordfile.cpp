@@ -498,12 +498,10 @@ void TestRecordFile::findings_data()
     QTest::addColumn<bool>("suspect");
 
     QTest::newRow("this program's own file") << initialFile << 2 << QString() << 0 << false;
-    QTest::newRow("cut short inside the record")
-        << QByteArray("\"a\"\r\n\"b") << 2 << QStringLiteral("u") << 0 << true;
+    QTest::newRow("cut short inside the record") << QByteArray("\"a\"\r\n\"b") << 2 << QStringLiteral("u") << 0 << true;
     QTest::newRow("cut short inside the speakers list")
         << QByteArray("\"a\r\nb") << 1 << QStringLiteral("u") << 0 << true;
-    QTest::newRow("three fields")
-        << QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n") << 2 << QStringLiteral("r") << 0 << true;
+    QTest::newRow("three fields") << QByteArray("\"a\"\r\n\"b\"\r\n\"c\"\r\n") << 2 << QStringLiteral("r") << 0 << true;
     QTest::newRow("text after a closing quote")
         << QByteArray("\"a\"x\r\n\"b\"\r\n") << 2 << QStringLiteral("q") << 0 << true;
     QTest::newRow("bytes that are no character")

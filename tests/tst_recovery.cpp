@@ -39,8 +39,8 @@ public:
     QString inputBox() const override { return input; }
     bool recordChanged() const override { return changed; }
     QDateTime now() const override { return taken; }
-    void restore(const QString &speakersList, const QString &record, const QString &inputBox,
-        const QString &sourceFile) override
+    void restore(
+        const QString &speakersList, const QString &record, const QString &inputBox, const QString &sourceFile) override
     {
         list = speakersList;
         text = record;

@@ -3,10 +3,10 @@
 #include "app/ChineseFontCheck.h"
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
-#include "widgets/OnScreen.h"
 #include "platform/ProcessSetup.h"
 #include "platform/QtServices.h"
 #include "storage/FileMessages.h"
+#include "widgets/OnScreen.h"
 
 #include <QApplication>
 

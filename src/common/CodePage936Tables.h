@@ -33,7 +33,8 @@ extern const std::size_t writtenCount;
 // GB18030 four-byte sequences of characters in the basic plane, by their
 // linear number ((b1-0x81)*12600 + (b2-0x30)*1260 + (b3-0x81)*10 + b4-0x30):
 // `count` characters from `first` on, numbered from `linear` on. Sorted by
-// number; a few (U+E5E5, U+E7C7...) stand out of their characters' order. Above the basic plane the number is 189000 + (code point - 0x10000).
+// number; a few (U+E5E5, U+E7C7...) stand out of their characters' order. Above the basic plane the number is 189000 +
+// (code point - 0x10000).
 struct FourByteRange {
     quint32 linear;
     char16_t first;

@@ -161,8 +161,8 @@ void DisplayFullScreen::enter(QScreen *screen)
         m_partSize = m_display->size();
         const QRect frame = m_display->frameGeometry();
         const QRect inside = m_display->geometry();
-        m_partFrame = QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
-            frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        m_partFrame = QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom());
         m_partMinimum = m_display->minimumSize();
         m_partMaximum = m_display->maximumSize();
         for (int i = 0; i < 4; ++i) {

@@ -76,8 +76,8 @@ public:
     {
         return m_controls.services.clock ? m_controls.services.clock->now() : QDateTime::currentDateTime();
     }
-    void restore(const QString &speakersList, const QString &record, const QString &inputBox,
-        const QString &sourceFile) override
+    void restore(
+        const QString &speakersList, const QString &record, const QString &inputBox, const QString &sourceFile) override
     {
         m_controls.speakersList.setText(speakersList);
         m_controls.record.setText(record);

@@ -656,8 +656,8 @@ private:
     static bool carriesGlyphs(const Chunk &chunk)
     {
         return std::any_of(chunk.cbegin(), chunk.cend(), [](const LaidBlock &block) {
-            return std::any_of(block.lines.cbegin(), block.lines.cend(),
-                [](const PlacedLine &line) { return !line.runs.isEmpty(); });
+            return std::any_of(
+                block.lines.cbegin(), block.lines.cend(), [](const PlacedLine &line) { return !line.runs.isEmpty(); });
         });
     }
 
@@ -866,8 +866,7 @@ MinutesResult paintMinutes(
     PageFlow counting(device, nullptr, 0, layoutThreads);
     std::vector<Chunk> kept;
     {
-        ChunkSource source(
-            blocks, counting.width(), glyphChunks, layoutThreads, std::numeric_limits<qsizetype>::max());
+        ChunkSource source(blocks, counting.width(), glyphChunks, layoutThreads, std::numeric_limits<qsizetype>::max());
         if (!counting.flow(blocks, source, 0, total, progress, &kept))
             return {false, true, 0};
     }

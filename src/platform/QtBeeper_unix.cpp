@@ -21,8 +21,8 @@ ca_context *soundContext()
         ca_context *made = nullptr;
         if (ca_context_create(&made) != CA_SUCCESS)
             return static_cast<ca_context *>(nullptr);
-        ca_context_change_props(made, CA_PROP_APPLICATION_NAME, "Quorix", CA_PROP_APPLICATION_ID,
-            "org.quorix.Quorix", nullptr);
+        ca_context_change_props(
+            made, CA_PROP_APPLICATION_NAME, "Quorix", CA_PROP_APPLICATION_ID, "org.quorix.Quorix", nullptr);
         return made;
     }();
     return context;
@@ -52,9 +52,9 @@ void QtBeeper::messageBeep(unsigned type)
     // Played without waiting; an error means no sound server or no sound,
     // and the bell is all that is left.
     ca_context *context = soundContext();
-    const int played = context ? ca_context_play(context, 0, CA_PROP_EVENT_ID, eventFor(type),
-                                     CA_PROP_EVENT_DESCRIPTION, "Quorix", nullptr)
-                               : CA_ERROR_NOTAVAILABLE;
+    const int played = context
+        ? ca_context_play(context, 0, CA_PROP_EVENT_ID, eventFor(type), CA_PROP_EVENT_DESCRIPTION, "Quorix", nullptr)
+        : CA_ERROR_NOTAVAILABLE;
     if (played != CA_SUCCESS)
         QApplication::beep();
 }

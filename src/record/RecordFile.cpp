@@ -438,8 +438,8 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
         content.fieldsRead = 2;
     }
     if (fieldEncoding == FileEncoding::CodePage936)
-        content.invalidBytes = invalidCodePage936Bytes(first, content.speakersList) +
-            invalidCodePage936Bytes(second, content.record);
+        content.invalidBytes =
+            invalidCodePage936Bytes(first, content.speakersList) + invalidCodePage936Bytes(second, content.record);
     return content;
 }
 

@@ -114,8 +114,8 @@ void Recovery::takeSnapshot()
     // Reading the two texts out of their boxes is all the window waits for;
     // their line breaks, encoding and writing are the writer's.
     RecoveryWindow::ShownTexts texts = m_window.shownTexts();
-    m_writer->write(std::move(texts.speakersList), std::move(texts.record), {m_window.now(), m_sourceFile, input},
-        texts.ownForm);
+    m_writer->write(
+        std::move(texts.speakersList), std::move(texts.record), {m_window.now(), m_sourceFile, input}, texts.ownForm);
     m_written = true;
 }
 

@@ -34,8 +34,7 @@ public:
     // Puts restored texts in the window, unsaved; a `sourceFile` that is not
     // empty is the file they came from, which the next save offers.
     virtual void restore(
-        const QString &speakersList, const QString &record, const QString &inputBox, const QString &sourceFile)
-        = 0;
+        const QString &speakersList, const QString &record, const QString &inputBox, const QString &sourceFile) = 0;
     // Modal: true when the chair answers yes.
     virtual bool askToRestore(const QString &question) = 0;
     virtual void warn(const QString &text) = 0;

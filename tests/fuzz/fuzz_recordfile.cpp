@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const quorix::record::RecordFileContent again = quorix::record::readRecordFile(saved);
         const bool readAsCodePage936 = again.encoding == quorix::record::FileEncoding::CodePage936;
         if (unambiguous &&
-            (!again.complete() || (readAsCodePage936 &&
-                                      (again.speakersList != content.speakersList || again.record != content.record))))
+            (!again.complete() ||
+                (readAsCodePage936 && (again.speakersList != content.speakersList || again.record != content.record))))
             __builtin_trap();
     }
 

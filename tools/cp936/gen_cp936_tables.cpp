@@ -46,8 +46,8 @@ QByteArray fourBytes(quint32 linear)
 
 quint32 linearOf(const QByteArray &b)
 {
-    return quint32(((uchar(b[0]) - 0x81) * 10 + (uchar(b[1]) - 0x30)) * 1260 + (uchar(b[2]) - 0x81) * 10 +
-        (uchar(b[3]) - 0x30));
+    return quint32(
+        ((uchar(b[0]) - 0x81) * 10 + (uchar(b[1]) - 0x30)) * 1260 + (uchar(b[2]) - 0x81) * 10 + (uchar(b[3]) - 0x30));
 }
 
 bool fail(const char *what)
@@ -223,7 +223,12 @@ int main(int argc, char **argv)
                           "// Checked against ICU by the generator and by tst_codepage936.\n"
                           "#include \"common/CodePage936Tables.h\"\n\n"
                           "namespace quorix::cp936::tables {\n\n");
-    auto hex = [](unsigned v, int width) { return QStringLiteral("0x%1").arg(v, width, 16, QChar(u'0')).toUpper().replace(QStringLiteral("0X"), QStringLiteral("0x")); };
+    auto hex = [](unsigned v, int width) {
+        return QStringLiteral("0x%1")
+            .arg(v, width, 16, QChar(u'0'))
+            .toUpper()
+            .replace(QStringLiteral("0X"), QStringLiteral("0x"));
+    };
     out += QStringLiteral("const char16_t units[126 * kTrails] = {\n");
     for (std::size_t i = 0; i < units.size(); ++i) {
         if (i % 190 == 0)
@@ -234,7 +239,8 @@ int main(int argc, char **argv)
         out += (i % 10 == 9 || i % 190 == 189) ? u'\n' : u' ';
     }
     out += QStringLiteral("};\n\n");
-    out += QStringLiteral("const char16_t byte80 = %1;\nconst char16_t byteFF = %2;\n\n").arg(hex(byte80, 4), hex(byteFF, 4));
+    out += QStringLiteral("const char16_t byte80 = %1;\nconst char16_t byteFF = %2;\n\n")
+               .arg(hex(byte80, 4), hex(byteFF, 4));
     out += QStringLiteral("const Written written[] = {\n");
     for (const auto &[c, bytes] : written)
         out += QStringLiteral("    {%1, %2},\n").arg(hex(c, 4), hex(bytes, 4));
