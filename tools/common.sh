@@ -9,6 +9,8 @@ QUORIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev qt6-qpa-plug
 # The large display's two-screen test changes the offscreen platform's screens
 # through Qt's platform interface, whose header comes with the private headers.
 QUORIX_BUILD_PACKAGES+=(qt6-base-private-dev)
+# The one formatting of the code, which the test command checks (tools/check_format.sh).
+QUORIX_BUILD_PACKAGES+=(clang-format)
 # What running it on a virtual display and the tests need besides.
 QUORIX_DISPLAY_PACKAGES=(xvfb xauth xdotool x11-utils imagemagick openbox xclip trayer poppler-utils
     # The thirty-second beep heard through a sound server of the test's own.

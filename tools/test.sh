@@ -4,6 +4,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing "${QUORIX_BUILD_PACKAGES[@]}" "${QUORIX_DISPLAY_PACKAGES[@]}" "${QUORIX_WAYLAND_PACKAGES[@]}"
 install_missing "${QUORIX_PACKAGING_PACKAGES[@]}"
+# A formatting difference fails the run before anything is built.
+bash "$QUORIX_ROOT/tools/check_format.sh"
 build_quorix
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
