@@ -78,18 +78,11 @@ read_record() {
 # The input box's text: click into it, select all and copy.
 read_input() {
     click_at "$input_x" "$input_y"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null || true
+    copy_all
 }
 # Waits until a snapshot holds the text given.
-wait_snapshot_with() {
-    for _ in $(seq 300); do
-        grep -a -q -F "$1" "$folder"/snapshot-*.txt "$folder"/snapshot-*.json 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
+snapshot_holds() { grep -a -q -F "$1" "$folder"/snapshot-*.txt "$folder"/snapshot-*.json; }
+wait_snapshot_with() { poll_until 60 snapshot_holds "$1"; }
 submit() {
     click_at "$input_x" "$input_y"
     xdotool type --delay 30 "$1"
@@ -101,8 +94,7 @@ if [ "$mode" = full-disk ]; then
     start_instance
     first_pid=$pid
     no_box || fail "the first start asked something"
-    xdotool windowactivate --sync "$window"
-    sleep 0.5
+    activate "$window"
     places
     submit "Entry A, kept"
     wait_snapshot_with "Entry A, kept" || fail "no snapshot with the first entry in $folder"
@@ -112,18 +104,20 @@ if [ "$mode" = full-disk ]; then
     dd if=/dev/zero of="$folder/filler" bs=1k 2>/dev/null || true
     [ "$(df --output=avail -k "$folder" | tail -n 1 | tr -d ' ')" -eq 0 ] || fail "the small disk is not full"
     submit "Entry B, no room"
-    warning="$(timeout 30 xdotool search --sync --onlyvisible --name '^警告！$' 2>/dev/null | head -n 1)" || true
-    [ -n "$warning" ] || fail "no warning that the snapshot could not be written"
-    sleep 0.5
+    warning="$(poll_until 60 first_window --onlyvisible --name '^警告！$')" ||
+        fail "no warning that the snapshot could not be written"
+    sleep 0.5 # painted for the picture, not waited on
     import -window root "$out/full-disk-warning.png"
     echo "screenshot of the warning: $out/full-disk-warning.png"
     [ "$(cat "$folder"/snapshot-*.txt)" = "$kept" ] || fail "the full disk changed the snapshot"
     grep -a -q 'Entry A, kept' "$folder"/snapshot-*.txt || fail "the snapshot lost the first entry"
-    xdotool windowactivate --sync "$warning" 2>/dev/null || true
+    try_activate "$warning" || true
     xdotool key Return
     window_gone '警告！' || fail "the warning did not close"
     # Told once: later snapshots fail without another word.
     submit "Entry C, no room either"
+    # That no second warning comes cannot be waited for: past the next
+    # snapshot's ten seconds.
     sleep 12
     ! xdotool search --onlyvisible --name '^警告！$' >/dev/null 2>&1 || fail "the warning came a second time"
     [ "$(cat "$folder"/snapshot-*.txt)" = "$kept" ] || fail "the full disk changed the snapshot"
@@ -135,11 +129,10 @@ if [ "$mode" = full-disk ]; then
     start_instance
     box="$(wait_box)"
     [ -n "$box" ] || fail "the start after the crash offered nothing"
-    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    try_activate "$box" || true
     xdotool key y
     box_gone || fail "the offer did not close on 是"
-    xdotool windowactivate --sync "$window"
-    sleep 0.5
+    activate "$window"
     places
     record="$(read_record)"
     printf '%s\n' "$record" >"$out/record-after-full-disk.txt"
@@ -225,8 +218,7 @@ ends_cleanly "$pid"
 start_instance
 typing_pid=$pid
 no_box || fail "the start after a clean end offered a snapshot"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 places
 click_at "$input_x" "$input_y"
 typed="The delegate of France said that the draft needs two more sponsors"
@@ -241,11 +233,10 @@ wait "$typing_pid" 2>/dev/null || true
 start_instance
 box="$(wait_box)"
 [ -n "$box" ] || fail "the start after the kill offered nothing"
-xdotool windowactivate --sync "$box" 2>/dev/null || true
+try_activate "$box" || true
 xdotool key y
 box_gone || fail "the offer did not close on 是"
-xdotool windowactivate --sync "$window"
-sleep 0.5
+activate "$window"
 places
 input="$(read_input)"
 [ "$input" = "$typed" ] || fail "the input box did not come back: '$input'"
