@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/Storage.h"
+
 // The crash-recovery snapshot: a copy of the speakers list and the record
 // that the program keeps in its own data folder while they hold unsaved
 // changes, so that a crash, a kill or a power cut loses at most seconds.
@@ -147,34 +149,9 @@ private:
     std::unique_ptr<InstanceLock> m_lock;
 };
 
-// How a snapshot's files are written, apart from where: every file's bytes
-// are written and flushed before the first is committed, so that a full
-// disk is noticed while each old file is still in its place (a QSaveFile
-// holds back up to 16 KB, and its commit does not report that the flush
-// failed). `File` is a QSaveFile open for writing, or a test's device that
-// acts as one.
-template <class File> bool writeFilesWhole(const std::vector<std::pair<File *, QByteArray>> &files, QString *reason)
-{
-    for (const auto &[file, bytes] : files) {
-        // A write cut short reports no cause; the next one, of the rest,
-        // does. Succeeding then, the bytes are whole after all.
-        if (!writeRecordFile(*file, bytes) || !(file->flush() || file->flush())) {
-            *reason = file->errorString();
-            for (const auto &[each, unused] : files)
-                each->cancelWriting();
-            return false;
-        }
-    }
-    for (const auto &[file, bytes] : files) {
-        if (!file->commit()) {
-            *reason = file->errorString();
-            for (const auto &[each, unused] : files)
-                each->cancelWriting();
-            return false;
-        }
-    }
-    return true;
-}
+// Files written together go through the storage module's writer, which
+// commits none of them until every one is whole on disk.
+using storage::writeFilesWhole;
 
 // Writes snapshots on a thread of its own, so that encoding and writing a
 // long record never holds up the window. Only the newest request counts:

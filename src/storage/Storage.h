@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record/RecordFile.h"
 #include "storage/FileProblems.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace quorix::storage {
 
@@ -126,5 +129,34 @@ FileResult saveFile(const QString &path, const QByteArray &bytes, const SaveOpti
 
 // The copies of old files in `folder`, newest first.
 QStringList copiesOfOldFiles(const QString &folder);
+
+// Files that belong together, such as a recovery snapshot's two: every
+// file's bytes are written and flushed before the first is committed, so
+// that a full disk is noticed while each old file is still in its place (a
+// QSaveFile holds back up to 16 KB, and its commit does not report that the
+// flush failed). `File` is a QSaveFile open for writing, or a test's device
+// that acts as one.
+template <class File> bool writeFilesWhole(const std::vector<std::pair<File *, QByteArray>> &files, QString *reason)
+{
+    for (const auto &[file, bytes] : files) {
+        // A write cut short reports no cause; the next one, of the rest,
+        // does. Succeeding then, the bytes are whole after all.
+        if (!record::writeRecordFile(*file, bytes) || !(file->flush() || file->flush())) {
+            *reason = file->errorString();
+            for (const auto &[each, unused] : files)
+                each->cancelWriting();
+            return false;
+        }
+    }
+    for (const auto &[file, bytes] : files) {
+        if (!file->commit()) {
+            *reason = file->errorString();
+            for (const auto &[each, unused] : files)
+                each->cancelWriting();
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace quorix::storage
