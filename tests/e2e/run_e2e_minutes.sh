@@ -2,8 +2,9 @@
 # The minutes end to end, on a virtual display: loads a record file through
 # the open dialog, exports it with 文件 → 导出PDF by the menu's access keys
 # (taking the name it offers beside the record) and reads the PDF back, then opens the print
-# preview with Ctrl+P, takes a screenshot of it and closes it; the window
-# stays usable and closes as always.
+# preview with Ctrl+P, takes a screenshot of it and closes it; loads the next
+# day's record and exports it (the dialog offers its own name, and no other
+# file changes); the window stays usable and closes as always.
 set -euo pipefail
 
 program="$1"
@@ -66,6 +67,25 @@ import -window root "$out/print-preview.png"
 echo "screenshot of the print preview: $out/print-preview.png"
 xdotool key Escape
 window_gone '打印预览' || fail "Esc did not close the print preview"
+
+# The next day's record: the export offers the minutes of the record now
+# loaded, never the day before's, and every file stays as it was.
+printf '"Day two speakers"\r\n"\r\n\r\n03-06-2014  09:00:00\r\nDay two record"\r\n' >"$out/day2.txt"
+sums() { md5sum "$out/session.txt" "$out/session.pdf" "$out/day2.txt"; }
+before="$(sums)"
+activate "$window"
+xdotool key --clearmodifiers ctrl+o
+activate "$(wait_window '打开文件')"
+enter_path '打开文件' "$out/day2.txt"
+activate "$window"
+choose_from_menu alt+f e
+activate "$(wait_window '导出PDF')"
+xdotool key Return
+window_gone '导出PDF' || fail "the export dialog did not close for day two"
+wait_file "$out/day2.pdf" || fail "the export for day two offered another name than day2.pdf: $(ls "$out")"
+poll_until 30 pdf_whole "$out/day2.pdf" || fail "the PDF day2.pdf is not whole"
+grep -qF "Day two record" <<<"$(pdftotext -raw -enc UTF-8 "$out/day2.pdf" -)" || fail "day2.pdf does not hold day two"
+[ "$(sums)" = "$before" ] || fail "exporting day two changed another file: $before / $(sums)"
 
 # The window goes on as before: the load changed the record, so closing
 # asks; No ends the program.
