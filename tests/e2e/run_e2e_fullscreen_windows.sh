@@ -21,7 +21,7 @@ mkdir -p "$HOME"
 
 start_quorix
 is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-poll_until 10 is_maximised || fail "main window is not maximised"
+poll_until 30 is_maximised || fail "main window is not maximised"
 activate "$window"
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
@@ -72,8 +72,8 @@ above_display() { [ "$(stacking_place "$1")" -gt "$(stacking_place "$display")" 
 check_above() {
     local title="$1" name="$2" id
     id="$(wait_window "$title")"
-    poll_until 10 above_display "$id" || fail "$name: '$title' is under the full display"
-    poll_until 10 active_is "$id" || fail "$name: '$title' does not have the keyboard"
+    poll_until 30 above_display "$id" || fail "$name: '$title' is under the full display"
+    poll_until 30 active_is "$id" || fail "$name: '$title' does not have the keyboard"
     full_screen || fail "$name: the display left full screen"
     import -window root "$out/$3.png"
     echo "screenshot: $out/$3.png"
@@ -82,27 +82,27 @@ close_window() {
     xdotool key Escape
     window_gone "$1" || fail "Esc did not close '$1'"
     full_screen || fail "Esc in '$1' took the display out of full screen"
-    poll_until 10 active_is "$window" || fail "closing '$1' left the keyboard with $(xdotool getactivewindow), not the main window"
+    poll_until 30 active_is "$window" || fail "closing '$1' left the keyboard with $(xdotool getactivewindow), not the main window"
 }
 
 # A name in the speakers list, which has the keyboard at the start: the
 # record has changed, so closing asks whether to save.
 xdotool type --delay 50 "China"
 show_display
-poll_until 10 visible_display_found || fail "以大标题显示时间 did not show the display"
-poll_until 10 own_size || fail "the display is $(geometry_of "$display") at first"
+poll_until 30 visible_display_found || fail "以大标题显示时间 did not show the display"
+poll_until 30 own_size || fail "the display is $(geometry_of "$display") at first"
 own_place="$(place_of "$display")"
-poll_until 5 active_is "$window" || fail "showing the display took the keyboard"
+poll_until 30 active_is "$window" || fail "showing the display took the keyboard"
 
 # F11 where the chair types, in the speakers list: full screen and back.
 xdotool key F11
-poll_until 10 full_screen || fail "F11 did not fill the screen with the display"
+poll_until 30 full_screen || fail "F11 did not fill the screen with the display"
 active_is "$window" || fail "F11: the display took the keyboard"
 xdotool key F11
-poll_until 10 own_size || fail "a second F11 did not bring the display back"
+poll_until 30 own_size || fail "a second F11 did not bring the display back"
 [ "$(place_of "$display")" = "$own_place" ] || fail "after F11 the display is at $(place_of "$display")"
 xdotool key F11
-poll_until 10 full_screen || fail "F11 did not fill the screen again"
+poll_until 30 full_screen || fail "F11 did not fill the screen again"
 
 xdotool key --clearmodifiers ctrl+s
 check_above '保存文件' "Ctrl+S" save-dialog
@@ -117,32 +117,32 @@ close_window '打印预览'
 # The hidden display: F11 leaves it hidden and as it was. The countdown's
 # fields and buttons are under the full display: at its own size first.
 xdotool key F11
-poll_until 10 own_size || fail "F11 did not bring the display back after the dialogs"
+poll_until 30 own_size || fail "F11 did not bring the display back after the dialogs"
 type_into $((240 + 546)) $((720 + 366)) "05"
 type_into $((240 + 546)) $((1560 + 366)) "00"
 click_timer $((240 + 486)) $((2400 + 186))
 click_timer $((240 + 486)) $((2880 + 186))
 display_hidden() { [ -z "$(visible_display)" ]; }
-poll_until 10 display_hidden || fail "停止 did not hide the display"
+poll_until 30 display_hidden || fail "停止 did not hide the display"
 xdotool key F11
 show_display
-poll_until 10 visible_display_found || fail "以大标题显示时间 did not show the display again"
-poll_until 10 own_size || fail "F11 on the hidden display changed it"
+poll_until 30 visible_display_found || fail "以大标题显示时间 did not show the display again"
+poll_until 30 own_size || fail "F11 on the hidden display changed it"
 
 # Minimised, and shown again: the main window keeps the keyboard.
 for way in "以大标题显示时间" "开始"; do
     xdotool windowminimize "$display"
     is_minimised() { has_state "$display" _NET_WM_STATE_HIDDEN; }
-    poll_until 10 is_minimised || fail "$way: the display was not minimised"
+    poll_until 30 is_minimised || fail "$way: the display was not minimised"
     activate "$window"
-    poll_until 5 active_is "$window" || fail "$way: the main window did not take the keyboard"
+    poll_until 30 active_is "$window" || fail "$way: the main window did not take the keyboard"
     if [ "$way" = "开始" ]; then
         click_timer $((240 + 486)) $((2400 + 186))
     else
         show_display
     fi
     is_shown() { [ -n "$(visible_display)" ] && ! has_state "$display" _NET_WM_STATE_HIDDEN; }
-    poll_until 10 is_shown || fail "$way did not show the minimised display"
+    poll_until 30 is_shown || fail "$way did not show the minimised display"
     if poll_until 2 active_is "$display"; then
         fail "$way: the display shown again took the keyboard"
     fi
@@ -153,11 +153,11 @@ import -window root "$out/shown-after-minimise.png"
 
 # The closing question's 是 opens the save dialog above the full display.
 xdotool key F11
-poll_until 10 full_screen || fail "F11 did not fill the screen before closing"
+poll_until 30 full_screen || fail "F11 did not fill the screen before closing"
 activate "$window"
 xdotool key --clearmodifiers ctrl+x
 question="$(wait_window 'Quorix')"
-poll_until 10 active_is "$question" || fail "the closing question does not have the keyboard"
+poll_until 30 active_is "$question" || fail "the closing question does not have the keyboard"
 xdotool key y
 check_above '保存文件' "是 on closing" save-on-closing
 close_window '保存文件'

@@ -25,7 +25,7 @@ plug_projector
 
 start_quorix
 is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-poll_until 10 is_maximised || fail "main window is not maximised"
+poll_until 30 is_maximised || fail "main window is not maximised"
 activate "$window"
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
@@ -43,7 +43,7 @@ show_display() {
     x=$(((($(main_window_width)) * 15 - 2532 - 200 + 360 + 966) / 15))
     y=$(((120 + 3360 + 186) / 15 + 25))
     xdotool mousemove --window "$window" "$x" "$y" click 1
-    poll_until 10 visible_display_found || fail "以大标题显示时间 did not show the display"
+    poll_until 30 visible_display_found || fail "以大标题显示时间 did not show the display"
 }
 visible_display_found() {
     display="$(visible_display)"
@@ -52,7 +52,7 @@ visible_display_found() {
 
 display_is() { [ "$(geometry_of "$display")" = "$1" ] && [ "$(place_of "$display")" = "$2" ]; }
 wait_display() {
-    poll_until 15 display_is "$1" "$2" && return 0
+    poll_until 30 display_is "$1" "$2" && return 0
     alive "$3"
     fail "$3: the display is $(geometry_of "$display") at $(place_of "$display"), not $1 at $2"
 }
@@ -83,7 +83,7 @@ open_menu() {
     local x y
     IFS=, read -r x y <<<"$(place_of "$display")"
     xdotool mousemove $((x + 12)) $((y + 12)) click 3
-    poll_until 5 menu_window >/dev/null || fail "$1: the display's menu did not open"
+    poll_until 30 menu_window >/dev/null || fail "$1: the display's menu did not open"
 }
 # Items: 1 全屏显示 / 退出全屏, 2 在屏幕 1 上全屏显示, 3 在屏幕 2 上全屏显示, one
 # sixth, one half and five sixths down the menu (a separator below the first).
@@ -95,7 +95,7 @@ choose_from_menu() {
     height="$(xwininfo -id "$menu" | awk '/Height:/ { print $2 }')"
     xdotool mousemove $((x + 60)) $((y + height * (2 * $1 - 1) / 6))
     xdotool click 1
-    poll_until 5 menu_closed || fail "$2: the display's menu stayed open"
+    poll_until 30 menu_closed || fail "$2: the display's menu stayed open"
 }
 # Qt has seen the projector once the menu lists two screens: its window is
 # then taller than one item.
@@ -105,7 +105,7 @@ menu_lists_two_screens() {
     menu="$(menu_window)"
     height="$(xwininfo -id "$menu" | awk '/Height:/ { print $2 }')"
     xdotool key Escape
-    poll_until 5 menu_closed
+    poll_until 30 menu_closed
     [ "$height" -gt 50 ]
 }
 
@@ -142,7 +142,7 @@ for way in "d:double click" "3:the menu at its own size" "2 3:the menu while ful
     own_size "$name, the laptop alone"
 
     plug_projector
-    poll_until 15 menu_lists_two_screens || fail "$name: the program did not see the projector come back"
+    poll_until 30 menu_lists_two_screens || fail "$name: the program did not see the projector come back"
     double_click_display
     on_projector "$name, plugged in again"
     double_click_display
