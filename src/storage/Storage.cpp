@@ -39,18 +39,6 @@ FileResult systemFailure(Step step, const QString &detail)
     return result;
 }
 
-bool writeAllBytes(QIODevice &device, const QByteArray &bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const qint64 took = device.write(bytes.constData() + written, bytes.size() - written);
-        if (took <= 0)
-            return false;
-        written += took;
-    }
-    return true;
-}
-
 // A write cut short by a full disk or a size limit is reported without a
 // cause; the next write of the rest gives it. Succeeding then, the bytes
 // are whole after all.
@@ -137,7 +125,7 @@ FileResult saveInPlace(const QString &path, const QByteArray &bytes, const SaveO
     FileResult result;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         result = systemFailure(Step::InPlaceOpen, file.errorString());
-    } else if (!writeAllBytes(file, bytes) || !flushWhole(file)) {
+    } else if (!record::writeRecordFile(file, bytes) || !flushWhole(file)) {
         result = systemFailure(Step::InPlaceWrite, file.errorString());
         file.close();
     } else {
@@ -278,7 +266,7 @@ FileResult WholeFile::open()
 FileResult WholeFile::write(const QByteArray &bytes)
 {
     FileResult result;
-    if (!writeAllBytes(*m_checked, bytes) || !flushWhole(m_file) || m_checked->failed()) {
+    if (!record::writeRecordFile(*m_checked, bytes) || !flushWhole(m_file) || m_checked->failed()) {
         result = systemFailure(Step::Write, m_checked->failed() ? m_checked->detail() : m_file.errorString());
         m_file.cancelWriting();
     }
