@@ -331,6 +331,10 @@ void TestCodePage936::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(cp936::decode(bytes), text);
+    // The same bytes in a longer buffer, whose next bytes would finish a
+    // unit cut at the end: nothing past the bytes given is read.
+    const QByteArray longer = bytes + QByteArray::fromHex("d0a1b2");
+    QCOMPARE(cp936::decode(QByteArrayView(longer).first(bytes.size())), text);
 }
 
 void TestCodePage936::plainChineseMatchesSystemEncoder()

@@ -47,8 +47,10 @@ bool isTrail(uchar b)
 }
 
 struct Tables {
-    // What each lead and byte after it reads as, 0 where none.
-    std::array<char16_t, 126 * 256> decode{};
+    // What each byte from 0x80 on and the byte after it read as, 0 where
+    // none: the rows of 0x80 and 0xFF, which lead nothing, stay 0, so the
+    // loop over two-byte units needs no test of the first byte.
+    std::array<char16_t, 128 * 256> decode{};
     // The code page 936 bytes of each character, 0 where none.
     std::array<char16_t, 0x10000> encode{};
     // The pairs by partner, for reading a partner's four-byte sequence.
@@ -100,7 +102,7 @@ struct Tables {
             ready = ready && encode[c] == char16_t(c << 8 | kSingle);
     }
 
-    static std::size_t index(uchar lead, uchar trail) { return std::size_t(lead - 0x81) * 256 + trail; }
+    static std::size_t index(uchar lead, uchar trail) { return std::size_t(lead - 0x80) * 256 + trail; }
 
     // The character a four-byte sequence's linear number stands for, or 0.
     char32_t fromLinear(quint32 linear) const
@@ -278,9 +280,11 @@ qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizety
 {
     char16_t *w = o;
     qsizetype i = from;
+    // Two-byte units up to the last byte: a lead byte there is read by
+    // readOther().
+    const qsizetype last = n - 1;
     while (i < n) {
-        const uchar b = p[i];
-        if (b < 0x80) {
+        if (p[i] < 0x80) {
             // Eight ASCII bytes at once while they last.
             quint64 eight;
             while (n - i >= 8 && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
@@ -293,48 +297,56 @@ qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizety
                 *w++ = p[i++];
             continue;
         }
-        if (!isLead(b) || i + 1 == n)
+        // Chinese text is mostly two-byte units in a row.
+        while (i < last && p[i] >= 0x80) {
+            const char16_t unit = t.decode[Tables::index(p[i], p[i + 1])];
+            if (unit == 0) {
+                o = w;
+                return i;
+            }
+            *w++ = unit;
+            i += 2;
+        }
+        if (i == last && p[i] >= 0x80)
             break;
-        const char16_t unit = t.decode[Tables::index(b, p[i + 1])];
-        if (unit == 0)
-            break;
-        *w++ = unit;
-        i += 2;
     }
     o = w;
     return i;
 }
 
 // Reads what readFromTable() stopped at into `o`; returns how many bytes it
-// took.
-Q_NEVER_INLINE qsizetype readOther(const Tables &t, const uchar *p, qsizetype i, qsizetype n, char16_t *&o)
+// took, and adds to `invalid` the U+FFFD it wrote for bytes that are no
+// character.
+Q_NEVER_INLINE qsizetype readOther(
+    const Tables &t, const uchar *p, qsizetype i, qsizetype n, char16_t *&o, qsizetype &invalid)
 {
+    const auto replaced = [&](qsizetype length) {
+        *o++ = kReplacement;
+        ++invalid;
+        return length;
+    };
     const uchar b = p[i];
     if (!isLead(b)) {
         const char16_t unit = b == 0x80 ? tables::byte80 : tables::byteFF;
-        *o++ = unit ? unit : kReplacement;
+        if (unit == 0)
+            return replaced(1);
+        *o++ = unit;
         return 1;
     }
-    if (i + 1 == n) { // a lead byte at the very end
-        *o++ = kReplacement;
-        return 1;
-    }
+    if (i + 1 == n) // a lead byte at the very end
+        return replaced(1);
     const uchar second = p[i + 1];
-    if (!isDigit(second)) {
-        *o++ = kReplacement;
-        return isTrail(second) ? 2 : 1;
-    }
-    if (n - i < 4 || !isLead(p[i + 2]) || !isDigit(p[i + 3])) {
-        *o++ = kReplacement; // the digit is read on its own next
-        return 1;
-    }
+    if (!isDigit(second))
+        return replaced(isTrail(second) ? 2 : 1);
+    if (n - i < 4 || !isLead(p[i + 2]) || !isDigit(p[i + 3]))
+        return replaced(1); // the digit is read on its own next
     const quint32 linear =
         quint32(((b - 0x81) * 10 + (second - 0x30)) * 1260 + (p[i + 2] - 0x81) * 10 + (p[i + 3] - 0x30));
     const char32_t c = t.fromLinear(linear);
-    if (c == 0) {
-        *o++ = kReplacement;
-    } else if (c < 0x10000) {
-        *o++ = char16_t(c);
+    if (c == 0)
+        return replaced(4);
+    if (c < 0x10000) {
+        *o++ = char16_t(c); // U+FFFD too: its own sequence is no fault
     } else {
         *o++ = QChar::highSurrogate(c);
         *o++ = QChar::lowSurrogate(c);
@@ -346,6 +358,14 @@ Q_NEVER_INLINE qsizetype readOther(const Tables &t, const uchar *p, qsizetype i,
 
 QString decode(QByteArrayView bytes)
 {
+    return decode(bytes, nullptr);
+}
+
+QString decode(QByteArrayView bytes, qsizetype *invalid)
+{
+    qsizetype replaced = 0;
+    if (invalid)
+        *invalid = 0;
     const Tables &t = tablesInUse();
     if (!t.ready)
         return QString();
@@ -360,10 +380,12 @@ QString decode(QByteArrayView bytes)
     char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
     char16_t *o = begin;
     for (qsizetype i = readFromTable(t, p, 0, n, o); i < n; i = readFromTable(t, p, i, n, o))
-        i += readOther(t, p, i, n, o);
+        i += readOther(t, p, i, n, o, replaced);
     out.truncate(o - begin);
     if (out.size() < n - n / 8)
         out.squeeze();
+    if (invalid)
+        *invalid = replaced;
     return out;
 }
 
