@@ -2,9 +2,13 @@
 
 #include "common/CodePage936Tables.h"
 
+#include <QSemaphore>
+#include <QThread>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // Conversion runs from the tables in CodePage936Tables.cpp alone, never
@@ -273,12 +277,31 @@ QByteArray encode(const QString &text)
 
 namespace {
 
+// Where the reading below puts its units: into a text, or only counted, to
+// size a text read in parts.
+struct Units {
+    char16_t *at;
+    void put(char16_t unit) { *at++ = unit; }
+    void putEight(const uchar *p)
+    {
+        for (int k = 0; k < 8; ++k)
+            at[k] = p[k];
+        at += 8;
+    }
+};
+
+struct UnitCount {
+    qsizetype count = 0;
+    void put(char16_t) { ++count; }
+    void putEight(const uchar *) { count += 8; }
+};
+
 // Reads the bytes from `from` on into `o`, up to the first that is not
 // ASCII or a unit the decode table has (or the end); returns where it
 // stopped, and moves `o`.
-qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizetype n, char16_t *&o)
+template <typename Out> qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizetype n, Out &o)
 {
-    char16_t *w = o;
+    Out w = o;
     qsizetype i = from;
     // Two-byte units up to the last byte: a lead byte there is read by
     // readOther().
@@ -288,13 +311,11 @@ qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizety
             // Eight ASCII bytes at once while they last.
             quint64 eight;
             while (n - i >= 8 && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
-                for (int k = 0; k < 8; ++k)
-                    w[k] = p[i + k];
-                w += 8;
+                w.putEight(p + i);
                 i += 8;
             }
             while (i < n && p[i] < 0x80)
-                *w++ = p[i++];
+                w.put(p[i++]);
             continue;
         }
         // Chinese text is mostly two-byte units in a row.
@@ -304,7 +325,7 @@ qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizety
                 o = w;
                 return i;
             }
-            *w++ = unit;
+            w.put(unit);
             i += 2;
         }
         if (i == last && p[i] >= 0x80)
@@ -317,11 +338,12 @@ qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizety
 // Reads what readFromTable() stopped at into `o`; returns how many bytes it
 // took, and adds to `invalid` the U+FFFD it wrote for bytes that are no
 // character.
+template <typename Out>
 Q_NEVER_INLINE qsizetype readOther(
-    const Tables &t, const uchar *p, qsizetype i, qsizetype n, char16_t *&o, qsizetype &invalid)
+    const Tables &t, const uchar *p, qsizetype i, qsizetype n, Out &o, qsizetype &invalid)
 {
     const auto replaced = [&](qsizetype length) {
-        *o++ = kReplacement;
+        o.put(kReplacement);
         ++invalid;
         return length;
     };
@@ -330,7 +352,7 @@ Q_NEVER_INLINE qsizetype readOther(
         const char16_t unit = b == 0x80 ? tables::byte80 : tables::byteFF;
         if (unit == 0)
             return replaced(1);
-        *o++ = unit;
+        o.put(unit);
         return 1;
     }
     if (i + 1 == n) // a lead byte at the very end
@@ -346,12 +368,112 @@ Q_NEVER_INLINE qsizetype readOther(
     if (c == 0)
         return replaced(4);
     if (c < 0x10000) {
-        *o++ = char16_t(c); // U+FFFD too: its own sequence is no fault
+        o.put(char16_t(c)); // U+FFFD too: its own sequence is no fault
     } else {
-        *o++ = QChar::highSurrogate(c);
-        *o++ = QChar::lowSurrogate(c);
+        o.put(QChar::highSurrogate(c));
+        o.put(QChar::lowSurrogate(c));
     }
     return 4;
+}
+
+// Reads `n` bytes into `o`; returns how many of them were no character.
+template <typename Out> qsizetype readAll(const Tables &t, const uchar *p, qsizetype n, Out &o)
+{
+    qsizetype invalid = 0;
+    for (qsizetype i = readFromTable(t, p, 0, n, o); i < n; i = readFromTable(t, p, i, n, o))
+        i += readOther(t, p, i, n, o, invalid);
+    return invalid;
+}
+
+// Bytes from twice this many on are read in parts, at once, each part on a
+// thread of its own: most of the time a record's megabytes take is the
+// system handing out the pages of the text, which the threads share.
+constexpr qsizetype kLeastPartBytes = qsizetype(1) << 20;
+constexpr int kMostParts = 4;
+
+struct Part {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qsizetype units = 0;
+    qsizetype invalid = 0;
+};
+
+// Where the parts begin: each right after an LF byte. An LF is neither a
+// trail byte nor a digit, so whatever stands before it ends before it, it
+// is read on its own, and the next unit starts after it: the parts read one
+// after another give exactly what reading the bytes whole gives.
+std::vector<Part> partsOf(const uchar *p, qsizetype n)
+{
+    std::vector<Part> parts;
+    const int wanted = int(std::min<qsizetype>(kMostParts, n / kLeastPartBytes));
+    qsizetype from = 0;
+    for (int k = 1; k < wanted; ++k) {
+        const qsizetype near = std::max(from, n / wanted * k);
+        const void *lf = std::memchr(p + near, '\n', size_t(n - near));
+        if (!lf)
+            break;
+        const qsizetype to = static_cast<const uchar *>(lf) - p + 1;
+        if (to == n)
+            break;
+        parts.push_back({from, to});
+        from = to;
+    }
+    parts.push_back({from, n});
+    return parts;
+}
+
+// Reads the parts on threads of their own, the first on this one: each is
+// counted, then all are read into a text of the exact size. A part whose
+// thread does not start is read here instead.
+QString readInParts(const Tables &t, const uchar *p, std::vector<Part> &parts, qsizetype &invalid)
+{
+    const qsizetype count = qsizetype(parts.size());
+    QSemaphore counted;
+    QSemaphore go;
+    char16_t *begin = nullptr;
+    const auto countPart = [&](Part &part) {
+        UnitCount units;
+        part.invalid = readAll(t, p + part.from, part.to - part.from, units);
+        part.units = units.count;
+    };
+    const auto readPart = [&](Part &part, qsizetype offset) {
+        Units units{begin + offset};
+        readAll(t, p + part.from, part.to - part.from, units);
+        Q_ASSERT(units.at == begin + offset + part.units);
+    };
+    std::vector<qsizetype> offsets(parts.size(), 0);
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<qsizetype> here{0};
+    for (qsizetype k = 1; k < count; ++k) {
+        std::unique_ptr<QThread> thread(QThread::create([&, k] {
+            countPart(parts[k]);
+            counted.release();
+            go.acquire();
+            readPart(parts[k], offsets[k]);
+        }));
+        thread->start();
+        if (thread->isRunning())
+            threads.push_back(std::move(thread));
+        else
+            here.push_back(k);
+    }
+    for (const qsizetype k : here)
+        countPart(parts[k]);
+    counted.acquire(int(threads.size()));
+    qsizetype units = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        offsets[k] = units;
+        units += parts[k].units;
+        invalid += parts[k].invalid;
+    }
+    QString out(units, Qt::Uninitialized);
+    begin = reinterpret_cast<char16_t *>(out.data());
+    go.release(int(threads.size()));
+    for (const qsizetype k : here)
+        readPart(parts[k], offsets[k]);
+    for (const auto &thread : threads)
+        thread->wait();
+    return out;
 }
 
 } // namespace
@@ -373,15 +495,20 @@ QString decode(QByteArrayView bytes, qsizetype *invalid)
     const qsizetype n = bytes.size();
     if (n == 0)
         return QStringLiteral(""); // empty, but not null: as ICU reads no bytes
+    std::vector<Part> parts = partsOf(p, n);
+    if (parts.size() > 1) {
+        QString out = readInParts(t, p, parts, replaced);
+        if (invalid)
+            *invalid = replaced;
+        return out;
+    }
     // No byte gives more than one unit. Made to that size exactly (resize()
     // would round a record's megabytes up to the next power of two), and
     // given back what Chinese text leaves over, about a quarter.
     QString out(n, Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
-    char16_t *o = begin;
-    for (qsizetype i = readFromTable(t, p, 0, n, o); i < n; i = readFromTable(t, p, i, n, o))
-        i += readOther(t, p, i, n, o, replaced);
-    out.truncate(o - begin);
+    Units units{reinterpret_cast<char16_t *>(out.data())};
+    replaced = readAll(t, p, n, units);
+    out.truncate(units.at - reinterpret_cast<char16_t *>(out.data()));
     if (out.size() < n - n / 8)
         out.squeeze();
     if (invalid)
