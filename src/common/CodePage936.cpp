@@ -2,6 +2,7 @@
 
 #include "common/CodePage936Tables.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 
@@ -444,12 +445,28 @@ QString readInParts(const Tables &t, const uchar *p, std::vector<Part> &parts, q
     std::vector<qsizetype> offsets(parts.size(), 0);
     std::vector<std::unique_ptr<QThread>> threads;
     std::vector<qsizetype> here{0};
+    threads.reserve(parts.size());
+    here.reserve(parts.size());
+    // The threads are let go and waited for however this ends: should the
+    // text fail to be made, they find nothing to read into and stop.
+    bool goneOn = false;
+    const auto goOn = [&] {
+        if (!goneOn)
+            go.release(int(threads.size()));
+        goneOn = true;
+    };
+    const auto joined = qScopeGuard([&] {
+        goOn();
+        for (const auto &thread : threads)
+            thread->wait();
+    });
     for (qsizetype k = 1; k < count; ++k) {
         std::unique_ptr<QThread> thread(QThread::create([&, k] {
             countPart(parts[k]);
             counted.release();
             go.acquire();
-            readPart(parts[k], offsets[k]);
+            if (begin)
+                readPart(parts[k], offsets[k]);
         }));
         thread->start();
         if (thread->isRunning())
@@ -468,11 +485,9 @@ QString readInParts(const Tables &t, const uchar *p, std::vector<Part> &parts, q
     }
     QString out(units, Qt::Uninitialized);
     begin = reinterpret_cast<char16_t *>(out.data());
-    go.release(int(threads.size()));
+    goOn();
     for (const qsizetype k : here)
         readPart(parts[k], offsets[k]);
-    for (const auto &thread : threads)
-        thread->wait();
     return out;
 }
 
