@@ -9,6 +9,7 @@
 #include "minutes/MinutesLayout.h"
 #include "minutes/MinutesLines.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -288,6 +289,31 @@ private slots:
         QCOMPARE(difference(laid, qt), QString());
         QVERIFY(!laid.lines.isEmpty() && !laid.lines.first().runs.isEmpty());
         QVERIFY(laid.lines.first().runs.first().positions.first().x() > pageWidth() / 4);
+    }
+
+    // A record with lines in scripts the installed faces may not draw still
+    // exports, on worker threads and without them; such a line once crashed
+    // the layout.
+    void scriptsWithoutFaceExport_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("on the painting thread") << 0;
+        QTest::newRow("on worker threads") << 4;
+    }
+
+    void scriptsWithoutFaceExport()
+    {
+        QFETCH(int, threads);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("minutes.pdf"));
+        QPdfWriter writer(path);
+        writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
+        const QString record = QStringLiteral("<会议记录>\r\n03-05-2014  14:00:00\r\n印度代表 संयुक्त राष्ट्र 发言\r\n"
+                                              "泰国代表 สหประชาชาติ 发言\r\n03-05-2014  14:01:00\r\n主席：继续。\r\n");
+        const MinutesResult result = paintMinutes(writer, minutesBlocks(QString(), record), {}, threads);
+        QVERIFY(result.done);
+        QCOMPARE(result.pages, 1);
+        QVERIFY(QFileInfo(path).size() > 0);
     }
 
     // Each thread with its fonts, all at once, as the workers of paintMinutes:
