@@ -10,6 +10,9 @@
 #include "minutes/MinutesLines.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -314,6 +317,51 @@ private slots:
         QVERIFY(result.done);
         QCOMPARE(result.pages, 1);
         QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+    // Other faces for the ideographs, as other systems resolve the window's
+    // font: faces with kerning, contextual forms and local forms either lay
+    // out as QTextLayout lays them out or go to it.
+    void otherFacesMatchTextLayout_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char *family : {"Noto Serif CJK SC", "Noto Sans CJK SC", "WenQuanYi Micro Hei", "AR PL UMing CN"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+
+    void otherFacesMatchTextLayout()
+    {
+        QFETCH(QString, family);
+        if (!QFontDatabase::hasFamily(family))
+            QSKIP("the face is not installed");
+        Fonts fonts;
+        for (const FontRole role : {TextFont, HeadingFont}) {
+            fonts.text[role] = minutesFont(role, {family});
+            const QFontMetricsF metrics(fonts.text[role]);
+            fonts.ascent[role] = metrics.ascent();
+            fonts.descent[role] = metrics.descent();
+        }
+        fonts.primary = QFontInfo(fonts.text[TextFont]).family();
+        if (fonts.primary != family)
+            QSKIP("the system resolves the face under another name");
+        fonts.letterFamilies.remove(family);
+        // Kana before small kana and before punctuation: Noto CJK kerns them.
+        const QStringList texts = benchEntries() + mixedLines(150, 3) +
+            QStringList{QStringLiteral("日本代表：かぃかぅき、き。き，き．く、く。"),
+                QStringLiteral("ありがとう、ございます。")};
+        int laidOut = 0;
+        for (const FontRole role : {TextFont, HeadingFont}) {
+            for (const QString &text : texts) {
+                const std::optional<LaidBlock> fast = layOutPlainLines(text, role, fonts, pageWidth(), true);
+                if (!fast)
+                    continue;
+                ++laidOut;
+                const QString differs =
+                    difference(*fast, layOutWithTextLayout(text, role, Qt::AlignLeft, fonts, pageWidth(), true));
+                QVERIFY2(differs.isEmpty(), qPrintable(shown(text) + QStringLiteral(": ") + differs));
+            }
+        }
+        qInfo("%d of %lld laid out without QTextLayout", laidOut, static_cast<long long>(2 * texts.size()));
     }
 
     // Each thread with its fonts, all at once, as the workers of paintMinutes:
