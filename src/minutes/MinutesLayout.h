@@ -6,8 +6,6 @@
 #include "look/Fonts.h"
 
 #include <QFont>
-#include <QFontInfo>
-#include <QFontMetricsF>
 #include <QList>
 #include <QPaintDevice>
 #include <QPointF>
