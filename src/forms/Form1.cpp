@@ -139,8 +139,9 @@ Form1::Form1(const Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
 {
-    startDrawingProgramIcon();
+    // The icon's thread reads the 16-colour icon from the resources.
     initialiseResources();
+    startDrawingProgramIcon();
     setObjectName(QStringLiteral("Form1"));
     setFont(defaultFont());
 
