@@ -3,11 +3,13 @@
 #include "Drawings.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
 #include <algorithm>
 #include <future>
@@ -16,6 +18,27 @@
 namespace quorix {
 
 namespace {
+
+// The emblem at the pixel density of the primary screen, where the window
+// starts, drawn on a thread beside the window's controls as the icon is.
+struct PreparedEmblem {
+    qreal density = 0;
+    std::shared_future<QImage> picture;
+};
+
+PreparedEmblem &preparedEmblem()
+{
+    static PreparedEmblem prepared;
+    return prepared;
+}
+
+QImage emblemAt(qreal density)
+{
+    const PreparedEmblem &prepared = preparedEmblem();
+    if (prepared.picture.valid() && qFuzzyCompare(prepared.density, density))
+        return prepared.picture.get();
+    return drawing::drawEmblem(density);
+}
 
 // Draws the emblem again whenever the label is to be painted at another
 // pixel density than its picture has (a window moved to another screen).
@@ -42,7 +65,7 @@ private:
         const qreal density = picture->devicePixelRatioF();
         if (!picture->pixmap().isNull() && qFuzzyCompare(picture->pixmap().devicePixelRatio(), density))
             return;
-        picture->setPixmap(QPixmap::fromImage(drawing::drawEmblem(density)));
+        picture->setPixmap(QPixmap::fromImage(emblemAt(density)));
     }
 };
 
@@ -133,6 +156,13 @@ private:
 void startDrawingProgramIcon()
 {
     desktopIconSizes();
+    PreparedEmblem &emblem = preparedEmblem();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (emblem.picture.valid() || !screen)
+        return;
+    emblem.density = screen->devicePixelRatio();
+    emblem.picture =
+        std::async(std::launch::async, [density = emblem.density] { return drawing::drawEmblem(density); }).share();
 }
 
 QIcon programIcon()

@@ -12,8 +12,8 @@ namespace quorix {
 // largest when asked for, so that task switchers and dense screens show it
 // sharp.
 QIcon programIcon();
-// Starts drawing the icon's sizes on another thread, for programIcon() to
-// take up later; calling it is optional.
+// Starts drawing the icon's sizes and the emblem on other threads, for
+// programIcon() and showEmblem() to take up later; calling it is optional.
 void startDrawingProgramIcon();
 
 // Shows the emblem in `picture` at its own size, drawn from its shapes at
