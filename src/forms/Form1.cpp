@@ -139,9 +139,8 @@ Form1::Form1(const Services &services, QWidget *parent)
     : QMainWindow(parent)
     , m_services(services)
 {
-    // The icon's thread reads the 16-colour icon from the resources.
-    initialiseResources();
     startDrawingProgramIcon();
+    initialiseResources();
     setObjectName(QStringLiteral("Form1"));
     setFont(defaultFont());
 

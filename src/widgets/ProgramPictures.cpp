@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -79,11 +78,6 @@ namespace {
 const std::shared_future<std::vector<QImage>> &desktopIconSizes()
 {
     static const std::shared_future<std::vector<QImage>> sizes = std::async(std::launch::async, [] {
-        // The first picture read in the process loads Qt's image format
-        // plugins, a few milliseconds of loading libraries: here, beside the
-        // window's controls, rather than in the middle of them (the menu
-        // bar reads its button's picture, the window its 16-colour icon).
-        QImageReader(QStringLiteral(":/icons/quorix.ico")).read();
         std::vector<QImage> images;
         for (int size : {16, 24, 48, 64, 128, 256})
             images.push_back(drawing::renderDesktopIcon(size));
