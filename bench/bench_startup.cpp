@@ -151,6 +151,9 @@ int runChild(const std::string &kind, long long spawnedAt, const char *file)
     int argc = 1;
     char name[] = "bench_startup";
     char *argv[] = {name, nullptr};
+    // The program starts as its main() does; the bare window is Qt's alone.
+    if (kind != "bare")
+        quorix::startBeforeApplication();
     QApplication app(argc, argv);
     if (kind == "bare") {
         QMainWindow window;

@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     if (quorix::wantsCommandLine(argc, argv))
         return quorix::runCommandLine(argc, argv);
     quorix::choosePlatform(argc, argv);
+    quorix::startBeforeApplication();
     QApplication app(argc, argv);
     return quorix::runProgram({}, quorix::recordFileToOpen(QApplication::arguments()));
 }

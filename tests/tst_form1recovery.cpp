@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -74,6 +75,9 @@ private slots:
     void unwritableFolderIsToldOnce();
     void failedWritesAreToldOnce();
     void twoInstancesKeepTheirOwn();
+    void theFolderWaitsForTheFirstPicture_data();
+    void theFolderWaitsForTheFirstPicture();
+    void closedBeforeTheFirstPictureLeavesNothing();
 
 private:
     QString folder() const { return m_dir->filePath(QStringLiteral("data/Quorix")); }
@@ -600,6 +604,57 @@ void TestForm1Recovery::twoInstancesKeepTheirOwn()
     m_form->close();
     QCOMPARE(snapshots().size(), 2);
     QTRY_COMPARE(snapshotRecord().record, startRecord + QStringLiteral("first"));
+}
+
+void TestForm1Recovery::theFolderWaitsForTheFirstPicture_data()
+{
+    QTest::addColumn<QString>("typedInto");
+    QTest::newRow("the record") << QStringLiteral("Text4");
+    QTest::newRow("the input box") << QStringLiteral("Text5");
+    QTest::newRow("nothing typed") << QString();
+}
+
+void TestForm1Recovery::theFolderWaitsForTheFirstPicture()
+{
+    QFETCH(QString, typedInto);
+    // Started as the program starts it: the window shown, not yet on the
+    // screen.
+    m_form->show();
+    QVERIFY(!m_form->windowHandle()->isExposed());
+    start();
+    QVERIFY(!QFileInfo::exists(folder()));
+    // What is typed meanwhile is not lost for the wait.
+    if (!typedInto.isEmpty())
+        type(typedInto.toLatin1().constData(), QStringLiteral("France"));
+    QVERIFY(!m_fake->snapshots.waiting());
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+
+    // Once it is painted: this instance's lock, and the wait for what was
+    // typed before.
+    QTRY_COMPARE(everything().size(), 1);
+    QVERIFY(everything().front().endsWith(QStringLiteral(".lock")));
+    QCOMPARE(m_fake->snapshots.waiting(), !typedInto.isEmpty());
+    m_fake->snapshots.elapse();
+    if (typedInto.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(snapshots().isEmpty());
+    } else {
+        QTRY_COMPARE(snapshotRecord().record, record());
+        QCOMPARE(snapshotRecord().info.inputBox, box("Text5")->text());
+    }
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Recovery::closedBeforeTheFirstPictureLeavesNothing()
+{
+    m_form->show();
+    QVERIFY(!m_form->windowHandle()->isExposed());
+    start();
+    QVERIFY(m_form->close());
+    // Longer than the recovery waits for a window that never shows.
+    QTest::qWait(2500);
+    QVERIFY(!QFileInfo::exists(folder()));
+    QVERIFY(m_fake->messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestForm1Recovery)

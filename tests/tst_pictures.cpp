@@ -59,6 +59,17 @@ void TestPictures::bothWindowsOfferEverySize()
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(window->objectName() + QString::number(size)));
         // The largest stays sharp on a screen of twice the density.
         QCOMPARE(icon.pixmap(QSize(256, 256), 2.0).size(), QSize(512, 512));
+        // Drawn at that size, not the 256 pixel picture scaled up.
+        const QImage dense = icon.pixmap(QSize(256, 256), 2.0).toImage();
+        const QImage scaledUp = icon.pixmap(QSize(256, 256), 1.0)
+                                    .toImage()
+                                    .scaled(QSize(512, 512), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY2(detailBeyondHalf(dense) > 2 * detailBeyondHalf(scaledUp),
+            qPrintable(QStringLiteral("%1 beside %2").arg(detailBeyondHalf(dense)).arg(detailBeyondHalf(scaledUp))));
+        // The window manager is handed every size the icon offers, in one
+        // property: none beyond what a task bar or switcher shows.
+        for (const QSize &size : sizes)
+            QVERIFY2(size.width() <= 256 && size.height() <= 256, qPrintable(window->objectName()));
         // The 16-colour window icon is still the one shown at 32 pixels.
         const QImage ico = QIcon(QStringLiteral(":/icons/quorix.ico")).pixmap(QSize(32, 32), 1.0).toImage();
         QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(ico.format()), ico);

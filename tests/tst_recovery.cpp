@@ -97,6 +97,8 @@ private slots:
     void init();
     void aSnapshotIsWrittenOnlyWhileUnsaved();
     void aSaveTakesTheSnapshotAway();
+    void changesBeforeTheStartAreKept_data();
+    void changesBeforeTheStartAreKept();
     void theLeftSnapshotIsOffered_data();
     void theLeftSnapshotIsOffered();
     void nothingLeftAsksNothing();
@@ -155,6 +157,50 @@ void TestRecovery::aSaveTakesTheSnapshotAway()
     rules.saved(m_dir->filePath(QStringLiteral("rec.txt")));
     QVERIFY(!window.waiting());
     QTRY_COMPARE_WITH_TIMEOUT(names(m_dir->path(), QStringLiteral("snapshot-*.txt")), QStringList(), writerWaitMs);
+    rules.end();
+}
+
+void TestRecovery::changesBeforeTheStartAreKept_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("unsaved texts") << true << QString() << true;
+    QTest::newRow("typing not yet submitted") << false << QStringLiteral("法国代表") << true;
+    QTest::newRow("both") << true << QStringLiteral("法国代表") << true;
+    QTest::newRow("nothing") << false << QString() << false;
+}
+
+void TestRecovery::changesBeforeTheStartAreKept()
+{
+    QFETCH(bool, changed);
+    QFETCH(QString, input);
+    QFETCH(bool, kept);
+    FakeWindow window;
+    window.changed = changed;
+    window.input = input;
+    recovery::Recovery rules(window, m_dir->path());
+    rules.start();
+    QCOMPARE(window.waiting(), kept);
+    window.fire();
+    if (kept) {
+        // Both files, and a header that fits the record file: the writer is done.
+        const auto written = [this] {
+            const QStringList records = names(m_dir->path(), QStringLiteral("snapshot-*.txt"));
+            if (records.size() != 1)
+                return record::SnapshotContent();
+            const QDir dir(m_dir->path());
+            const QString stem = records.front().chopped(4);
+            return record::readSnapshot(readAll(dir.filePath(stem + QStringLiteral(".txt"))),
+                readAll(dir.filePath(stem + QStringLiteral(".json"))), QDateTime());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written().info.taken.isValid(), writerWaitMs);
+        QCOMPARE(written().info.inputBox, input);
+        QCOMPARE(written().record, window.text);
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(names(m_dir->path(), QStringLiteral("snapshot-*.txt")), QStringList());
+    }
     rules.end();
 }
 

@@ -12,6 +12,11 @@
 
 namespace quorix {
 
+void startBeforeApplication()
+{
+    startReadingFontConfiguration();
+}
+
 int runProgram(const std::function<void(Form1 &)> &started, const QString &recordFile)
 {
     prepareProcess();

@@ -8,6 +8,11 @@ namespace quorix {
 
 class Form1;
 
+// What the program starts before it makes its QApplication, to run beside
+// the connection to the display: main() calls it first, and so does
+// anything that starts the program as main() does.
+void startBeforeApplication();
+
 // Everything the program does once its QApplication exists: Chinese texts,
 // the check for the code page converters, the main window and the event
 // loop. `started` sees the main window just after it is shown; the

@@ -45,7 +45,6 @@ public:
 
     void start()
     {
-        m_recovery.start();
         connect(&m_controls.speakersList, &TextBox::changed, &m_recovery, &recovery::Recovery::changed);
         connect(&m_controls.record, &TextBox::changed, &m_recovery, &recovery::Recovery::changed);
         // Typing in the input box is kept too, though it changes no record
@@ -54,15 +53,22 @@ public:
         // The question (or the word that no snapshot can be kept) is centred
         // on the window, so it waits until the window is on the screen at its
         // maximised size (X11 maps it after show() returns); never longer
-        // than a moment.
+        // than a moment. Opening the folder and starting the writer wait
+        // with it: nothing of the first picture needs them, and the start-up
+        // would wait for the disk. What changes meanwhile is taken up when
+        // they start.
         QWindow *window = m_controls.window.windowHandle();
         if (m_controls.window.isVisible() && window && !window->isExposed()) {
             window->installEventFilter(this);
-            QTimer::singleShot(offerWaitMs, this, &Form1Recovery::offerOnce);
+            QTimer::singleShot(offerWaitMs, this, &Form1Recovery::beginOnce);
             return;
         }
-        offerOnce();
+        beginOnce();
     }
+
+    // Whether the folder is open and the writer runs (or the folder could
+    // not be opened), or still waits for the window.
+    bool begun() const { return m_begun; }
 
     recovery::Recovery &rules() { return m_recovery; }
 
@@ -109,24 +115,31 @@ protected:
         if (event->type() == QEvent::Expose && window == watched && window->isExposed()) {
             watched->removeEventFilter(this);
             // After the first picture of the window is painted.
-            QTimer::singleShot(0, this, &Form1Recovery::offerOnce);
+            QTimer::singleShot(0, this, &Form1Recovery::beginOnce);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void offerOnce()
+    void beginOnce()
     {
-        if (m_recovery.offered())
+        if (m_begun)
             return;
+        m_begun = true;
         if (QWindow *window = m_controls.window.windowHandle())
             window->removeEventFilter(this);
+        // A window that closed meanwhile has ended the recovery: its run
+        // keeps no folder and asks nothing.
+        if (m_recovery.offered())
+            return;
+        m_recovery.start();
         m_recovery.offer();
     }
 
     Form1RecoveryControls m_controls;
     SnapshotPlace &m_place;
     recovery::Recovery m_recovery;
+    bool m_begun = false;
 };
 
 void Form1::startRecovery()

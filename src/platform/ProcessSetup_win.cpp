@@ -12,4 +12,12 @@ void prepareProcess()
     SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
+std::shared_future<bool> startReadingFontConfiguration()
+{
+    // Windows keeps its fonts' list in the system: nothing to read first.
+    std::promise<bool> none;
+    none.set_value(true);
+    return none.get_future().share();
+}
+
 } // namespace quorix

@@ -40,7 +40,9 @@ void Recovery::start()
         return;
     m_writer = std::make_unique<record::SnapshotWriter>(m_folder);
     connect(m_writer.get(), &record::SnapshotWriter::done, this, &Recovery::written);
-    if (m_window.recordChanged())
+    // Changes made before the start, typing in the input box among them,
+    // are kept as later ones are.
+    if (m_window.recordChanged() || !m_window.inputBox().isEmpty())
         changed();
 }
 
