@@ -882,36 +882,45 @@ void TestMinutes::aSizeLimitFailsTheExport()
 void TestMinutes::cancelLeavesNothingBehind_data()
 {
     QTest::addColumn<bool>("existing");
-    QTest::addColumn<int>("stopAfter");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("stopAfter"); // 0: at the first word from the drawing
     QTest::addColumn<bool>("whileDrawing");
-    // Told every 128 blocks, in two passes over some 3000 blocks.
-    QTest::newRow("new file, stopped while counting pages") << false << 1 << false;
-    QTest::newRow("new file, stopped while drawing") << false << 40 << true;
-    QTest::newRow("existing file, stopped while drawing") << true << 40 << true;
+    // Told every 128 blocks while counting. Some 600 blocks make a dozen
+    // pages, drawn by one painter, told every 128 blocks too; some 3000 make
+    // enough pages to be drawn in parts, told from time to time.
+    QTest::newRow("new file, stopped while counting pages") << false << 1000 << 1 << false;
+    QTest::newRow("few pages, new file, stopped while drawing") << false << 200 << 7 << true;
+    QTest::newRow("few pages, existing file, stopped while drawing") << true << 200 << 7 << true;
+    QTest::newRow("parts, new file, stopped as the drawing begins") << false << 1000 << 0 << true;
+    QTest::newRow("parts, existing file, stopped as the drawing begins") << true << 1000 << 0 << true;
 }
 
 void TestMinutes::cancelLeavesNothingBehind()
 {
     QFETCH(bool, existing);
+    QFETCH(int, entries);
     QFETCH(int, stopAfter);
     QFETCH(bool, whileDrawing);
     const QString target = path(QStringLiteral("out.pdf"));
     const QByteArray old("%PDF-1.4 old minutes");
     if (existing)
         QVERIFY(writeAll(target, old));
-    QStringList entries;
-    for (int i = 0; i < 1000; ++i)
-        entries << QStringLiteral("发言 %1").arg(i);
+    QStringList contents;
+    for (int i = 0; i < entries; ++i)
+        contents << QStringLiteral("发言 %1").arg(i);
 
     int calls = 0;
     bool drawing = false;
     const MinutesExport written =
-        exportMinutesPdf(target, QString(), recordOf(entries), [&](qint64 done, qint64 total) {
+        exportMinutesPdf(target, QString(), recordOf(contents), [&](qint64 done, qint64 total) {
             drawing = done >= total / 2;
-            return ++calls < stopAfter;
+            ++calls;
+            return stopAfter > 0 ? calls < stopAfter : !drawing;
         });
     QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Cancelled));
-    QCOMPARE(calls, stopAfter);
+    // Nothing is told after the stop.
+    if (stopAfter > 0)
+        QCOMPARE(calls, stopAfter);
     QCOMPARE(drawing, whileDrawing);
     const QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (existing) {
