@@ -43,7 +43,8 @@ struct PagePart {
 MinutesPdfResult writeMinutesPdf(
     QIODevice &out, const QList<MinutesBlock> &blocks, const MinutesProgress &progress, int parts)
 {
-    if (parts < 0)
+    const bool chosen = parts >= 0;
+    if (!chosen)
         parts = std::clamp(QThread::idealThreadCount(), 1, 8);
     const qint64 total = 2 * qint64(blocks.size());
 
@@ -59,7 +60,8 @@ MinutesPdfResult writeMinutesPdf(
             return {false, counted.cancelled, 0, QString()};
     }
 
-    if (parts < 2 || plan.pages() < pagesForParts) {
+    parts = std::min(parts, plan.pages());
+    if (parts < 2 || (!chosen && plan.pages() < pagesForParts)) {
         MinutesResult painted;
         {
             QPdfWriter writer(&out);
@@ -75,7 +77,6 @@ MinutesPdfResult writeMinutesPdf(
     // begins stops it whatever the parts' speed.
     if (progress && !progress(blocks.size(), total))
         return {false, true, 0, QString()};
-    parts = std::min(parts, plan.pages());
     std::vector<std::unique_ptr<PagePart>> ranges;
     std::atomic<bool> stop{false};
     for (int i = 0; i < parts; ++i) {

@@ -16,11 +16,11 @@ struct MinutesPdfResult {
 };
 
 // Writes the minutes of the blocks to `out` as a PDF on A4 pages, titled
-// minutesTitle, from "Quorix". Minutes of a few pages are painted by one
-// painter; longer ones in `parts` ranges of pages at once (-1: as many as
-// help, up to 8; 0 or 1: one painter whatever the length), each by its own
-// painter on its own thread, then joined into one file with the pages the
-// one painter gives. The progress is told on the calling thread; false
+// minutesTitle, from "Quorix". In `parts` ranges of pages at once (at most
+// one a page), each by its own painter on its own thread, then joined into
+// one file with the pages one painter gives; 0 or 1: by one painter. -1
+// chooses: one painter for minutes of a few pages, else as many parts as
+// help, up to 8. The progress is told on the calling thread; false
 // stops every part.
 MinutesPdfResult writeMinutesPdf(
     QIODevice &out, const QList<MinutesBlock> &blocks, const MinutesProgress &progress = {}, int parts = -1);
