@@ -290,6 +290,7 @@ private slots:
     void lettersPrintInAProportionalFace();
     void mixedScriptsReadBackAsWritten_data();
     void mixedScriptsReadBackAsWritten();
+    void emojiLeaveInk_data();
     void emojiLeaveInk();
     void boldShowsOnThePage_data();
     void boldShowsOnThePage();
@@ -324,6 +325,21 @@ private:
         if (written.outcome != MinutesExport::Outcome::Written)
             qWarning("export failed: %s", qPrintable(written.reason));
         return written.outcome == MinutesExport::Outcome::Written ? path(name) : QString();
+    }
+    // Exported as the menu does (0 parts), or in parts with pages of other
+    // lines after it, so that its first page is drawn by a part.
+    QString exportedIn(int parts, const QString &list, const QString &record)
+    {
+        if (parts == 0)
+            return exported(list, record);
+        QString longer = record;
+        for (int i = 0; i < 120; ++i)
+            longer += QStringLiteral("\r\n续 %1").arg(i);
+        const MinutesPdfResult written =
+            writtenInParts(path(QStringLiteral("parts.pdf")), minutesBlocks(list, longer), parts);
+        if (!written.done || written.pages < parts)
+            qWarning("written in parts: %d pages, %s", written.pages, qPrintable(written.reason));
+        return written.done && written.pages >= parts ? path(QStringLiteral("parts.pdf")) : QString();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -795,8 +811,16 @@ void TestMinutes::mixedScriptsReadBackAsWritten()
     QVERIFY2(text.contains(poppler::squeezed(line)), qPrintable(text));
 }
 
+void TestMinutes::emojiLeaveInk_data()
+{
+    QTest::addColumn<int>("parts");
+    QTest::newRow("one painter") << 0;
+    QTest::newRow("in parts") << 2;
+}
+
 void TestMinutes::emojiLeaveInk()
 {
+    QFETCH(int, parts);
     const QString emoji = QString::fromUtf16(u"\U0001F44D\U0001F389\U0001F1E8\U0001F1F3");
     // Shown in the window only where a font has them.
     bool drawable = false;
@@ -807,7 +831,7 @@ void TestMinutes::emojiLeaveInk()
     }
     if (!drawable)
         QSKIP("no installed font draws emoji (Debian package fonts-noto-color-emoji)");
-    const QString pdf = exported(QString(), recordOf({QStringLiteral("前") + emoji + QStringLiteral("后")}));
+    const QString pdf = exportedIn(parts, QString(), recordOf({QStringLiteral("前") + emoji + QStringLiteral("后")}));
     QVERIFY(!pdf.isEmpty());
     const QList<poppler::Page> pages = poppler::words(pdf);
     QVERIFY(!pages.isEmpty());
@@ -843,19 +867,24 @@ void TestMinutes::boldShowsOnThePage_data()
 {
     QTest::addColumn<QString>("boldText");
     QTest::addColumn<int>("boldOccurrence");
+    QTest::addColumn<int>("parts");
     // Each bold block against the same text in the body's regular weight,
     // which follows it in the record.
-    QTest::newRow("a stamp") << QStringLiteral("14:03:07") << 0;
-    QTest::newRow("the heading") << QStringLiteral("会议记录") << 1;
-    QTest::newRow("the title") << QStringLiteral("模拟联合国") << 0;
+    for (const int parts : {0, 2}) {
+        const char *how = parts == 0 ? "" : ", in parts";
+        QTest::addRow("a stamp%s", how) << QStringLiteral("14:03:07") << 0 << parts;
+        QTest::addRow("the heading%s", how) << QStringLiteral("会议记录") << 1 << parts;
+        QTest::addRow("the title%s", how) << QStringLiteral("模拟联合国") << 0 << parts;
+    }
 }
 
 void TestMinutes::boldShowsOnThePage()
 {
     QFETCH(QString, boldText);
     QFETCH(int, boldOccurrence);
+    QFETCH(int, parts);
     // The text line after the stamp ends in a blank, so it is no stamp.
-    const QString pdf = exported(QString(),
+    const QString pdf = exportedIn(parts, QString(),
         QStringLiteral(
             "<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n03-05-2014  14:03:07 \r\n会议记录\r\n模拟联合国"));
     QVERIFY(!pdf.isEmpty());
@@ -1031,8 +1060,14 @@ void TestMinutes::neverReplacesWhatIsNoPdf()
 void TestMinutes::aSizeLimitFailsTheExport_data()
 {
     QTest::addColumn<bool>("existing");
-    QTest::newRow("a new file") << false;
-    QTest::newRow("over older minutes") << true;
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("a new file") << false << 400 << qint64(4096);
+    QTest::newRow("over older minutes") << true << 400 << qint64(4096);
+    // Drawn in parts, held in memory and joined into the file, which fails
+    // on its way.
+    QTest::newRow("many pages, a new file") << false << 3000 << qint64(100'000);
+    QTest::newRow("many pages, over older minutes") << true << 3000 << qint64(100'000);
 }
 
 // Under a file-size limit (ulimit -f) the PDF cannot be written whole: the
@@ -1040,18 +1075,20 @@ void TestMinutes::aSizeLimitFailsTheExport_data()
 void TestMinutes::aSizeLimitFailsTheExport()
 {
     QFETCH(bool, existing);
+    QFETCH(int, entries);
+    QFETCH(qint64, limit);
     const QString target = path(QStringLiteral("out.pdf"));
     const QByteArray old("%PDF-1.4 older minutes");
     if (existing)
         QVERIFY(writeAll(target, old));
     QStringList contents;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < entries; ++i)
         contents << QStringLiteral("第 %1 位代表发言，谈到了可持续发展与气候变化。").arg(i);
 
     MinutesExport written;
     {
-        FileSizeLimit limit(4096);
-        QVERIFY(limit.isSet());
+        FileSizeLimit sizeLimit(limit);
+        QVERIFY(sizeLimit.isSet());
         written = exportMinutesPdf(target, QString(), recordOf(contents));
     }
     QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Failed));
