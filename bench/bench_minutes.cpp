@@ -112,7 +112,8 @@ int main(int argc, char *argv[])
     int onePages = 0;
     int manyPages = 0;
     const double oneThreadMs = bench::medianMilliseconds(3, [&] { onePages = oneThread(onePath, speakers, record); });
-    const double manyThreadsMs = bench::medianMilliseconds(3, [&] { manyPages = inParts(partsPath, speakers, record); });
+    const double manyThreadsMs =
+        bench::medianMilliseconds(3, [&] { manyPages = inParts(partsPath, speakers, record); });
     const qint64 oneBytes = QFile(onePath).size();
     const qint64 partsBytes = QFile(partsPath).size();
 
@@ -134,15 +135,15 @@ int main(int argc, char *argv[])
     std::printf("5 MB minutes on one thread: %.1f ms, in parts: %.1f ms (%d and %d pages; %lld and %lld bytes)\n",
         oneThreadMs, manyThreadsMs, onePages, manyPages, static_cast<long long>(oneBytes),
         static_cast<long long>(partsBytes));
-    std::printf("20 MB minutes on one thread: %.1f ms, in parts: %.1f ms (%d and %d pages)\n", largeOneMs,
-        largeManyMs, largeOnePages, largeManyPages);
+    std::printf("20 MB minutes on one thread: %.1f ms, in parts: %.1f ms (%d and %d pages)\n", largeOneMs, largeManyMs,
+        largeOnePages, largeManyPages);
     std::printf("loaded texts equal the written ones: %s; messages shown: %lld\n", loadedWhole ? "yes" : "NO",
         static_cast<long long>(fake.messages.shown.size()));
     bench::result("export of a 5 MB record through 导出PDF (vs one thread)", exportMs, "ms", oneThreadMs, "< 1.5 s",
         exportMs < 1500.0);
     bench::result("5 MB minutes in parts (vs one thread)", manyThreadsMs, "ms", oneThreadMs, 0.5);
-    bench::result("20 MB minutes in parts (vs one thread)", largeManyMs, "ms", largeOneMs, "< 5 s",
-        largeManyMs < 5000.0);
+    bench::result(
+        "20 MB minutes in parts (vs one thread)", largeManyMs, "ms", largeOneMs, "< 5 s", largeManyMs < 5000.0);
     bench::contrast("export of a 5 MB record to PDF (vs its load)", exportMs, "ms", loadMs);
     const bool samePages = onePages == manyPages && largeOnePages == largeManyPages && onePages > 0;
     if (!samePages)

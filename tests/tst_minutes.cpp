@@ -308,6 +308,8 @@ private slots:
     void fewPagesAreOnePaintersFile();
     void partsGiveTheOnePaintersPages_data();
     void partsGiveTheOnePaintersPages();
+    void rangesGiveTheirPages_data();
+    void rangesGiveTheirPages();
     void partsTellTheirProgressOnTheCallingThread();
     void aCancelStopsTheParts();
     void aFailingDeviceFailsTheParts_data();
@@ -1263,6 +1265,69 @@ void TestMinutes::partsGiveTheOnePaintersPages()
         QVERIFY2(differing <= inked / 100,
             qPrintable(QStringLiteral("page %1: %2 pixels differ, %3 inked").arg(page + 1).arg(differing).arg(inked)));
     }
+}
+
+void TestMinutes::rangesGiveTheirPages_data()
+{
+    QTest::addColumn<qsizetype>("keptCharacters");
+    QTest::addColumn<QList<int>>("firsts"); // where each range begins; the last ends the minutes
+    QTest::newRow("laid out again, three ranges") << qsizetype(0) << QList<int>{1, 4, 9};
+    QTest::newRow("laid out again, a page each at the start") << qsizetype(0) << QList<int>{1, 2, 3};
+    QTest::newRow("layout partly kept") << qsizetype(20'000) << QList<int>{1, 5, 12};
+    QTest::newRow("layout kept whole") << qsizetype(100'000'000) << QList<int>{1, 7};
+}
+
+void TestMinutes::rangesGiveTheirPages()
+{
+    // Ranges painted on their own from one count, joined, give the pages of
+    // one painter, whether the count kept the layout or the ranges lay their
+    // blocks out again.
+    QFETCH(qsizetype, keptCharacters);
+    QFETCH(QList<int>, firsts);
+    const QList<MinutesBlock> blocks = manyPages();
+    const QString one = path(QStringLiteral("one.pdf"));
+    QVERIFY(writtenInParts(one, blocks, 0).done);
+    const QStringList expected = poppler::pageTexts(one);
+
+    MinutesPlan plan;
+    {
+        QBuffer nowhere;
+        QPdfWriter counting(&nowhere);
+        counting.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
+        QVERIFY(countMinutes(counting, blocks, plan, {}, MinutesGlyphs::Collect, -1, keptCharacters).done);
+    }
+    QCOMPARE(plan.pages(), int(expected.size()));
+    QList<QByteArray> files;
+    for (qsizetype i = 0; i < firsts.size(); ++i) {
+        const int first = firsts.at(i);
+        const int end = i + 1 < firsts.size() ? firsts.at(i + 1) : plan.pages() + 1;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        MinutesResult painted;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
+            painted = paintMinutesPages(writer, plan, first, end);
+        }
+        QVERIFY(painted.done);
+        QCOMPARE(painted.pages, end - first);
+        files.append(bytes);
+    }
+    QByteArray joined;
+    QBuffer out(&joined);
+    out.open(QIODevice::WriteOnly);
+    const PdfJoinResult result = joinPdfs(files, out, true);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    const QString pdf = path(QStringLiteral("ranges.pdf"));
+    QVERIFY(writeAll(pdf, joined));
+    const QStringList texts = poppler::pageTexts(pdf);
+    QCOMPARE(texts.size(), expected.size());
+    for (qsizetype page = 0; page < texts.size(); ++page)
+        QVERIFY2(texts.at(page) == expected.at(page),
+            qPrintable(QStringLiteral("page %1:\n%2\n---\n%3").arg(page + 1).arg(texts.at(page), expected.at(page))));
+    const QStringList names = fontNames(pdf);
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
 }
 
 void TestMinutes::partsTellTheirProgressOnTheCallingThread()

@@ -486,8 +486,14 @@ public:
         return *m_fonts;
     }
 
+    // Chunks laid out before, from the first, that other threads read too:
+    // they are copied, not taken.
+    void share(const std::vector<Chunk> &shared) { m_shared = &shared; }
+
     Chunk take(qsizetype index)
     {
+        if (m_shared && index < qsizetype(m_shared->size()))
+            return (*m_shared)[size_t(index)];
         if (index < qsizetype(m_ready.size()))
             return std::move(m_ready[size_t(index)]);
         if (!m_pool)
@@ -526,6 +532,7 @@ private:
     qsizetype m_chunks;
     qsizetype m_ahead;
     std::vector<Chunk> m_ready;
+    const std::vector<Chunk> *m_shared = nullptr;
     qsizetype m_started;
     std::unique_ptr<Fonts> m_fonts;
     std::vector<std::future<Chunk>> m_futures;
@@ -636,10 +643,11 @@ public:
 
     // The counting pass notes where each page begins and, when given, the
     // glyphs of every face.
-    void note(std::vector<PageStart> *starts, GlyphSets *glyphs)
+    void note(std::vector<PageStart> *starts, GlyphSets *glyphs, qsizetype keptChunks)
     {
         m_starts = starts;
         m_glyphs = glyphs;
+        m_keptChunks = keptChunks;
     }
 
     // Only the pages `first` to `end` - 1 are drawn, the first beginning at
@@ -697,7 +705,8 @@ public:
                 const LaidBlock *after = i + 1 < current.size() ? &current[i + 1] : next.empty() ? nullptr : &next[0];
                 place(blocks, first + qsizetype(i), current[i], after);
             }
-            if (kept && !current.empty() && qsizetype(kept->size()) == chunk - 1 && carriesGlyphs(current))
+            if (kept && !current.empty() && qsizetype(kept->size()) == chunk - 1 && chunk - 1 < m_keptChunks &&
+                carriesGlyphs(current))
                 kept->push_back(std::move(current));
             current = std::move(next);
         }
@@ -867,6 +876,7 @@ private:
     std::unique_ptr<FooterSource> m_footers;
     std::vector<PageStart> *m_starts = nullptr;
     GlyphSets *m_glyphs = nullptr;
+    qsizetype m_keptChunks = std::numeric_limits<qsizetype>::max();
     PageStart m_start;
     int m_end = std::numeric_limits<int>::max();
     bool m_stopped = false;
@@ -945,7 +955,7 @@ int MinutesPlan::pages() const
 }
 
 MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, MinutesPlan &plan,
-    const MinutesProgress &progress, MinutesGlyphs glyphs, int layoutThreads)
+    const MinutesProgress &progress, MinutesGlyphs glyphs, int layoutThreads, qsizetype keptCharacters)
 {
     plan.m_data.reset();
     const qint64 total = 2 * qint64(blocks.size());
@@ -961,12 +971,11 @@ MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> 
     data->layoutThreads = layoutThreads;
     const bool collect = glyphs == MinutesGlyphs::Collect;
 
-    // The glyphs of the first chunks, up to some four million characters,
-    // are kept from counting to drawing; the rest are laid out again, a few
+    // The glyphs of the first chunks, up to `keptCharacters`, are kept from
+    // counting to drawing; the rest are laid out again, a few
     // chunks ahead of the painter, so that a long record does not hold all
     // its glyphs at once. Where the glyphs are collected, every chunk is
-    // laid out with them, and none kept: the parts lay theirs out again.
-    constexpr qsizetype keptCharacters = 4'000'000;
+    // laid out with them, and the same first ones kept.
     qsizetype glyphChunks = 0;
     for (qsizetype characters = 0; glyphChunks * chunkBlocks < blocks.size(); ++glyphChunks) {
         for (qsizetype i = glyphChunks * chunkBlocks; i < std::min(blocks.size(), (glyphChunks + 1) * chunkBlocks); ++i)
@@ -974,16 +983,17 @@ MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> 
         if (characters > keptCharacters)
             break;
     }
+    const qsizetype keptChunks = glyphChunks;
     if (collect)
         glyphChunks = std::numeric_limits<qsizetype>::max();
 
     // The pages are counted first, for "共 M 页", then drawn. The threads lay
     // the text out.
     PageFlow counting(device, nullptr, 0, layoutThreads);
-    counting.note(&data->starts, collect ? &data->glyphs : nullptr);
+    counting.note(&data->starts, collect ? &data->glyphs : nullptr, keptChunks);
     {
         ChunkSource source(blocks, counting.width(), glyphChunks, layoutThreads, std::numeric_limits<qsizetype>::max());
-        if (!counting.flow(blocks, source, 0, total, progress, collect ? nullptr : &data->kept))
+        if (!counting.flow(blocks, source, 0, total, progress, &data->kept))
             return {false, true, 0};
     }
     if (collect) {
@@ -1057,6 +1067,7 @@ MinutesResult paintMinutesPages(
         drawing.prime(data.glyphs);
         drawing.range(first, end, start);
         ChunkSource source(blocks, drawing.width(), std::numeric_limits<qsizetype>::max(), 0, 0);
+        source.share(data.kept);
         if (!drawing.flow(blocks, source, blocks.size(), 2 * qint64(blocks.size()), progress)) {
             painter.end();
             return {false, true, 0};

@@ -83,16 +83,19 @@ enum class MinutesGlyphs { Skip, Collect };
 
 // The first half of paintMinutes: counts the blocks into pages of the
 // device's size (nothing is painted on it) into `plan`. Its progress goes to
-// half of the whole.
+// half of the whole. The layout of the first blocks, up to `keptCharacters`
+// of text, is kept for the drawing; the rest is laid out again, so that a
+// long record does not hold all its glyphs at once.
 MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, MinutesPlan &plan,
-    const MinutesProgress &progress = {}, MinutesGlyphs glyphs = MinutesGlyphs::Skip, int layoutThreads = -1);
+    const MinutesProgress &progress = {}, MinutesGlyphs glyphs = MinutesGlyphs::Skip, int layoutThreads = -1,
+    qsizetype keptCharacters = 4'000'000);
 
 // The second half: paints every page of the plan with one painter, as
 // paintMinutes does. It takes the layout the count kept.
 MinutesResult paintMinutes(QPagedPaintDevice &device, MinutesPlan &plan, const MinutesProgress &progress = {});
 
 // Paints the pages `first` to `end` - 1 (from 1) of the plan on the device,
-// laid out on the calling thread, after a page that draws every glyph the
+// laid out on the calling thread where the count kept no layout, after a page that draws every glyph the
 // count collected in one order: each font is then embedded with the same
 // subset whatever the range. That first page is none of the minutes. The
 // device has the page of the count. The progress tells of the range's
