@@ -19,7 +19,6 @@
 #include <QTextOption>
 #include <QThread>
 #include <QThreadPool>
-#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -1062,7 +1061,8 @@ MinutesResult paintMinutesPages(
         return {};
     int drawn = 0;
     {
-        // Laid out on this thread: the parts are the threads.
+        // What the count did not keep is laid out on this thread: the
+        // parts are the threads.
         PageFlow drawing(device, &painter, plan.pages(), 0);
         drawing.prime(data.glyphs);
         drawing.range(first, end, start);
