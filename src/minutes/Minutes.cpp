@@ -27,7 +27,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace quorix {
@@ -611,8 +610,38 @@ struct PageStart {
     qsizetype line = 0;
 };
 
+// Glyph indexes of one face, in their order. Every glyph of the minutes
+// passes through here: a bit each, not a tree.
+class GlyphSet {
+public:
+    void insert(const QList<quint32> &glyphs)
+    {
+        for (const quint32 glyph : glyphs) {
+            // No font has more; one that claims it gets its glyph embedded
+            // apart, which costs room, not correctness.
+            if (glyph > 0xFFFF)
+                continue;
+            if (glyph >= m_seen.size())
+                m_seen.resize(size_t(glyph) + 1, false);
+            m_seen[glyph] = true;
+        }
+    }
+
+    QList<quint32> glyphs() const
+    {
+        QList<quint32> all;
+        for (size_t glyph = 0; glyph < m_seen.size(); ++glyph)
+            if (m_seen[glyph])
+                all.append(quint32(glyph));
+        return all;
+    }
+
+private:
+    std::vector<bool> m_seen;
+};
+
 // The glyphs each face draws, by role and family.
-using GlyphSets = std::map<std::pair<int, QString>, std::set<quint32>>;
+using GlyphSets = std::map<std::pair<int, QString>, GlyphSet>;
 
 // One pass over the laid-out blocks: where every line goes. Without a
 // painter it only counts the pages; with one it draws them, so both passes
@@ -666,13 +695,14 @@ public:
         m_painter->setPen(Qt::black);
         for (const auto &[key, set] : glyphs) {
             const PaintFonts::Face &face = m_paintFonts.face(FontRole(key.first), key.second);
+            const QList<quint32> indexes = set.glyphs();
             // Colour glyphs are drawn as pictures, never from their font.
-            if (face.colour || set.empty())
+            if (face.colour || indexes.isEmpty())
                 continue;
             QGlyphRun run;
             run.setRawFont(face.raw);
-            run.setGlyphIndexes(QList<quint32>(set.cbegin(), set.cend()));
-            run.setPositions(QList<QPointF>(qsizetype(set.size()), QPointF(0, face.raw.ascent())));
+            run.setGlyphIndexes(indexes);
+            run.setPositions(QList<QPointF>(indexes.size(), QPointF(0, face.raw.ascent())));
             m_painter->drawGlyphRun(QPointF(), run);
         }
         m_device.newPage();
@@ -722,8 +752,7 @@ private:
         for (const LaidBlock &block : chunk)
             for (const PlacedLine &line : block.lines)
                 for (const PlacedRun &run : line.runs)
-                    (*m_glyphs)[std::make_pair(int(run.role), run.family)].insert(
-                        run.glyphs.cbegin(), run.glyphs.cend());
+                    (*m_glyphs)[std::make_pair(int(run.role), run.family)].insert(run.glyphs);
     }
 
     static bool carriesGlyphs(const Chunk &chunk)
@@ -1009,8 +1038,7 @@ MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> 
                 layOut(minutesFooter(page, pages), FooterFont, Qt::AlignHCenter, fonts, counting.width(), true);
             for (const PlacedLine &line : footer.lines)
                 for (const PlacedRun &run : line.runs)
-                    data->glyphs[std::make_pair(int(run.role), run.family)].insert(
-                        run.glyphs.cbegin(), run.glyphs.cend());
+                    data->glyphs[std::make_pair(int(run.role), run.family)].insert(run.glyphs);
         }
     }
     const int pages = counting.pages();
