@@ -51,7 +51,10 @@ int inParts(const QString &path, const QString &speakers, const QString &record)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
-    return writeMinutesPdf(file, minutesBlocks(speakers, record)).pages;
+    const MinutesPdfResult written = writeMinutesPdf(file, minutesBlocks(speakers, record));
+    if (!written.done)
+        std::printf("the PDF in parts failed: %s (%s)\n", qPrintable(written.reason), qPrintable(file.errorString()));
+    return written.pages;
 }
 
 } // namespace
