@@ -178,6 +178,8 @@ private slots:
     void everyCharacterAsOnItsOwn();
     void longTextWithEmoji();
     void longTextWithPartners();
+    void longBytesReadAsInPieces_data();
+    void longBytesReadAsInPieces();
     void everyUnitAsWithoutTable_data();
     void everyUnitAsWithoutTable();
     void everyUnitInOneTextAsSystemDecoder();
@@ -331,6 +333,10 @@ void TestCodePage936::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(cp936::decode(bytes), text);
+    // The same bytes in a longer buffer, whose next bytes would finish a
+    // unit cut at the end: nothing past the bytes given is read.
+    const QByteArray longer = bytes + QByteArray::fromHex("d0a1b2");
+    QCOMPARE(cp936::decode(QByteArrayView(longer).first(bytes.size())), text);
 }
 
 void TestCodePage936::plainChineseMatchesSystemEncoder()
@@ -422,6 +428,85 @@ void TestCodePage936::longTextWithPartners()
     QVERIFY(encoded.contains(QByteArray::fromHex("8135f437a8bc")));
     QVERIFY(encoded.contains(QByteArray::fromHex("a8bc8135f437")));
     QCOMPARE(cp936::decode(encoded), text);
+}
+
+// Bytes of megabytes, the size of a record, put together at random (a
+// fixed seed) from a row's pieces: read whole, they give what reading them
+// in pieces of under a megabyte, each cut right after a line break, gives,
+// and what ICU gives; every U+FFFD is counted as bytes that are no character
+// (the pieces hold no U+FFFD of their own).
+void TestCodePage936::longBytesReadAsInPieces_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<int>("size");
+
+    const QByteArray zhong = bytesOf({0xD6, 0xD0});
+    const QByteArrayList text{
+        zhong, bytesOf({0xB9, 0xFA}), bytesOf({0xA3, 0xBA}), "a", "1", "ok, ", "\r\n", QByteArray(30, 'x')};
+    QTest::newRow("Chinese and ASCII lines") << text << 5'000'000;
+    // What a line break can end: a lead byte, a lead and a digit, a lead, a
+    // digit and a lead, a four-byte sequence.
+    QTest::newRow("faults before every line break") << text +
+            QByteArrayList{bytesOf({0xD6, 0x0A}), bytesOf({0x81, 0x30, 0x0A}), bytesOf({0x81, 0x30, 0x81, 0x0A}),
+                bytesOf({0x94, 0x39, 0xFC, 0x36, 0x0A}), bytesOf({0x0A}), bytesOf({0xFF, 0x0A}), bytesOf({0x80})}
+                                                    << 5'000'000;
+    QTest::newRow("four-byte sequences, partners and faults")
+        << QByteArrayList{zhong, bytesOf({0x94, 0x39, 0xFC, 0x36}), bytesOf({0x81, 0x35, 0xF4, 0x37}),
+               bytesOf({0xA8, 0xBC}), bytesOf({0xE4, 0x39, 0x81, 0x36}), bytesOf({0xA2, 0xA0}), bytesOf({0xD6}),
+               bytesOf({0x81, 0x30}), "\n"}
+        << 3'000'000;
+    QTest::newRow("a line break every half megabyte")
+        << QByteArrayList{zhong, zhong, "a", bytesOf({0x81, 0x30}), bytesOf({0xD6})} << 4'500'000;
+    QTest::newRow("no line break") << QByteArrayList{zhong, "a", bytesOf({0xD6})} << 3'000'000;
+}
+
+void TestCodePage936::longBytesReadAsInPieces()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(int, size);
+
+    std::mt19937 random(936);
+    std::uniform_int_distribution<qsizetype> piece(0, pieces.size() - 1);
+    QByteArray bytes;
+    bytes.reserve(size + 64);
+    const bool sparseBreaks = QByteArray(QTest::currentDataTag()) == "a line break every half megabyte";
+    while (bytes.size() < size) {
+        bytes += pieces[piece(random)];
+        if (sparseBreaks && bytes.size() % 500'000 < 2)
+            bytes += '\n';
+    }
+
+    qsizetype invalid = -1;
+    const QString whole = cp936::decode(bytes, &invalid);
+    QString inPieces;
+    qsizetype invalidInPieces = 0;
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype to = std::min(bytes.size(), from + 700'000);
+        const qsizetype lf = bytes.indexOf('\n', to);
+        if (lf >= 0 && lf < from + 900'000) {
+            to = lf + 1;
+        } else {
+            // Far from a line break, the cut falls between two ASCII bytes,
+            // which no character spans and whose reading nothing after
+            // them changes.
+            while (to < bytes.size() && !(uchar(bytes[to - 1]) < 0x80 && uchar(bytes[to]) < 0x80))
+                ++to;
+        }
+        qsizetype found = 0;
+        inPieces += cp936::decode(QByteArrayView(bytes).sliced(from, to - from), &found);
+        invalidInPieces += found;
+        from = to;
+    }
+    QCOMPARE(whole.size(), inPieces.size());
+    QVERIFY(whole == inPieces);
+    QCOMPARE(invalid, invalidInPieces);
+    QCOMPARE(invalid, whole.count(QChar(0xFFFD)));
+    QVERIFY(!bytes.contains(QByteArray::fromHex("8431a437")));
+    if (haveIcu()) {
+        const QString icu = cp936icu::decode(bytes);
+        QCOMPARE(whole.size(), icu.size());
+        QVERIFY(whole == icu);
+    }
 }
 
 void TestCodePage936::everyUnitAsWithoutTable_data()

@@ -104,6 +104,10 @@ private slots:
     void quotesInsideTheTexts();
     void findings_data();
     void findings();
+    void invalidBytesInGeneratedFiles_data();
+    void invalidBytesInGeneratedFiles();
+    void invalidBytesNextToReplacementsOwnSequence_data();
+    void invalidBytesNextToReplacementsOwnSequence();
     void deviceThatFailsPartWay_data();
     void deviceThatFailsPartWay();
     void bigRecordRoundTrips();
@@ -528,6 +532,123 @@ void TestRecordFile::findings()
     QCOMPARE(content.unquotedField, found.contains(QLatin1Char('n')));
     QCOMPARE(content.invalidBytes, invalid);
     QCOMPARE(content.suspect(), suspect);
+}
+
+// U+FFFD as this program writes it: its own four-byte sequence.
+const QByteArray replacementSequence = QByteArray::fromHex("8431a437");
+
+// The bytes that are no character, counted from the texts read: every
+// U+FFFD but those written as their own sequence. It holds where that
+// sequence stands only at a character's start, as the generated files below
+// place it.
+int invalidCountedFromTexts(const QByteArray &bytes, const RecordFileContent &content)
+{
+    return int(content.speakersList.count(QChar(0xFFFD)) + content.record.count(QChar(0xFFFD)) -
+        bytes.count(replacementSequence));
+}
+
+// Code page 936 record files put together at random (a fixed seed) from a
+// row's pieces of text, with bytes that are no character at the start, in
+// the middle and at the end of the texts: each file's count of such bytes is
+// the count from its texts, and the texts are those the plain decoder reads
+// off the same fields.
+void TestRecordFile::invalidBytesInGeneratedFiles_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QByteArray>("atStart");
+    QTest::addColumn<QByteArray>("atEnd");
+
+    const QByteArray zhong = QByteArray::fromHex("d6d0");
+    const QByteArray guo = QByteArray::fromHex("b9fa");
+    const QByteArrayList text{zhong, guo, "a", "12", "\r\n", "!", QByteArray::fromHex("a3ba"),
+        QByteArray::fromHex("9439fc36"), QByteArray(40, 'x')};
+    // Each kind of fault the decoder marks, followed by a byte that neither
+    // follows a lead nor starts a sequence, so that nothing after it is
+    // read with it.
+    const QByteArrayList faults{QByteArray::fromHex("d621"), // a lead before a byte that cannot follow it
+        QByteArray::fromHex("a2a0"), // a lead and a byte it leaves unassigned
+        QByteArray::fromHex("813021"), // a lead and a digit that start no sequence
+        QByteArray::fromHex("e4398136"), // a sequence beyond U+10FFFF
+        QByteArray::fromHex("84328130")}; // a sequence that stands for no character
+    const QByteArrayList ownSequence{QByteArray("!") + replacementSequence};
+
+    QTest::newRow("plain text") << text << QByteArray() << QByteArray();
+    QTest::newRow("faults between text") << text + faults << QByteArray() << QByteArray();
+    QTest::newRow("faults at the start") << text << faults.at(0) + faults.at(2) << QByteArray();
+    QTest::newRow("a lead byte at the end") << text << QByteArray() << QByteArray::fromHex("d6");
+    QTest::newRow("a lead and a digit at the end") << text + faults << QByteArray() << QByteArray::fromHex("8130");
+    QTest::newRow("faults beside U+FFFD's own sequence")
+        << text + faults + ownSequence << QByteArray::fromHex("8431a437") << QByteArray::fromHex("8431a4");
+    QTest::newRow("long runs of each") << QByteArrayList{QByteArray(300, 'y'), zhong.repeated(200),
+                                              faults.at(0).repeated(30), faults.at(1).repeated(30),
+                                              ownSequence.front().repeated(20)}
+                                       << QByteArray() << QByteArray();
+}
+
+void TestRecordFile::invalidBytesInGeneratedFiles()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QByteArray, atStart);
+    QFETCH(QByteArray, atEnd);
+
+    QRandomGenerator random(936);
+    int filesWithFaults = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray fields[2];
+        for (QByteArray &field : fields) {
+            field = atStart;
+            for (int count = random.bounded(60); count > 0; --count)
+                field += pieces.at(random.bounded(int(pieces.size())));
+            field += atEnd;
+        }
+        const QByteArray bytes = '"' + fields[0] + "\"\r\n\"" + fields[1] + "\"\r\n";
+        const RecordFileContent content = readRecordFile(bytes);
+        QCOMPARE(content.encoding, FileEncoding::CodePage936);
+        QVERIFY(content.complete());
+        QCOMPARE(content.speakersList, cp936::decode(fields[0]));
+        QCOMPARE(content.record, cp936::decode(fields[1]));
+        const int invalid = invalidCountedFromTexts(bytes, content);
+        QCOMPARE(content.invalidBytes, invalid);
+        QCOMPARE(content.suspect(), invalid > 0);
+        filesWithFaults += invalid > 0;
+    }
+    // The rows without faults are meant to have none; the others to have
+    // them in most files.
+    const bool faultsMeant = QByteArray(QTest::currentDataTag()) != "plain text";
+    QVERIFY(faultsMeant ? filesWithFaults > 1000 : filesWithFaults == 0);
+}
+
+// Bytes that look like U+FFFD's own sequence but are read otherwise, its
+// first bytes ending a character before them or its last ones starting a
+// sequence after: counted as what they are read as.
+void TestRecordFile::invalidBytesNextToReplacementsOwnSequence_data()
+{
+    QTest::addColumn<QByteArray>("speakersList");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<int>("invalid");
+
+    // 0x81 0x84 is a character, "1" stands alone, and 0xA4 before "7" and
+    // the closing quote is no character.
+    QTest::newRow("its first byte ends a character") << QByteArray::fromHex("818431a437")
+                                                     << u16(u"\u4E9C"
+                                                            "1\uFFFD7")
+                                                     << 1;
+    QTest::newRow("after a lead byte before a byte that cannot follow it")
+        << QByteArray::fromHex("d62184328130") << u16(u"\uFFFD!\uFFFD") << 2;
+    QTest::newRow("its own sequence, then a fault") << QByteArray::fromHex("8431a437d6") << u16(u"\uFFFD\uFFFD") << 1;
+}
+
+void TestRecordFile::invalidBytesNextToReplacementsOwnSequence()
+{
+    QFETCH(QByteArray, speakersList);
+    QFETCH(QString, read);
+    QFETCH(int, invalid);
+
+    const RecordFileContent content = readRecordFile('"' + speakersList + "\"\r\n\"b\"\r\n");
+    QVERIFY(content.complete());
+    QCOMPARE(content.speakersList, read);
+    QCOMPARE(content.invalidBytes, invalid);
+    QCOMPARE(content.suspect(), invalid > 0);
 }
 
 void TestRecordFile::deviceThatFailsPartWay_data()

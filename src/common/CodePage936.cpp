@@ -2,9 +2,14 @@
 
 #include "common/CodePage936Tables.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // Conversion runs from the tables in CodePage936Tables.cpp alone, never
@@ -47,8 +52,10 @@ bool isTrail(uchar b)
 }
 
 struct Tables {
-    // What each lead and byte after it reads as, 0 where none.
-    std::array<char16_t, 126 * 256> decode{};
+    // What each byte from 0x80 on and the byte after it read as, 0 where
+    // none: the rows of 0x80 and 0xFF, which lead nothing, stay 0, so the
+    // loop over two-byte units needs no test of the first byte.
+    std::array<char16_t, 128 * 256> decode{};
     // The code page 936 bytes of each character, 0 where none.
     std::array<char16_t, 0x10000> encode{};
     // The pairs by partner, for reading a partner's four-byte sequence.
@@ -100,7 +107,7 @@ struct Tables {
             ready = ready && encode[c] == char16_t(c << 8 | kSingle);
     }
 
-    static std::size_t index(uchar lead, uchar trail) { return std::size_t(lead - 0x81) * 256 + trail; }
+    static std::size_t index(uchar lead, uchar trail) { return std::size_t(lead - 0x80) * 256 + trail; }
 
     // The character a four-byte sequence's linear number stands for, or 0.
     char32_t fromLinear(quint32 linear) const
@@ -271,81 +278,231 @@ QByteArray encode(const QString &text)
 
 namespace {
 
+// Where the reading below puts its units: into a text, or only counted, to
+// size a text read in parts.
+struct Units {
+    char16_t *at;
+    void put(char16_t unit) { *at++ = unit; }
+    void putEight(const uchar *p)
+    {
+        for (int k = 0; k < 8; ++k)
+            at[k] = p[k];
+        at += 8;
+    }
+};
+
+struct UnitCount {
+    qsizetype count = 0;
+    void put(char16_t) { ++count; }
+    void putEight(const uchar *) { count += 8; }
+};
+
 // Reads the bytes from `from` on into `o`, up to the first that is not
 // ASCII or a unit the decode table has (or the end); returns where it
 // stopped, and moves `o`.
-qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizetype n, char16_t *&o)
+template <typename Out> qsizetype readFromTable(const Tables &t, const uchar *p, qsizetype from, qsizetype n, Out &o)
 {
-    char16_t *w = o;
+    Out w = o;
     qsizetype i = from;
+    // Two-byte units up to the last byte: a lead byte there is read by
+    // readOther().
+    const qsizetype last = n - 1;
     while (i < n) {
-        const uchar b = p[i];
-        if (b < 0x80) {
+        if (p[i] < 0x80) {
             // Eight ASCII bytes at once while they last.
             quint64 eight;
             while (n - i >= 8 && (std::memcpy(&eight, p + i, 8), (eight & 0x8080808080808080ull) == 0)) {
-                for (int k = 0; k < 8; ++k)
-                    w[k] = p[i + k];
-                w += 8;
+                w.putEight(p + i);
                 i += 8;
             }
             while (i < n && p[i] < 0x80)
-                *w++ = p[i++];
+                w.put(p[i++]);
             continue;
         }
-        if (!isLead(b) || i + 1 == n)
+        // Chinese text is mostly two-byte units in a row.
+        while (i < last && p[i] >= 0x80) {
+            const char16_t unit = t.decode[Tables::index(p[i], p[i + 1])];
+            if (unit == 0) {
+                o = w;
+                return i;
+            }
+            w.put(unit);
+            i += 2;
+        }
+        if (i == last && p[i] >= 0x80)
             break;
-        const char16_t unit = t.decode[Tables::index(b, p[i + 1])];
-        if (unit == 0)
-            break;
-        *w++ = unit;
-        i += 2;
     }
     o = w;
     return i;
 }
 
 // Reads what readFromTable() stopped at into `o`; returns how many bytes it
-// took.
-Q_NEVER_INLINE qsizetype readOther(const Tables &t, const uchar *p, qsizetype i, qsizetype n, char16_t *&o)
+// took, and adds to `invalid` the U+FFFD it wrote for bytes that are no
+// character.
+template <typename Out>
+Q_NEVER_INLINE qsizetype readOther(
+    const Tables &t, const uchar *p, qsizetype i, qsizetype n, Out &o, qsizetype &invalid)
 {
+    const auto replaced = [&](qsizetype length) {
+        o.put(kReplacement);
+        ++invalid;
+        return length;
+    };
     const uchar b = p[i];
     if (!isLead(b)) {
         const char16_t unit = b == 0x80 ? tables::byte80 : tables::byteFF;
-        *o++ = unit ? unit : kReplacement;
+        if (unit == 0)
+            return replaced(1);
+        o.put(unit);
         return 1;
     }
-    if (i + 1 == n) { // a lead byte at the very end
-        *o++ = kReplacement;
-        return 1;
-    }
+    if (i + 1 == n) // a lead byte at the very end
+        return replaced(1);
     const uchar second = p[i + 1];
-    if (!isDigit(second)) {
-        *o++ = kReplacement;
-        return isTrail(second) ? 2 : 1;
-    }
-    if (n - i < 4 || !isLead(p[i + 2]) || !isDigit(p[i + 3])) {
-        *o++ = kReplacement; // the digit is read on its own next
-        return 1;
-    }
+    if (!isDigit(second))
+        return replaced(isTrail(second) ? 2 : 1);
+    if (n - i < 4 || !isLead(p[i + 2]) || !isDigit(p[i + 3]))
+        return replaced(1); // the digit is read on its own next
     const quint32 linear =
         quint32(((b - 0x81) * 10 + (second - 0x30)) * 1260 + (p[i + 2] - 0x81) * 10 + (p[i + 3] - 0x30));
     const char32_t c = t.fromLinear(linear);
-    if (c == 0) {
-        *o++ = kReplacement;
-    } else if (c < 0x10000) {
-        *o++ = char16_t(c);
+    if (c == 0)
+        return replaced(4);
+    if (c < 0x10000) {
+        o.put(char16_t(c)); // U+FFFD too: its own sequence is no fault
     } else {
-        *o++ = QChar::highSurrogate(c);
-        *o++ = QChar::lowSurrogate(c);
+        o.put(QChar::highSurrogate(c));
+        o.put(QChar::lowSurrogate(c));
     }
     return 4;
+}
+
+// Reads `n` bytes into `o`; returns how many of them were no character.
+template <typename Out> qsizetype readAll(const Tables &t, const uchar *p, qsizetype n, Out &o)
+{
+    qsizetype invalid = 0;
+    for (qsizetype i = readFromTable(t, p, 0, n, o); i < n; i = readFromTable(t, p, i, n, o))
+        i += readOther(t, p, i, n, o, invalid);
+    return invalid;
+}
+
+// Bytes from twice this many on are read in parts, at once, each part on a
+// thread of its own: most of the time a record's megabytes take is the
+// system handing out the pages of the text, which the threads share.
+constexpr qsizetype kLeastPartBytes = qsizetype(1) << 20;
+constexpr int kMostParts = 4;
+
+struct Part {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qsizetype units = 0;
+    qsizetype invalid = 0;
+};
+
+// Where the parts begin: each right after an LF byte. An LF is neither a
+// trail byte nor a digit, so whatever stands before it ends before it, it
+// is read on its own, and the next unit starts after it: the parts read one
+// after another give exactly what reading the bytes whole gives.
+std::vector<Part> partsOf(const uchar *p, qsizetype n)
+{
+    std::vector<Part> parts;
+    const int wanted = int(std::min<qsizetype>(kMostParts, n / kLeastPartBytes));
+    qsizetype from = 0;
+    for (int k = 1; k < wanted; ++k) {
+        const qsizetype near = std::max(from, n / wanted * k);
+        const void *lf = std::memchr(p + near, '\n', size_t(n - near));
+        if (!lf)
+            break;
+        const qsizetype to = static_cast<const uchar *>(lf) - p + 1;
+        if (to == n)
+            break;
+        parts.push_back({from, to});
+        from = to;
+    }
+    parts.push_back({from, n});
+    return parts;
+}
+
+// Reads the parts on threads of their own, the first on this one: each is
+// counted, then all are read into a text of the exact size. A part whose
+// thread does not start is read here instead.
+QString readInParts(const Tables &t, const uchar *p, std::vector<Part> &parts, qsizetype &invalid)
+{
+    const qsizetype count = qsizetype(parts.size());
+    QSemaphore counted;
+    QSemaphore go;
+    char16_t *begin = nullptr;
+    const auto countPart = [&](Part &part) {
+        UnitCount units;
+        part.invalid = readAll(t, p + part.from, part.to - part.from, units);
+        part.units = units.count;
+    };
+    const auto readPart = [&](Part &part, qsizetype offset) {
+        Units units{begin + offset};
+        readAll(t, p + part.from, part.to - part.from, units);
+        Q_ASSERT(units.at == begin + offset + part.units);
+    };
+    std::vector<qsizetype> offsets(parts.size(), 0);
+    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<qsizetype> here{0};
+    threads.reserve(parts.size());
+    here.reserve(parts.size());
+    // The threads are let go and waited for however this ends: should the
+    // text fail to be made, they find nothing to read into and stop.
+    bool goneOn = false;
+    const auto goOn = [&] {
+        if (!goneOn)
+            go.release(int(threads.size()));
+        goneOn = true;
+    };
+    const auto joined = qScopeGuard([&] {
+        goOn();
+        for (const auto &thread : threads)
+            thread->wait();
+    });
+    for (qsizetype k = 1; k < count; ++k) {
+        std::unique_ptr<QThread> thread(QThread::create([&, k] {
+            countPart(parts[k]);
+            counted.release();
+            go.acquire();
+            if (begin)
+                readPart(parts[k], offsets[k]);
+        }));
+        thread->start();
+        if (thread->isRunning())
+            threads.push_back(std::move(thread));
+        else
+            here.push_back(k);
+    }
+    for (const qsizetype k : here)
+        countPart(parts[k]);
+    counted.acquire(int(threads.size()));
+    qsizetype units = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        offsets[k] = units;
+        units += parts[k].units;
+        invalid += parts[k].invalid;
+    }
+    QString out(units, Qt::Uninitialized);
+    begin = reinterpret_cast<char16_t *>(out.data());
+    goOn();
+    for (const qsizetype k : here)
+        readPart(parts[k], offsets[k]);
+    return out;
 }
 
 } // namespace
 
 QString decode(QByteArrayView bytes)
 {
+    return decode(bytes, nullptr);
+}
+
+QString decode(QByteArrayView bytes, qsizetype *invalid)
+{
+    qsizetype replaced = 0;
+    if (invalid)
+        *invalid = 0;
     const Tables &t = tablesInUse();
     if (!t.ready)
         return QString();
@@ -353,17 +510,24 @@ QString decode(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     if (n == 0)
         return QStringLiteral(""); // empty, but not null: as ICU reads no bytes
+    std::vector<Part> parts = partsOf(p, n);
+    if (parts.size() > 1) {
+        QString out = readInParts(t, p, parts, replaced);
+        if (invalid)
+            *invalid = replaced;
+        return out;
+    }
     // No byte gives more than one unit. Made to that size exactly (resize()
     // would round a record's megabytes up to the next power of two), and
     // given back what Chinese text leaves over, about a quarter.
     QString out(n, Qt::Uninitialized);
-    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
-    char16_t *o = begin;
-    for (qsizetype i = readFromTable(t, p, 0, n, o); i < n; i = readFromTable(t, p, i, n, o))
-        i += readOther(t, p, i, n, o);
-    out.truncate(o - begin);
+    Units units{reinterpret_cast<char16_t *>(out.data())};
+    replaced = readAll(t, p, n, units);
+    out.truncate(units.at - reinterpret_cast<char16_t *>(out.data()));
     if (out.size() < n - n / 8)
         out.squeeze();
+    if (invalid)
+        *invalid = replaced;
     return out;
 }
 

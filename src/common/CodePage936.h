@@ -42,6 +42,10 @@ void appendEncoded(QByteArray &bytes, const QString &text);
 // after them are read as usual. Returns an empty string when available() is
 // false.
 QString decode(QByteArrayView bytes);
+// The same, and how many of the U+FFFD read stand for bytes that are no
+// character (a U+FFFD written as its own four-byte sequence is none of
+// them). 0 when available() is false.
+QString decode(QByteArrayView bytes, qsizetype *invalid);
 
 } // namespace cp936
 } // namespace quorix

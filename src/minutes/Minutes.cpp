@@ -1,5 +1,8 @@
 #include "minutes/Minutes.h"
 
+#include "minutes/MinutesLayout.h"
+#include "minutes/MinutesLines.h"
+
 #include "look/Fonts.h"
 #include "record/RecordEntry.h"
 
@@ -30,6 +33,8 @@
 #include <vector>
 
 namespace quorix {
+
+using namespace minutes_layout;
 
 namespace {
 
@@ -140,61 +145,6 @@ QStringList minutesFamilies()
 
 namespace {
 
-// The minutes are laid out at one resolution whatever the device's, so that
-// a printer breaks the pages where the PDF does; the painter scales to the
-// device. Only its resolution is asked for.
-constexpr int layoutDpi = 1200;
-
-class LayoutDevice final : public QPaintDevice {
-public:
-    QPaintEngine *paintEngine() const override { return nullptr; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return layoutDpi;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return std::numeric_limits<int>::max();
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-};
-
-const LayoutDevice &layoutDevice()
-{
-    static const LayoutDevice device;
-    return device;
-}
-
-// Latin, Greek and Cyrillic letters, with the digits and ASCII signs around
-// them, print in a face of their own: AR PL UMing draws them full-width or in
-// a typewriter face, unlike the window.
-bool isLetterScript(char32_t c)
-{
-    if (c < 0x80)
-        return c > 0x20 || c == u' ';
-    switch (QChar::script(c)) {
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The character formats that put the letters of a line in their face.
 QList<QTextLayout::FormatRange> letterRanges(const QString &text, const QFont &letters)
 {
@@ -227,95 +177,40 @@ QList<QTextLayout::FormatRange> letterRanges(const QString &text, const QFont &l
     return ranges;
 }
 
-// What a block's fonts are made of. Each layout thread makes its own QFont
-// objects from these: a QFont caches its engines and may not be shared
-// between threads.
-struct FontSpec {
-    double points;
-    FontStyle style;
-};
-
-enum FontRole { TitleFont, PeriodFont, HeadingFont, StampFont, TextFont, FooterFont, FontRoles };
-
-constexpr FontSpec fontSpecs[FontRoles] = {{18, FontStyle::Bold}, {10.5, FontStyle::Regular}, {14, FontStyle::Bold},
-    {12, FontStyle::Bold}, {12, FontStyle::Regular}, {9, FontStyle::Regular}};
-
-FontRole roleOf(MinutesBlock::Kind kind)
+// A script no installed face draws is laid out in a stand-in without a
+// family or a size, that Qt draws as boxes: it has no name to ask for (asking
+// crashes) and nothing to print.
+bool drawsNothing(const QGlyphRun &run)
 {
-    switch (kind) {
-    case MinutesBlock::Kind::Title:
-        return TitleFont;
-    case MinutesBlock::Kind::Period:
-        return PeriodFont;
-    case MinutesBlock::Kind::Heading:
-        return HeadingFont;
-    case MinutesBlock::Kind::Stamp:
-        return StampFont;
-    case MinutesBlock::Kind::Text:
-    case MinutesBlock::Kind::Gap:
-        break;
-    }
-    return TextFont;
+    return run.rawFont().pixelSize() <= 0;
 }
 
-QFont minutesFont(FontRole role, const QStringList &families)
+} // namespace
+
+namespace minutes_layout {
+
+Fonts::Fonts()
 {
-    QFont font = songti(fontSpecs[role].points, fontSpecs[role].style);
-    font.setFamilies(families);
-    return QFont(font, &layoutDevice());
+    const QStringList ideographs = minutesFamilies();
+    const QStringList letters = minutesLetterFamilies();
+    for (int role = 0; role < FontRoles; ++role) {
+        text[role] = minutesFont(FontRole(role), ideographs);
+        letter[role] = minutesFont(FontRole(role), letters);
+        // Shaped, a CJK font's Latin digits and ligatures come out as
+        // glyphs no character maps to, which a PDF reader drops from the
+        // text: these scripts need no shaping to read right.
+        letter[role].setStyleStrategy(QFont::StyleStrategy(letter[role].styleStrategy() | QFont::PreferNoShaping));
+        const QFontMetricsF metrics(text[role]);
+        ascent[role] = metrics.ascent();
+        descent[role] = metrics.descent();
+    }
+    primary = QFontInfo(text[TextFont]).family();
+    for (const QString &family : letters)
+        if (family != primary)
+            letterFamilies.insert(family);
 }
 
-struct Fonts {
-    Fonts()
-    {
-        const QStringList ideographs = minutesFamilies();
-        const QStringList letters = minutesLetterFamilies();
-        for (int role = 0; role < FontRoles; ++role) {
-            text[role] = minutesFont(FontRole(role), ideographs);
-            letter[role] = minutesFont(FontRole(role), letters);
-            // Shaped, a CJK font's Latin digits and ligatures come out as
-            // glyphs no character maps to, which a PDF reader drops from the
-            // text: these scripts need no shaping to read right.
-            letter[role].setStyleStrategy(QFont::StyleStrategy(letter[role].styleStrategy() | QFont::PreferNoShaping));
-            const QFontMetricsF metrics(text[role]);
-            ascent[role] = metrics.ascent();
-            descent[role] = metrics.descent();
-        }
-        primary = QFontInfo(text[TextFont]).family();
-        for (const QString &family : letters)
-            if (family != primary)
-                letterFamilies.insert(family);
-    }
-    QString primary; // the face that draws the ideographs
-    QSet<QString> letterFamilies;
-    double ascent[FontRoles];
-    double descent[FontRoles];
-    QFont text[FontRoles];
-    QFont letter[FontRoles];
-};
-
-// One run of glyphs of one face, as the layout placed them. Kept apart from
-// QGlyphRun, whose font belongs to the thread that laid it out.
-struct PlacedRun {
-    FontRole role;
-    QString family;
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-};
-
-struct PlacedLine {
-    double y = 0;
-    double height = 0;
-    QList<PlacedRun> runs;
-};
-
-// A block laid out in the width of the page; its glyphs only when it is to
-// be drawn.
-struct LaidBlock {
-    QList<PlacedLine> lines;
-};
-
-LaidBlock layOut(
+LaidBlock layOutWithTextLayout(
     const QString &text, FontRole role, Qt::Alignment alignment, const Fonts &fonts, double width, bool glyphs)
 {
     LaidBlock laid;
@@ -348,7 +243,7 @@ LaidBlock layOut(
         double descent = runs.isEmpty() ? line.descent() : fonts.descent[role];
         for (const QGlyphRun &run : runs) {
             const QRawFont raw = run.rawFont();
-            if (fonts.letterFamilies.contains(raw.familyName()))
+            if (drawsNothing(run) || fonts.letterFamilies.contains(raw.familyName()))
                 continue;
             ascent = std::max(ascent, raw.ascent());
             descent = std::max(descent, raw.descent());
@@ -358,6 +253,8 @@ LaidBlock layOut(
             // From the layout's baseline to this one.
             const QPointF shift(0, top + ascent - (line.y() + line.ascent()));
             for (const QGlyphRun &run : runs) {
+                if (drawsNothing(run))
+                    continue;
                 QList<QPointF> positions = run.positions();
                 for (QPointF &position : positions)
                     position += shift;
@@ -368,6 +265,41 @@ LaidBlock layOut(
         laid.lines.append(std::move(placed));
     }
     return laid;
+}
+
+LaidBlock layOut(
+    const QString &text, FontRole role, Qt::Alignment alignment, const Fonts &fonts, double width, bool glyphs)
+{
+    // QTextLayout shapes under one lock for all threads: the lines it is not
+    // needed for are laid out without it.
+    if (alignment == Qt::AlignLeft) {
+        if (std::optional<LaidBlock> plain = layOutPlainLines(text, role, fonts, width, glyphs))
+            return *std::move(plain);
+    }
+    return layOutWithTextLayout(text, role, alignment, fonts, width, glyphs);
+}
+
+} // namespace minutes_layout
+
+namespace {
+
+// The font of a block.
+FontRole roleOf(MinutesBlock::Kind kind)
+{
+    switch (kind) {
+    case MinutesBlock::Kind::Title:
+        return TitleFont;
+    case MinutesBlock::Kind::Period:
+        return PeriodFont;
+    case MinutesBlock::Kind::Heading:
+        return HeadingFont;
+    case MinutesBlock::Kind::Stamp:
+        return StampFont;
+    case MinutesBlock::Kind::Text:
+    case MinutesBlock::Kind::Gap:
+        break;
+    }
+    return TextFont;
 }
 
 // The blocks are laid out in chunks, on worker threads where there are any.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace quorix::record {
@@ -262,20 +263,17 @@ private:
     bool m_unquoted = false;
 };
 
-// Code page 936 bytes that decode to no character. U+FFFD itself is written
-// as its GB18030 four-byte sequence, which is no fault.
-int invalidCodePage936Bytes(QByteArrayView field, const QString &text)
+// `invalid` is added the code page 936 bytes that read as no character:
+// those the decoder marks, not a U+FFFD written as its own four-byte
+// sequence, nor bytes that look like that sequence but straddle others.
+QString decodeField(QByteArrayView field, FileEncoding encoding, qsizetype &invalid)
 {
-    const qsizetype replaced = text.count(QChar(0xFFFD));
-    if (replaced == 0)
-        return 0;
-    return int(replaced - field.count(QByteArrayView("\x84\x31\xA4\x37")));
-}
-
-QString decodeField(QByteArrayView field, FileEncoding encoding)
-{
-    if (encoding == FileEncoding::CodePage936)
-        return cp936::decode(field);
+    if (encoding == FileEncoding::CodePage936) {
+        qsizetype found = 0;
+        QString text = cp936::decode(field, &found);
+        invalid += found;
+        return text;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     return utf8.decode(field);
 }
@@ -429,17 +427,16 @@ RecordFileContent readRecordFile(const QByteArray &bytes)
         content.unclosedQuote = reader.endedInsideQuotes();
         content.unquotedField = reader.readUnquotedField();
     }
+    qsizetype invalid = 0;
     if (found >= 1) {
-        content.speakersList = decodeField(first, fieldEncoding);
+        content.speakersList = decodeField(first, fieldEncoding, invalid);
         content.fieldsRead = 1;
     }
     if (found == 2) {
-        content.record = decodeField(second, fieldEncoding);
+        content.record = decodeField(second, fieldEncoding, invalid);
         content.fieldsRead = 2;
     }
-    if (fieldEncoding == FileEncoding::CodePage936)
-        content.invalidBytes =
-            invalidCodePage936Bytes(first, content.speakersList) + invalidCodePage936Bytes(second, content.record);
+    content.invalidBytes = int(std::min<qsizetype>(invalid, std::numeric_limits<int>::max()));
     return content;
 }
 
