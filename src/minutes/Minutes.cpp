@@ -952,7 +952,12 @@ MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> 
     PageFlow counting(device, nullptr, 0, layoutThreads);
     counting.note(&data->starts, collect ? &data->glyphs : nullptr, keptChunks);
     {
-        ChunkSource source(blocks, counting.width(), glyphChunks, layoutThreads, std::numeric_limits<qsizetype>::max());
+        // Chunks with their glyphs would pile up ahead of the count where
+        // the threads lay out faster than it places them (at 20 MB, some
+        // 200 MB more): some dozens per thread wait at most, enough to keep
+        // the threads busy.
+        const qsizetype ahead = collect ? 48 * std::max(1, layoutThreads) : std::numeric_limits<qsizetype>::max();
+        ChunkSource source(blocks, counting.width(), glyphChunks, layoutThreads, ahead);
         if (!counting.flow(blocks, source, 0, total, progress, &data->kept))
             return {false, true, 0};
     }
