@@ -1,9 +1,12 @@
 // Exporting the minutes of a 5 MB record to PDF through 导出PDF, beside the
-// same minutes laid out on the painting thread alone (the way they were made
-// before the layout moved to worker threads), and beside the time to load the
-// record through 加载记录; then the minutes of a 20 MB record, the same two
-// ways. The menu commands run with a scripted file dialog. Budgets: 5 MB
-// within 1.5 s, at most half the time of one thread, and 20 MB within 5 s.
+// same minutes laid out and painted on one thread alone by one painter (the
+// way they were made before the layout moved to worker threads and the pages
+// were painted in parts), and beside the time to load the record through
+// 加载记录; then the PDF writer of the export (pages painted in parts on
+// threads of their own, joined into one file) at 5 MB and at 20 MB, beside
+// the one thread. The menu commands run with a scripted file dialog.
+// Budgets: 5 MB within 1.5 s, the writer at 5 MB at most half the time of
+// one thread, and 20 MB within 5 s. Both ways must give the same pages.
 // Nothing here fails on time; the figures are printed for people and as
 // RESULT lines.
 
@@ -16,6 +19,7 @@
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
 #include "minutes/Minutes.h"
+#include "minutes/MinutesPdf.h"
 #include "record/RecordFile.h"
 #include "widgets/TextBox.h"
 
@@ -32,13 +36,25 @@ using namespace quorix;
 
 namespace {
 
-// The minutes of the two texts written to `path` as 导出PDF writes them, their
-// text laid out on `threads` worker threads (0: on the painting thread).
-int writeMinutes(const QString &path, const QString &speakers, const QString &record, int threads)
+// The minutes of the two texts written to `path` by one painter, their text
+// laid out on the painting thread: the baseline.
+int oneThread(const QString &path, const QString &speakers, const QString &record)
 {
     QPdfWriter writer(path);
     writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
-    return paintMinutes(writer, minutesBlocks(speakers, record), {}, threads).pages;
+    return paintMinutes(writer, minutesBlocks(speakers, record), {}, 0).pages;
+}
+
+// The same written as 导出PDF writes them: in parts, as many as help.
+int inParts(const QString &path, const QString &speakers, const QString &record)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
+    const MinutesPdfResult written = writeMinutesPdf(file, minutesBlocks(speakers, record));
+    if (!written.done)
+        std::printf("the PDF in parts failed: %s (%s)\n", qPrintable(written.reason), qPrintable(file.errorString()));
+    return written.pages;
 }
 
 } // namespace
@@ -93,43 +109,47 @@ int main(int argc, char *argv[])
     });
     const qint64 pdfBytes = QFile(pdfPath).size();
 
-    // The same minutes with the layout on the painting thread, the baseline.
+    // The same minutes on one thread by one painter, the baseline.
     const QString onePath = dir.filePath(QStringLiteral("one-thread.pdf"));
+    const QString partsPath = dir.filePath(QStringLiteral("parts.pdf"));
     int onePages = 0;
     int manyPages = 0;
-    const double oneThreadMs =
-        bench::medianMilliseconds(3, [&] { onePages = writeMinutes(onePath, speakers, record, 0); });
+    const double oneThreadMs = bench::medianMilliseconds(3, [&] { onePages = oneThread(onePath, speakers, record); });
     const double manyThreadsMs =
-        bench::medianMilliseconds(3, [&] { manyPages = writeMinutes(onePath, speakers, record, -1); });
+        bench::medianMilliseconds(3, [&] { manyPages = inParts(partsPath, speakers, record); });
+    const qint64 oneBytes = QFile(onePath).size();
+    const qint64 partsBytes = QFile(partsPath).size();
 
     // 20 MB, once each way.
     const QString large = bench::recordText(20'000'000);
     int largeOnePages = 0;
     int largeManyPages = 0;
     const double largeOneMs =
-        bench::medianMilliseconds(1, [&] { largeOnePages = writeMinutes(onePath, speakers, large, 0); });
+        bench::medianMilliseconds(1, [&] { largeOnePages = oneThread(onePath, speakers, large); });
     const double largeManyMs =
-        bench::medianMilliseconds(1, [&] { largeManyPages = writeMinutes(onePath, speakers, large, -1); });
+        bench::medianMilliseconds(1, [&] { largeManyPages = inParts(partsPath, speakers, large); });
     QFile::remove(onePath);
+    QFile::remove(partsPath);
 
     std::printf("record file: %lld bytes; PDF: %lld bytes\n", static_cast<long long>(fileBytes),
         static_cast<long long>(pdfBytes));
     std::printf("load through 加载记录: %.1f ms (median of 5)\n", loadMs);
     std::printf("export through 导出PDF: %.1f ms (median of 3), %.1fx the load\n", exportMs, exportMs / loadMs);
-    std::printf("5 MB minutes, layout on the painting thread: %.1f ms, on worker threads: %.1f ms (%d and %d pages)\n",
-        oneThreadMs, manyThreadsMs, onePages, manyPages);
-    std::printf("20 MB minutes, layout on the painting thread: %.1f ms, on worker threads: %.1f ms (%d and %d pages)\n",
-        largeOneMs, largeManyMs, largeOnePages, largeManyPages);
+    std::printf("5 MB minutes on one thread: %.1f ms, in parts: %.1f ms (%d and %d pages; %lld and %lld bytes)\n",
+        oneThreadMs, manyThreadsMs, onePages, manyPages, static_cast<long long>(oneBytes),
+        static_cast<long long>(partsBytes));
+    std::printf("20 MB minutes on one thread: %.1f ms, in parts: %.1f ms (%d and %d pages)\n", largeOneMs, largeManyMs,
+        largeOnePages, largeManyPages);
     std::printf("loaded texts equal the written ones: %s; messages shown: %lld\n", loadedWhole ? "yes" : "NO",
         static_cast<long long>(fake.messages.shown.size()));
     bench::result("export of a 5 MB record through 导出PDF (vs one thread)", exportMs, "ms", oneThreadMs, "< 1.5 s",
         exportMs < 1500.0);
-    bench::result("5 MB minutes on worker threads (vs one thread)", manyThreadsMs, "ms", oneThreadMs, 0.5);
-    bench::result("20 MB minutes on worker threads (vs one thread)", largeManyMs, "ms", largeOneMs, "< 5 s",
-        largeManyMs < 5000.0);
+    bench::result("5 MB minutes in parts (vs one thread)", manyThreadsMs, "ms", oneThreadMs, 0.5);
+    bench::result(
+        "20 MB minutes in parts (vs one thread)", largeManyMs, "ms", largeOneMs, "< 5 s", largeManyMs < 5000.0);
     bench::contrast("export of a 5 MB record to PDF (vs its load)", exportMs, "ms", loadMs);
     const bool samePages = onePages == manyPages && largeOnePages == largeManyPages && onePages > 0;
     if (!samePages)
-        std::printf("the pages differ between one thread and many\n");
+        std::printf("the pages differ between one thread and the parts\n");
     return loadedWhole && samePages && pdfBytes > 0 && fake.messages.shown.isEmpty() ? 0 : 2;
 }

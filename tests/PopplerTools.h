@@ -3,9 +3,11 @@
 // Poppler's command-line tools read the PDFs the program writes, as any
 // reader of the minutes would: their text, their fonts and their pages.
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,64 @@ inline QImage render(const QString &pdf, int page, int dpi)
         {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
             QString::number(page), QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, stem});
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// What the tool says on its standard error about the file: empty when it
+// reads it without a complaint.
+inline QString complaints(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return QStringLiteral("%1 is missing").arg(tool);
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("%1 did not finish").arg(tool);
+    QString said = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    if (process.exitCode() != 0)
+        said += QStringLiteral(" (exit code %1)").arg(process.exitCode());
+    return said;
+}
+
+// The text of each page, in reading order.
+inline QStringList pageTexts(const QString &pdf)
+{
+    QStringList pages = text(pdf).split(QLatin1Char('\f'));
+    // The tool ends every page with a form feed.
+    if (!pages.isEmpty() && pages.last().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Every page as pdftoppm renders it at `dpi`, in grey.
+inline QList<QImage> renderAll(const QString &pdf, int dpi)
+{
+    QList<QImage> images;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return images;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), pdf, stem});
+    QStringList files = QDir(dir.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    // page-01.png, page-02.png...: the same width for every number.
+    for (const QString &file : files)
+        images.append(QImage(dir.filePath(file)).convertToFormat(QImage::Format_Grayscale8));
+    return images;
+}
+
+// The size of each page in points, as pdfinfo gives it.
+inline QList<QSizeF> pageSizes(const QString &pdf, int pages)
+{
+    QList<QSizeF> sizes;
+    static const QRegularExpression line(
+        QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"), QRegularExpression::MultilineOption);
+    const QString info = run(QStringLiteral("pdfinfo"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QString::number(pages), pdf});
+    for (auto it = line.globalMatch(info); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    }
+    return sizes;
 }
 
 inline int pages(const QString &pdf)

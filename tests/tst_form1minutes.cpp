@@ -58,6 +58,7 @@ private slots:
     void cancelledDialogWritesNothing();
     void failuresAreReported_data();
     void failuresAreReported();
+    void longExportShowsProgressAndCancels_data();
     void longExportShowsProgressAndCancels();
     void exportOffersTheRecordNowLoaded();
     void exportAsksBeforeReplacing_data();
@@ -223,8 +224,17 @@ void TestForm1Minutes::failuresAreReported()
         QStringList{QStringLiteral("folder.pdf")});
 }
 
+void TestForm1Minutes::longExportShowsProgressAndCancels_data()
+{
+    // The bar's second half is the drawing, in parts for such a record.
+    QTest::addColumn<int>("pressAt");
+    QTest::newRow("as soon as it shows") << 0;
+    QTest::newRow("while the pages are drawn") << 500;
+}
+
 void TestForm1Minutes::longExportShowsProgressAndCancels()
 {
+    QFETCH(int, pressAt);
     showForm();
     // Long enough to take more than the moment before the dialog shows.
     box("Text4")->setText(entries(30000, 120));
@@ -239,7 +249,7 @@ void TestForm1Minutes::longExportShowsProgressAndCancels()
     watcher.setInterval(50);
     connect(&watcher, &QTimer::timeout, this, [&] {
         auto *progress = m_form->findChild<QProgressDialog *>(QStringLiteral("minutesProgress"));
-        if (pressed || !progress || !progress->isVisible())
+        if (pressed || !progress || !progress->isVisible() || progress->value() < pressAt)
             return;
         seenLabel = progress->labelText();
         const auto buttons = progress->findChildren<QPushButton *>();

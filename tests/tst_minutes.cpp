@@ -7,27 +7,33 @@
 
 #include "minutes/Minutes.h"
 #include "minutes/MinutesExport.h"
+#include "minutes/MinutesPdf.h"
 #include "minutes/MinutesPrint.h"
+#include "minutes/PdfJoin.h"
 #include "record/RecordEntry.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QImage>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "FileSizeLimit.h"
 #include "PermissionOverride.h"
 #include "platform/ProcessSetup.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace quorix;
@@ -89,6 +95,173 @@ qsizetype inOrder(const QString &haystack, const QStringList &needles, QString *
     return at;
 }
 
+// A PDF as Qt's writer makes it: a page for each text, each drawn in the
+// application's font, with a picture where asked for.
+QByteArray qtPdf(const QStringList &pages, bool pictures = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QStringLiteral("合并"));
+        writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
+        QPainter painter(&writer);
+        QFont font = painter.font();
+        font.setPointSize(24);
+        painter.setFont(font);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.drawText(QPointF(1000, 1000), pages.at(i));
+            if (pictures) {
+                QImage picture(8, 8, QImage::Format_RGB32);
+                picture.fill(QColor::fromHsv(int(i * 40 % 360), 255, 200));
+                painter.drawImage(QRectF(1000, 2000, 800, 800), picture);
+            }
+        }
+    }
+    return bytes;
+}
+
+// A PDF written by hand in the shape Qt's writer gives (stream lengths as
+// objects of their own); a page's contents may refer to a missing object.
+QByteArray handMadePdf(const QStringList &pages, bool missingContents = false)
+{
+    QList<QByteArray> objects = {"<< /Title (Hand) /Producer (test) >>", "<< /Type /Catalog /Pages 3 0 R >>", {},
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray kids;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const int page = int(5 + 3 * i);
+        kids += QByteArray::number(page) + " 0 R ";
+        const QByteArray content = "BT /F1 24 Tf 72 700 Td (" + pages.at(i).toLatin1() + ") Tj ET";
+        objects.append("<< /Type /Page /Parent 3 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
+                       "/Contents " +
+            QByteArray::number(missingContents ? 99 : page + 1) + " 0 R >>");
+        objects.append("<< /Length " + QByteArray::number(page + 2) + " 0 R >>\nstream\n" + content + "\nendstream");
+        objects.append(QByteArray::number(content.size()));
+    }
+    objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 2 0 R /Info 1 0 R >>\nstartxref\n" +
+        QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// What is wrong with the file's cross-reference table and page tree, read
+// apart from the program's own reader: every object where the table says,
+// every node of the tree naming its parent, each count the pages under it.
+// Empty when nothing is; `pages` gets the page count.
+QString pageTreeFault(const QByteArray &pdf, int *pages)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (startxref < 0)
+        return QStringLiteral("no startxref");
+    const qsizetype table = pdf.mid(startxref + 9).trimmed().split('\n').value(0).toLongLong();
+    if (!pdf.mid(table).startsWith("xref\n0 "))
+        return QStringLiteral("no table at %1").arg(table);
+    const qsizetype entries = pdf.indexOf('\n', table + 5) + 1;
+    const int size = pdf.mid(table + 7, entries - table - 8).toInt();
+    QList<qsizetype> offsets;
+    for (int n = 0; n < size; ++n)
+        offsets.append(pdf.mid(entries + 20 * n, 10).toLongLong());
+    for (int n = 1; n < size; ++n)
+        if (!pdf.mid(offsets.at(n)).startsWith(QByteArray::number(n) + " 0 obj"))
+            return QStringLiteral("object %1 is not where the table says").arg(n);
+    auto object = [&](int n) {
+        if (n <= 0 || n >= size)
+            return QByteArray();
+        const QByteArray text = pdf.mid(offsets.at(n), pdf.indexOf("endobj", offsets.at(n)) - offsets.at(n));
+        const qsizetype stream = text.indexOf("stream");
+        return stream < 0 ? text : text.left(stream);
+    };
+    auto reference = [](const QByteArray &text, const char *key) {
+        const QRegularExpression pattern(QLatin1String(key) + QStringLiteral("\\s+(\\d+) 0 R"));
+        const QRegularExpressionMatch m = pattern.match(QString::fromLatin1(text));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    const int root = reference(pdf.mid(startxref - 200), "/Root");
+    const int tree = reference(object(root), "/Pages");
+    if (!tree)
+        return QStringLiteral("no catalog");
+    QString fault;
+    std::function<int(int, int, int)> walk = [&](int node, int parent, int depth) {
+        const QString text = QString::fromLatin1(object(node));
+        if (depth > 8 || text.isEmpty()) {
+            fault = QStringLiteral("no node %1").arg(node);
+            return 0;
+        }
+        if (reference(text.toLatin1(), "/Parent") != parent) {
+            fault = QStringLiteral("node %1 does not name its parent %2").arg(node).arg(parent);
+            return 0;
+        }
+        if (!text.contains(QStringLiteral("/Type /Pages")))
+            return text.contains(QStringLiteral("/Type /Page")) ? 1 : 0;
+        static const QRegularExpression kids(QStringLiteral("/Kids\\s*\\[([^\\]]*)\\]"));
+        static const QRegularExpression kid(QStringLiteral("(\\d+) 0 R"));
+        static const QRegularExpression count(QStringLiteral("/Count (\\d+)"));
+        int under = 0;
+        for (auto it = kid.globalMatch(kids.match(text).captured(1)); it.hasNext();)
+            under += walk(it.next().captured(1).toInt(), node, depth + 1);
+        if (fault.isEmpty() && count.match(text).captured(1).toInt() != under)
+            fault =
+                QStringLiteral("node %1 counts %2 pages of %3").arg(node).arg(count.match(text).captured(1)).arg(under);
+        return under;
+    };
+    *pages = walk(tree, 0, 0);
+    return fault;
+}
+
+// The file with the cross-reference entry of object `number` one byte off.
+QByteArray xrefOffByOne(QByteArray pdf, int number)
+{
+    const qsizetype table = pdf.lastIndexOf("xref\n0 ");
+    const qsizetype entries = pdf.indexOf('\n', table + 5) + 1;
+    const qsizetype at = entries + 20 * number;
+    const qint64 offset = pdf.mid(at, 10).toLongLong();
+    pdf.replace(at, 10, QByteArray::number(offset + 1).rightJustified(10, '0'));
+    return pdf;
+}
+
+// The minutes of the blocks written to `file` in `parts` parts (0: by one
+// painter).
+MinutesPdfResult writtenInParts(
+    const QString &file, const QList<MinutesBlock> &blocks, int parts, const MinutesProgress &progress = {})
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    return writeMinutesPdf(out, blocks, progress, parts);
+}
+
+// Pages of more than a few lines each, with bold stamps, other scripts and
+// emoji (drawn as pictures) among them.
+QList<MinutesBlock> manyPages()
+{
+    QStringList entries = sessionEntries(420);
+    for (qsizetype i = 0; i < entries.size(); i += 37)
+        entries[i] += QString::fromUtf16(u" \U0001F44D\U0001F389");
+    return minutesBlocks(QStringLiteral("<发言名单>\r\n中国\r\n法国\r\n"), recordOf(entries));
+}
+
+// The fonts' names, each as often as pdffonts lists it.
+QStringList fontNames(const QString &pdf)
+{
+    QStringList names;
+    for (const poppler::Font &font : poppler::fonts(pdf))
+        names << font.name;
+    return names;
+}
+
 } // namespace
 
 class TestMinutes : public QObject {
@@ -117,6 +290,7 @@ private slots:
     void lettersPrintInAProportionalFace();
     void mixedScriptsReadBackAsWritten_data();
     void mixedScriptsReadBackAsWritten();
+    void emojiLeaveInk_data();
     void emojiLeaveInk();
     void boldShowsOnThePage_data();
     void boldShowsOnThePage();
@@ -131,6 +305,19 @@ private slots:
     void aSizeLimitFailsTheExport();
     void cancelLeavesNothingBehind_data();
     void cancelLeavesNothingBehind();
+    void fewPagesAreOnePaintersFile();
+    void partsGiveTheOnePaintersPages_data();
+    void partsGiveTheOnePaintersPages();
+    void rangesGiveTheirPages_data();
+    void rangesGiveTheirPages();
+    void partsTellTheirProgressOnTheCallingThread();
+    void aCancelStopsTheParts();
+    void aFailingDeviceFailsTheParts_data();
+    void aFailingDeviceFailsTheParts();
+    void joinKeepsEveryPage_data();
+    void joinKeepsEveryPage();
+    void joinRefusesWhatItCannotRead_data();
+    void joinRefusesWhatItCannotRead();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -140,6 +327,21 @@ private:
         if (written.outcome != MinutesExport::Outcome::Written)
             qWarning("export failed: %s", qPrintable(written.reason));
         return written.outcome == MinutesExport::Outcome::Written ? path(name) : QString();
+    }
+    // Exported as the menu does (0 parts), or in parts with pages of other
+    // lines after it, so that its first page is drawn by a part.
+    QString exportedIn(int parts, const QString &list, const QString &record)
+    {
+        if (parts == 0)
+            return exported(list, record);
+        QString longer = record;
+        for (int i = 0; i < 120; ++i)
+            longer += QStringLiteral("\r\n续 %1").arg(i);
+        const MinutesPdfResult written =
+            writtenInParts(path(QStringLiteral("parts.pdf")), minutesBlocks(list, longer), parts);
+        if (!written.done || written.pages < parts)
+            qWarning("written in parts: %d pages, %s", written.pages, qPrintable(written.reason));
+        return written.done && written.pages >= parts ? path(QStringLiteral("parts.pdf")) : QString();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -611,8 +813,16 @@ void TestMinutes::mixedScriptsReadBackAsWritten()
     QVERIFY2(text.contains(poppler::squeezed(line)), qPrintable(text));
 }
 
+void TestMinutes::emojiLeaveInk_data()
+{
+    QTest::addColumn<int>("parts");
+    QTest::newRow("one painter") << 0;
+    QTest::newRow("in parts") << 2;
+}
+
 void TestMinutes::emojiLeaveInk()
 {
+    QFETCH(int, parts);
     const QString emoji = QString::fromUtf16(u"\U0001F44D\U0001F389\U0001F1E8\U0001F1F3");
     // Shown in the window only where a font has them.
     bool drawable = false;
@@ -623,7 +833,7 @@ void TestMinutes::emojiLeaveInk()
     }
     if (!drawable)
         QSKIP("no installed font draws emoji (Debian package fonts-noto-color-emoji)");
-    const QString pdf = exported(QString(), recordOf({QStringLiteral("前") + emoji + QStringLiteral("后")}));
+    const QString pdf = exportedIn(parts, QString(), recordOf({QStringLiteral("前") + emoji + QStringLiteral("后")}));
     QVERIFY(!pdf.isEmpty());
     const QList<poppler::Page> pages = poppler::words(pdf);
     QVERIFY(!pages.isEmpty());
@@ -659,19 +869,24 @@ void TestMinutes::boldShowsOnThePage_data()
 {
     QTest::addColumn<QString>("boldText");
     QTest::addColumn<int>("boldOccurrence");
+    QTest::addColumn<int>("parts");
     // Each bold block against the same text in the body's regular weight,
     // which follows it in the record.
-    QTest::newRow("a stamp") << QStringLiteral("14:03:07") << 0;
-    QTest::newRow("the heading") << QStringLiteral("会议记录") << 1;
-    QTest::newRow("the title") << QStringLiteral("模拟联合国") << 0;
+    for (const int parts : {0, 2}) {
+        const char *how = parts == 0 ? "" : ", in parts";
+        QTest::addRow("a stamp%s", how) << QStringLiteral("14:03:07") << 0 << parts;
+        QTest::addRow("the heading%s", how) << QStringLiteral("会议记录") << 1 << parts;
+        QTest::addRow("the title%s", how) << QStringLiteral("模拟联合国") << 0 << parts;
+    }
 }
 
 void TestMinutes::boldShowsOnThePage()
 {
     QFETCH(QString, boldText);
     QFETCH(int, boldOccurrence);
+    QFETCH(int, parts);
     // The text line after the stamp ends in a blank, so it is no stamp.
-    const QString pdf = exported(QString(),
+    const QString pdf = exportedIn(parts, QString(),
         QStringLiteral(
             "<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n03-05-2014  14:03:07 \r\n会议记录\r\n模拟联合国"));
     QVERIFY(!pdf.isEmpty());
@@ -847,8 +1062,14 @@ void TestMinutes::neverReplacesWhatIsNoPdf()
 void TestMinutes::aSizeLimitFailsTheExport_data()
 {
     QTest::addColumn<bool>("existing");
-    QTest::newRow("a new file") << false;
-    QTest::newRow("over older minutes") << true;
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("a new file") << false << 400 << qint64(4096);
+    QTest::newRow("over older minutes") << true << 400 << qint64(4096);
+    // Drawn in parts, held in memory and joined into the file, which fails
+    // on its way.
+    QTest::newRow("many pages, a new file") << false << 3000 << qint64(100'000);
+    QTest::newRow("many pages, over older minutes") << true << 3000 << qint64(100'000);
 }
 
 // Under a file-size limit (ulimit -f) the PDF cannot be written whole: the
@@ -856,18 +1077,20 @@ void TestMinutes::aSizeLimitFailsTheExport_data()
 void TestMinutes::aSizeLimitFailsTheExport()
 {
     QFETCH(bool, existing);
+    QFETCH(int, entries);
+    QFETCH(qint64, limit);
     const QString target = path(QStringLiteral("out.pdf"));
     const QByteArray old("%PDF-1.4 older minutes");
     if (existing)
         QVERIFY(writeAll(target, old));
     QStringList contents;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < entries; ++i)
         contents << QStringLiteral("第 %1 位代表发言，谈到了可持续发展与气候变化。").arg(i);
 
     MinutesExport written;
     {
-        FileSizeLimit limit(4096);
-        QVERIFY(limit.isSet());
+        FileSizeLimit sizeLimit(limit);
+        QVERIFY(sizeLimit.isSet());
         written = exportMinutesPdf(target, QString(), recordOf(contents));
     }
     QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Failed));
@@ -882,36 +1105,45 @@ void TestMinutes::aSizeLimitFailsTheExport()
 void TestMinutes::cancelLeavesNothingBehind_data()
 {
     QTest::addColumn<bool>("existing");
-    QTest::addColumn<int>("stopAfter");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("stopAfter"); // 0: at the first word from the drawing
     QTest::addColumn<bool>("whileDrawing");
-    // Told every 128 blocks, in two passes over some 3000 blocks.
-    QTest::newRow("new file, stopped while counting pages") << false << 1 << false;
-    QTest::newRow("new file, stopped while drawing") << false << 40 << true;
-    QTest::newRow("existing file, stopped while drawing") << true << 40 << true;
+    // Told every 128 blocks while counting. Some 600 blocks make a dozen
+    // pages, drawn by one painter, told every 128 blocks too; some 3000 make
+    // enough pages to be drawn in parts, told from time to time.
+    QTest::newRow("new file, stopped while counting pages") << false << 1000 << 1 << false;
+    QTest::newRow("few pages, new file, stopped while drawing") << false << 200 << 7 << true;
+    QTest::newRow("few pages, existing file, stopped while drawing") << true << 200 << 7 << true;
+    QTest::newRow("parts, new file, stopped as the drawing begins") << false << 1000 << 0 << true;
+    QTest::newRow("parts, existing file, stopped as the drawing begins") << true << 1000 << 0 << true;
 }
 
 void TestMinutes::cancelLeavesNothingBehind()
 {
     QFETCH(bool, existing);
+    QFETCH(int, entries);
     QFETCH(int, stopAfter);
     QFETCH(bool, whileDrawing);
     const QString target = path(QStringLiteral("out.pdf"));
     const QByteArray old("%PDF-1.4 old minutes");
     if (existing)
         QVERIFY(writeAll(target, old));
-    QStringList entries;
-    for (int i = 0; i < 1000; ++i)
-        entries << QStringLiteral("发言 %1").arg(i);
+    QStringList contents;
+    for (int i = 0; i < entries; ++i)
+        contents << QStringLiteral("发言 %1").arg(i);
 
     int calls = 0;
     bool drawing = false;
     const MinutesExport written =
-        exportMinutesPdf(target, QString(), recordOf(entries), [&](qint64 done, qint64 total) {
+        exportMinutesPdf(target, QString(), recordOf(contents), [&](qint64 done, qint64 total) {
             drawing = done >= total / 2;
-            return ++calls < stopAfter;
+            ++calls;
+            return stopAfter > 0 ? calls < stopAfter : !drawing;
         });
     QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Cancelled));
-    QCOMPARE(calls, stopAfter);
+    // Nothing is told after the stop.
+    if (stopAfter > 0)
+        QCOMPARE(calls, stopAfter);
     QCOMPARE(drawing, whileDrawing);
     const QStringList left = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     if (existing) {
@@ -920,6 +1152,383 @@ void TestMinutes::cancelLeavesNothingBehind()
     } else {
         QCOMPARE(left, QStringList());
     }
+}
+
+void TestMinutes::fewPagesAreOnePaintersFile()
+{
+    // Minutes of a few pages are the file one painter makes, as printing
+    // paints them; only the moment of writing differs.
+    const QString list = QStringLiteral("<发言名单>\r\n中国\r\n");
+    const QString record = recordOf(sessionEntries(40));
+    const QString pdf = exported(list, record);
+    QVERIFY(!pdf.isEmpty());
+    const QString one = path(QStringLiteral("one.pdf"));
+    MinutesResult painted;
+    {
+        QPdfWriter writer(one);
+        writer.setTitle(minutesTitle);
+        writer.setCreator(QStringLiteral("Quorix"));
+        writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
+        painted = paintMinutes(writer, minutesBlocks(list, record));
+    }
+    QVERIFY(painted.done);
+    QVERIFY2(painted.pages > 1 && painted.pages < 16, qPrintable(QString::number(painted.pages)));
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:\\d+Z\\)"));
+    const QString written = QString::fromLatin1(readAll(pdf)).replace(date, QString());
+    const QString expected = QString::fromLatin1(readAll(one)).replace(date, QString());
+    QVERIFY(written.size() > 1000);
+    QVERIFY2(written == expected, "the file differs from the one painter's");
+}
+
+void TestMinutes::partsGiveTheOnePaintersPages_data()
+{
+    QTest::addColumn<int>("parts");
+    QTest::newRow("two parts") << 2;
+    QTest::newRow("three parts") << 3;
+    QTest::newRow("eight parts") << 8;
+    QTest::newRow("as many as help") << -1;
+}
+
+void TestMinutes::partsGiveTheOnePaintersPages()
+{
+    QFETCH(int, parts);
+    const QList<MinutesBlock> blocks = manyPages();
+    const QString one = path(QStringLiteral("one.pdf"));
+    const QString joined = path(QStringLiteral("parts.pdf"));
+    const MinutesPdfResult reference = writtenInParts(one, blocks, 0);
+    QVERIFY(reference.done);
+    // Enough pages that the choice makes parts too.
+    QVERIFY2(reference.pages >= 16, qPrintable(QString::number(reference.pages)));
+    const MinutesPdfResult written = writtenInParts(joined, blocks, parts);
+    QVERIFY2(written.done, qPrintable(written.reason));
+    QCOMPARE(written.pages, reference.pages);
+
+    // Read without a complaint, page for page the same.
+    for (const QString &tool : {QStringLiteral("pdfinfo"), QStringLiteral("pdffonts"), QStringLiteral("pdftotext")}) {
+        QStringList arguments{joined};
+        if (tool == QStringLiteral("pdftotext"))
+            arguments << QStringLiteral("-");
+        const QString said = poppler::complaints(tool, arguments);
+        QVERIFY2(said.isEmpty(), qPrintable(tool + QStringLiteral(": ") + said));
+    }
+    QCOMPARE(poppler::pages(joined), reference.pages);
+    int treePages = 0;
+    const QString fault = pageTreeFault(readAll(joined), &treePages);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(treePages, reference.pages);
+    const QList<QSizeF> sizes = poppler::pageSizes(joined, reference.pages);
+    QCOMPARE(sizes.size(), reference.pages);
+    for (const QSizeF &size : sizes)
+        QCOMPARE(size, QSizeF(595, 842));
+    const QStringList texts = poppler::pageTexts(joined);
+    const QStringList expectedTexts = poppler::pageTexts(one);
+    QCOMPARE(texts.size(), reference.pages);
+    for (qsizetype page = 0; page < texts.size(); ++page)
+        QVERIFY2(texts.at(page) == expectedTexts.at(page),
+            qPrintable(
+                QStringLiteral("page %1:\n%2\n---\n%3").arg(page + 1).arg(texts.at(page), expectedTexts.at(page))));
+
+    // Each face once, embedded: the parts' subsets were alike.
+    const QStringList names = fontNames(joined);
+    QStringList expectedNames = fontNames(one);
+    QVERIFY(!names.isEmpty());
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()), QSet<QString>(expectedNames.cbegin(), expectedNames.cend()));
+    for (const poppler::Font &font : poppler::fonts(joined))
+        QVERIFY2(font.embedded, qPrintable(font.name));
+    // The pictures of the emoji come once a part; the fonts do not.
+    QVERIFY2(QFile(joined).size() < QFile(one).size() * 3 / 2,
+        qPrintable(QStringLiteral("%1 against %2 bytes").arg(QFile(joined).size()).arg(QFile(one).size())));
+
+    // Every page looks as the one painter's.
+    constexpr int dpi = 24;
+    const QList<QImage> images = poppler::renderAll(joined, dpi);
+    const QList<QImage> expectedImages = poppler::renderAll(one, dpi);
+    QCOMPARE(images.size(), reference.pages);
+    QCOMPARE(expectedImages.size(), reference.pages);
+    for (qsizetype page = 0; page < images.size(); ++page) {
+        const QImage &image = images.at(page);
+        const QImage &expected = expectedImages.at(page);
+        QCOMPARE(image.size(), expected.size());
+        int differing = 0;
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int a = qGray(image.pixel(x, y));
+                const int b = qGray(expected.pixel(x, y));
+                if (std::abs(a - b) > 32)
+                    ++differing;
+                if (b < 200)
+                    ++inked;
+            }
+        QVERIFY2(inked > 0, qPrintable(QStringLiteral("page %1 is blank").arg(page + 1)));
+        QVERIFY2(differing <= inked / 100,
+            qPrintable(QStringLiteral("page %1: %2 pixels differ, %3 inked").arg(page + 1).arg(differing).arg(inked)));
+    }
+}
+
+void TestMinutes::rangesGiveTheirPages_data()
+{
+    QTest::addColumn<qsizetype>("keptCharacters");
+    QTest::addColumn<QList<int>>("firsts"); // where each range begins; the last ends the minutes
+    QTest::newRow("laid out again, three ranges") << qsizetype(0) << QList<int>{1, 4, 9};
+    QTest::newRow("laid out again, a page each at the start") << qsizetype(0) << QList<int>{1, 2, 3};
+    QTest::newRow("layout partly kept") << qsizetype(20'000) << QList<int>{1, 5, 12};
+    QTest::newRow("layout kept whole") << qsizetype(100'000'000) << QList<int>{1, 7};
+}
+
+void TestMinutes::rangesGiveTheirPages()
+{
+    // Ranges painted on their own from one count, joined, give the pages of
+    // one painter, whether the count kept the layout or the ranges lay their
+    // blocks out again.
+    QFETCH(qsizetype, keptCharacters);
+    QFETCH(QList<int>, firsts);
+    const QList<MinutesBlock> blocks = manyPages();
+    const QString one = path(QStringLiteral("one.pdf"));
+    QVERIFY(writtenInParts(one, blocks, 0).done);
+    const QStringList expected = poppler::pageTexts(one);
+
+    MinutesPlan plan;
+    {
+        QBuffer nowhere;
+        QPdfWriter counting(&nowhere);
+        counting.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
+        QVERIFY(countMinutes(counting, blocks, plan, {}, MinutesGlyphs::Collect, -1, keptCharacters).done);
+    }
+    QCOMPARE(plan.pages(), int(expected.size()));
+    QList<QByteArray> files;
+    for (qsizetype i = 0; i < firsts.size(); ++i) {
+        const int first = firsts.at(i);
+        const int end = i + 1 < firsts.size() ? firsts.at(i + 1) : plan.pages() + 1;
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        MinutesResult painted;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
+            painted = paintMinutesPages(writer, plan, first, end);
+        }
+        QVERIFY(painted.done);
+        QCOMPARE(painted.pages, end - first);
+        files.append(bytes);
+    }
+    QByteArray joined;
+    QBuffer out(&joined);
+    out.open(QIODevice::WriteOnly);
+    const PdfJoinResult result = joinPdfs(files, out, true);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    const QString pdf = path(QStringLiteral("ranges.pdf"));
+    QVERIFY(writeAll(pdf, joined));
+    const QStringList texts = poppler::pageTexts(pdf);
+    QCOMPARE(texts.size(), expected.size());
+    for (qsizetype page = 0; page < texts.size(); ++page)
+        QVERIFY2(texts.at(page) == expected.at(page),
+            qPrintable(QStringLiteral("page %1:\n%2\n---\n%3").arg(page + 1).arg(texts.at(page), expected.at(page))));
+    const QStringList names = fontNames(pdf);
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+}
+
+void TestMinutes::partsTellTheirProgressOnTheCallingThread()
+{
+    const QList<MinutesBlock> blocks = manyPages();
+    QThread *const caller = QThread::currentThread();
+    QList<qint64> told;
+    bool elsewhere = false;
+    qint64 wholes = 0;
+    const MinutesPdfResult written =
+        writtenInParts(path(QStringLiteral("parts.pdf")), blocks, 4, [&](qint64 done, qint64 total) {
+            elsewhere = elsewhere || QThread::currentThread() != caller;
+            told << done;
+            wholes = total;
+            return true;
+        });
+    QVERIFY(written.done);
+    QVERIFY(!elsewhere);
+    QCOMPARE(wholes, 2 * qint64(blocks.size()));
+    // From the start to the whole, never back, the whole only at the end.
+    QVERIFY(told.size() > 2);
+    QCOMPARE(told.first(), 0);
+    QCOMPARE(told.last(), wholes);
+    QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+    QVERIFY(told.at(told.size() - 2) < wholes);
+}
+
+void TestMinutes::aCancelStopsTheParts()
+{
+    // Stopped while the parts draw: nothing is written, and the parts stop
+    // before their end.
+    const QList<MinutesBlock> blocks = minutesBlocks(QString(), recordOf(sessionEntries(3000)));
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    int drawingCalls = 0;
+    qint64 stoppedAt = 0;
+    qint64 last = 0;
+    const MinutesPdfResult written = writeMinutesPdf(
+        out, blocks,
+        [&](qint64 done, qint64 total) {
+            last = done;
+            if (done < total / 2)
+                return true;
+            // The first word comes as the drawing begins; the second from
+            // the parts at work.
+            if (++drawingCalls < 2)
+                return true;
+            stoppedAt = done;
+            return false;
+        },
+        4);
+    if (drawingCalls < 2)
+        QSKIP("the parts were done before they told of their progress");
+    QVERIFY(written.cancelled);
+    QVERIFY(!written.done);
+    QCOMPARE(last, stoppedAt);
+    QVERIFY(bytes.isEmpty());
+}
+
+void TestMinutes::aFailingDeviceFailsTheParts_data()
+{
+    QTest::addColumn<double>("share");
+    QTest::newRow("the first write") << 0.0;
+    QTest::newRow("half way") << 0.5;
+    QTest::newRow("the last byte") << 1.0;
+}
+
+void TestMinutes::aFailingDeviceFailsTheParts()
+{
+    QFETCH(double, share);
+    // A device that takes so many bytes and then no more: the failure is
+    // the device's, reported, never success.
+    class Failing : public QBuffer {
+    public:
+        qint64 room = 0;
+
+    protected:
+        qint64 writeData(const char *data, qint64 size) override
+        {
+            if (this->size() + size > room)
+                return -1;
+            return QBuffer::writeData(data, size);
+        }
+    };
+    const QList<MinutesBlock> blocks = manyPages();
+    QByteArray whole;
+    {
+        QBuffer out(&whole);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(writeMinutesPdf(out, blocks, {}, 3).done);
+    }
+    Failing out;
+    out.room = qint64((whole.size() - 1) * share);
+    out.open(QIODevice::WriteOnly);
+    const MinutesPdfResult written = writeMinutesPdf(out, blocks, {}, 3);
+    QVERIFY(!written.done);
+    QVERIFY(!written.cancelled);
+    QVERIFY2(written.reason.isEmpty(), qPrintable(written.reason));
+    QVERIFY(out.size() <= out.room);
+}
+
+void TestMinutes::joinKeepsEveryPage_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<bool>("dropFirstPages");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<int>("fonts"); // as pdffonts lists them; -1: not looked at
+
+    const QStringList letters = {QStringLiteral("ABC123")};
+    QTest::newRow("one file") << QList<QByteArray>{qtPdf({QStringLiteral("A1"), QStringLiteral("A2")})} << false
+                              << QStringList{QStringLiteral("A1"), QStringLiteral("A2")} << 1;
+    QTest::newRow("two files, different glyphs: a font each")
+        << QList<QByteArray>{qtPdf({QStringLiteral("A1")}), qtPdf({QStringLiteral("B2"), QStringLiteral("C3")})}
+        << false << QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")} << 2;
+    QTest::newRow("first pages dropped, the same glyphs first: one font")
+        << QList<QByteArray>{qtPdf(letters + QStringList{QStringLiteral("A1")}),
+               qtPdf(letters + QStringList{QStringLiteral("B2"), QStringLiteral("C3")}),
+               qtPdf(letters + QStringList{QStringLiteral("A3")})}
+        << true << QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3"), QStringLiteral("A3")}
+        << 1;
+    QTest::newRow("pictures") << QList<QByteArray>{qtPdf({QStringLiteral("A1"), QStringLiteral("A2")}, true),
+                                     qtPdf({QStringLiteral("B1")}, true)}
+                              << false << QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("B1")}
+                              << 2;
+    QTest::newRow("a hand-made file and Qt's")
+        << QList<QByteArray>{handMadePdf({QStringLiteral("H1"), QStringLiteral("H2")}), qtPdf({QStringLiteral("Q1")})}
+        << false << QStringList{QStringLiteral("H1"), QStringLiteral("H2"), QStringLiteral("Q1")} << -1;
+}
+
+void TestMinutes::joinKeepsEveryPage()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(bool, dropFirstPages);
+    QFETCH(QStringList, pages);
+    QFETCH(int, fonts);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    const PdfJoinResult joined = joinPdfs(files, out, dropFirstPages);
+    QVERIFY2(joined.ok, qPrintable(joined.reason));
+    QCOMPARE(joined.pages, int(pages.size()));
+    const QString pdf = path(QStringLiteral("joined.pdf"));
+    QVERIFY(writeAll(pdf, bytes));
+    for (const QString &tool : {QStringLiteral("pdfinfo"), QStringLiteral("pdffonts")}) {
+        const QString said = poppler::complaints(tool, {pdf});
+        QVERIFY2(said.isEmpty(), qPrintable(tool + QStringLiteral(": ") + said));
+    }
+    QCOMPARE(poppler::pages(pdf), int(pages.size()));
+    int treePages = 0;
+    const QString fault = pageTreeFault(bytes, &treePages);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(treePages, int(pages.size()));
+    QStringList texts = poppler::pageTexts(pdf);
+    for (QString &text : texts)
+        text = text.trimmed();
+    QCOMPARE(texts, pages);
+    // The document information is the first file's.
+    QVERIFY(poppler::run(QStringLiteral("pdfinfo"), {pdf})
+                .contains(files.first().startsWith("%PDF-1.4\n1 0 obj\n<< /Title (Hand)") ? QStringLiteral("Hand")
+                                                                                          : QStringLiteral("合并")));
+    if (fonts >= 0) {
+        const QList<poppler::Font> listed = poppler::fonts(pdf);
+        QCOMPARE(int(listed.size()), fonts);
+        for (const poppler::Font &font : listed)
+            QVERIFY2(font.embedded, qPrintable(font.name));
+    }
+}
+
+void TestMinutes::joinRefusesWhatItCannotRead_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<bool>("dropFirstPages");
+    const QByteArray good = qtPdf({QStringLiteral("A1"), QStringLiteral("A2")});
+    QByteArray noPage = good;
+    noPage.replace("/Type /Page\n", "/Type /Pagf\n");
+    QTest::newRow("nothing") << QList<QByteArray>{} << false;
+    QTest::newRow("no PDF") << QList<QByteArray>{good, QByteArray("hello, world")} << false;
+    QTest::newRow("a part cut in half") << QList<QByteArray>{good, good.left(good.size() / 2)} << false;
+    QTest::newRow("a part cut before its end") << QList<QByteArray>{good, good.chopped(7)} << false;
+    QTest::newRow("an object not where the table says") << QList<QByteArray>{xrefOffByOne(good, 3), good} << false;
+    QTest::newRow("a page of no known type") << QList<QByteArray>{good, noPage} << false;
+    QTest::newRow("a reference to a missing object")
+        << QList<QByteArray>{handMadePdf({QStringLiteral("H1")}, true)} << false;
+    QTest::newRow("no page left once the first is dropped")
+        << QList<QByteArray>{good, qtPdf({QStringLiteral("B1")})} << true;
+}
+
+void TestMinutes::joinRefusesWhatItCannotRead()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(bool, dropFirstPages);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    const PdfJoinResult joined = joinPdfs(files, out, dropFirstPages);
+    QVERIFY(!joined.ok);
+    QVERIFY(joined.refused);
+    QVERIFY2(joined.reason.startsWith(QStringLiteral("无法合成 PDF：")), qPrintable(joined.reason));
+    // Refused before anything is written.
+    QCOMPARE(bytes, QByteArray());
 }
 
 QTEST_MAIN(TestMinutes)

@@ -416,8 +416,14 @@ public:
         return *m_fonts;
     }
 
+    // Chunks laid out before, from the first, that other threads read too:
+    // they are copied, not taken.
+    void share(const std::vector<Chunk> &shared) { m_shared = &shared; }
+
     Chunk take(qsizetype index)
     {
+        if (m_shared && index < qsizetype(m_shared->size()))
+            return (*m_shared)[size_t(index)];
         if (index < qsizetype(m_ready.size()))
             return std::move(m_ready[size_t(index)]);
         if (!m_pool)
@@ -456,6 +462,7 @@ private:
     qsizetype m_chunks;
     qsizetype m_ahead;
     std::vector<Chunk> m_ready;
+    const std::vector<Chunk> *m_shared = nullptr;
     qsizetype m_started;
     std::unique_ptr<Fonts> m_fonts;
     std::vector<std::future<Chunk>> m_futures;
@@ -529,9 +536,50 @@ private:
     std::map<std::pair<QString, quint32>, QImage> m_pictures;
 };
 
+// Where a page begins: the first line drawn on it.
+struct PageStart {
+    qsizetype block = 0;
+    qsizetype line = 0;
+};
+
+// Glyph indexes of one face, in their order. Every glyph of the minutes
+// passes through here: a bit each, not a tree.
+class GlyphSet {
+public:
+    void insert(const QList<quint32> &glyphs)
+    {
+        for (const quint32 glyph : glyphs) {
+            // No font has more; one that claims it gets its glyph embedded
+            // apart, which costs room, not correctness.
+            if (glyph > 0xFFFF)
+                continue;
+            if (glyph >= m_seen.size())
+                m_seen.resize(size_t(glyph) + 1, false);
+            m_seen[glyph] = true;
+        }
+    }
+
+    QList<quint32> glyphs() const
+    {
+        QList<quint32> all;
+        for (size_t glyph = 0; glyph < m_seen.size(); ++glyph)
+            if (m_seen[glyph])
+                all.append(quint32(glyph));
+        return all;
+    }
+
+private:
+    std::vector<bool> m_seen;
+};
+
+// The glyphs each face draws, by role and family.
+using GlyphSets = std::map<std::pair<int, QString>, GlyphSet>;
+
 // One pass over the laid-out blocks: where every line goes. Without a
 // painter it only counts the pages; with one it draws them, so both passes
-// break the pages at the same lines.
+// break the pages at the same lines. A page begins with the top of the body
+// whatever came before it, so a pass may also start at any page and stop
+// before another.
 class PageFlow {
 public:
     PageFlow(QPagedPaintDevice &device, QPainter *painter, int pages, int layoutThreads)
@@ -553,38 +601,92 @@ public:
 
     double width() const { return m_width; }
 
+    // The counting pass notes where each page begins and, when given, the
+    // glyphs of every face.
+    void note(std::vector<PageStart> *starts, GlyphSets *glyphs, qsizetype keptChunks)
+    {
+        m_starts = starts;
+        m_glyphs = glyphs;
+        m_keptChunks = keptChunks;
+    }
+
+    // Only the pages `first` to `end` - 1 are drawn, the first beginning at
+    // `start`.
+    void range(int first, int end, PageStart start)
+    {
+        m_page = first - 1;
+        m_end = end;
+        m_start = start;
+    }
+
+    // A page that draws every glyph of `glyphs` in one order, then a new
+    // page: each font's subset then numbers its glyphs the same way in every
+    // file that begins so. The page itself belongs to no minutes.
+    void prime(const GlyphSets &glyphs)
+    {
+        m_painter->setPen(Qt::black);
+        for (const auto &[key, set] : glyphs) {
+            const PaintFonts::Face &face = m_paintFonts.face(FontRole(key.first), key.second);
+            const QList<quint32> indexes = set.glyphs();
+            // Colour glyphs are drawn as pictures, never from their font.
+            if (face.colour || indexes.isEmpty())
+                continue;
+            QGlyphRun run;
+            run.setRawFont(face.raw);
+            run.setGlyphIndexes(indexes);
+            run.setPositions(QList<QPointF>(indexes.size(), QPointF(0, face.raw.ascent())));
+            m_painter->drawGlyphRun(QPointF(), run);
+        }
+        m_device.newPage();
+    }
+
     // Chunks that carry their glyphs are kept in `kept`, when given, for
     // the pass that draws.
     bool flow(const QList<MinutesBlock> &blocks, ChunkSource &source, qint64 doneBefore, qint64 total,
         const MinutesProgress &progress, std::vector<Chunk> *kept = nullptr)
     {
         startPage();
+        if (m_starts)
+            m_starts->push_back(m_start);
         // A chunk is placed once the next one is laid out: a stamp at the end
         // of one keeps with the first line of the next.
         Chunk current;
-        for (qsizetype chunk = 0; chunk <= source.count(); ++chunk) {
+        const qsizetype firstChunk = m_start.block / chunkBlocks;
+        for (qsizetype chunk = firstChunk; chunk <= source.count() && !m_stopped; ++chunk) {
             Chunk next;
             if (chunk < source.count()) {
-                if (progress && !progress(doneBefore + chunk * chunkBlocks, total))
+                if (progress && !progress(doneBefore + (chunk - firstChunk) * chunkBlocks, total))
                     return false;
                 next = source.take(chunk);
+                if (m_glyphs)
+                    collect(next);
             }
             const qsizetype first = (chunk - 1) * chunkBlocks;
-            for (size_t i = 0; i < current.size(); ++i) {
+            for (size_t i = 0; i < current.size() && !m_stopped; ++i) {
                 const LaidBlock *after = i + 1 < current.size() ? &current[i + 1] : next.empty() ? nullptr : &next[0];
                 place(blocks, first + qsizetype(i), current[i], after);
             }
-            if (kept && !current.empty() && qsizetype(kept->size()) == chunk - 1 && carriesGlyphs(current))
+            if (kept && !current.empty() && qsizetype(kept->size()) == chunk - 1 && chunk - 1 < m_keptChunks &&
+                carriesGlyphs(current))
                 kept->push_back(std::move(current));
             current = std::move(next);
         }
-        finishPage();
+        if (!m_stopped)
+            finishPage();
         return true;
     }
 
     int pages() const { return m_page; }
 
 private:
+    void collect(const Chunk &chunk)
+    {
+        for (const LaidBlock &block : chunk)
+            for (const PlacedLine &line : block.lines)
+                for (const PlacedRun &run : line.runs)
+                    (*m_glyphs)[std::make_pair(int(run.role), run.family)].insert(run.glyphs);
+    }
+
     static bool carriesGlyphs(const Chunk &chunk)
     {
         return std::any_of(chunk.cbegin(), chunk.cend(), [](const LaidBlock &block) {
@@ -607,16 +709,27 @@ private:
         draw(footer, QPointF(0, m_height - footer.height - footer.y));
     }
 
-    void newPage()
+    // The page that begins at `start`; the pass stops instead where its
+    // range ends.
+    void newPage(PageStart start)
     {
         finishPage();
+        if (m_page + 1 >= m_end) {
+            m_stopped = true;
+            return;
+        }
         if (m_painter)
             m_device.newPage();
         startPage();
+        if (m_starts)
+            m_starts->push_back(start);
     }
 
     void place(const QList<MinutesBlock> &blocks, qsizetype index, const LaidBlock &laid, const LaidBlock *after)
     {
+        // What comes before the range's first page is drawn by another.
+        if (index < m_start.block)
+            return;
         const MinutesBlock &block = blocks.at(index);
         if (block.kind == MinutesBlock::Kind::Gap) {
             // A gap at the top of a page would only waste it.
@@ -634,8 +747,11 @@ private:
             index + 1 < blocks.size() && blocks.at(index + 1).kind == MinutesBlock::Kind::Text && after &&
             !after->lines.isEmpty())
             keep += after->lines.first().height;
-        if (m_y > 0 && m_y + keep > m_bodyHeight)
-            newPage();
+        if (m_y > 0 && m_y + keep > m_bodyHeight) {
+            newPage({index, 0});
+            if (m_stopped)
+                return;
+        }
 
         if (block.kind == MinutesBlock::Kind::Stamp && m_painter && m_y > 0) {
             // The stamp is set apart from the entry before it by a rule.
@@ -644,9 +760,14 @@ private:
             m_painter->drawLine(QPointF(0, ruleY), QPointF(m_width, ruleY));
         }
 
-        for (const PlacedLine &line : laid.lines) {
-            if (m_y > 0 && m_y + line.height > m_bodyHeight)
-                newPage();
+        const qsizetype firstLine = index == m_start.block ? m_start.line : 0;
+        for (qsizetype i = firstLine; i < laid.lines.size(); ++i) {
+            const PlacedLine &line = laid.lines.at(i);
+            if (m_y > 0 && m_y + line.height > m_bodyHeight) {
+                newPage({index, i});
+                if (m_stopped)
+                    return;
+            }
             if (m_painter)
                 draw(line, QPointF(0, m_y - line.y));
             m_y += line.height;
@@ -713,6 +834,12 @@ private:
     Fonts m_fonts;
     PaintFonts m_paintFonts;
     std::unique_ptr<FooterSource> m_footers;
+    std::vector<PageStart> *m_starts = nullptr;
+    GlyphSets *m_glyphs = nullptr;
+    qsizetype m_keptChunks = std::numeric_limits<qsizetype>::max();
+    PageStart m_start;
+    int m_end = std::numeric_limits<int>::max();
+    bool m_stopped = false;
     int m_pages = 0;
     int m_page = 0;
     double m_y = 0;
@@ -769,9 +896,28 @@ QString minutesFooter(int page, int pages)
     return QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages);
 }
 
-MinutesResult paintMinutes(
-    QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, const MinutesProgress &progress, int layoutThreads)
+struct MinutesPlan::Data {
+    QList<MinutesBlock> blocks;
+    int layoutThreads = 0;
+    std::vector<PageStart> starts; // of every page, from the first
+    GlyphSets glyphs;
+    std::vector<Chunk> kept; // laid out with their glyphs, from the first
+};
+
+MinutesPlan::MinutesPlan() = default;
+MinutesPlan::~MinutesPlan() = default;
+MinutesPlan::MinutesPlan(MinutesPlan &&) noexcept = default;
+MinutesPlan &MinutesPlan::operator=(MinutesPlan &&) noexcept = default;
+
+int MinutesPlan::pages() const
 {
+    return m_data ? int(m_data->starts.size()) : 0;
+}
+
+MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, MinutesPlan &plan,
+    const MinutesProgress &progress, MinutesGlyphs glyphs, int layoutThreads, qsizetype keptCharacters)
+{
+    plan.m_data.reset();
     const qint64 total = 2 * qint64(blocks.size());
     if (layoutThreads < 0)
         // More threads than this wait on each other for the font database.
@@ -780,11 +926,16 @@ MinutesResult paintMinutes(
     minutesFamilies();
     minutesLetterFamilies();
 
-    // The glyphs of the first chunks, up to some four million characters,
-    // are kept from counting to drawing; the rest are laid out again, a few
+    auto data = std::make_unique<MinutesPlan::Data>();
+    data->blocks = blocks;
+    data->layoutThreads = layoutThreads;
+    const bool collect = glyphs == MinutesGlyphs::Collect;
+
+    // The glyphs of the first chunks, up to `keptCharacters`, are kept from
+    // counting to drawing; the rest are laid out again, a few
     // chunks ahead of the painter, so that a long record does not hold all
-    // its glyphs at once.
-    constexpr qsizetype keptCharacters = 4'000'000;
+    // its glyphs at once. Where the glyphs are collected, every chunk is
+    // laid out with them, and the same first ones kept.
     qsizetype glyphChunks = 0;
     for (qsizetype characters = 0; glyphChunks * chunkBlocks < blocks.size(); ++glyphChunks) {
         for (qsizetype i = glyphChunks * chunkBlocks; i < std::min(blocks.size(), (glyphChunks + 1) * chunkBlocks); ++i)
@@ -792,25 +943,63 @@ MinutesResult paintMinutes(
         if (characters > keptCharacters)
             break;
     }
+    const qsizetype keptChunks = glyphChunks;
+    if (collect)
+        glyphChunks = std::numeric_limits<qsizetype>::max();
 
-    // First the pages are counted, for "共 M 页", then drawn. The threads lay
-    // the text out; only this one paints.
+    // The pages are counted first, for "共 M 页", then drawn. The threads lay
+    // the text out.
     PageFlow counting(device, nullptr, 0, layoutThreads);
-    std::vector<Chunk> kept;
+    counting.note(&data->starts, collect ? &data->glyphs : nullptr, keptChunks);
     {
-        ChunkSource source(blocks, counting.width(), glyphChunks, layoutThreads, std::numeric_limits<qsizetype>::max());
-        if (!counting.flow(blocks, source, 0, total, progress, &kept))
+        // Chunks with their glyphs would pile up ahead of the count where
+        // the threads lay out faster than it places them (at 20 MB, some
+        // 200 MB more): some dozens per thread wait at most, enough to keep
+        // the threads busy.
+        const qsizetype ahead = collect ? 48 * std::max(1, layoutThreads) : std::numeric_limits<qsizetype>::max();
+        ChunkSource source(blocks, counting.width(), glyphChunks, layoutThreads, ahead);
+        if (!counting.flow(blocks, source, 0, total, progress, &data->kept))
             return {false, true, 0};
     }
+    if (collect) {
+        // The footers' glyphs: every digit stands alone, so the first ten
+        // pages' footers and the last's hold every glyph of any footer.
+        const int pages = counting.pages();
+        std::vector<int> some;
+        for (int page = 1; page <= std::min(pages, 10); ++page)
+            some.push_back(page);
+        some.push_back(pages);
+        const Fonts fonts;
+        for (const int page : some) {
+            const LaidBlock footer =
+                layOut(minutesFooter(page, pages), FooterFont, Qt::AlignHCenter, fonts, counting.width(), true);
+            for (const PlacedLine &line : footer.lines)
+                for (const PlacedRun &run : line.runs)
+                    data->glyphs[std::make_pair(int(run.role), run.family)].insert(run.glyphs);
+        }
+    }
+    const int pages = counting.pages();
+    plan.m_data = std::move(data);
+    return {true, false, pages};
+}
+
+MinutesResult paintMinutes(QPagedPaintDevice &device, MinutesPlan &plan, const MinutesProgress &progress)
+{
+    if (!plan.m_data)
+        return {};
+    MinutesPlan::Data &data = *plan.m_data;
+    const QList<MinutesBlock> &blocks = data.blocks;
+    const qint64 total = 2 * qint64(blocks.size());
+    const int layoutThreads = data.layoutThreads;
     QPainter painter;
     if (!painter.begin(&device))
         return {};
     int drawn = 0;
     {
-        PageFlow drawing(device, &painter, counting.pages(), layoutThreads);
+        PageFlow drawing(device, &painter, plan.pages(), layoutThreads);
         // The glyphs of a few chunks per thread wait for the painter.
         ChunkSource source(blocks, drawing.width(), std::numeric_limits<qsizetype>::max(), layoutThreads,
-            4 * std::max(1, layoutThreads), std::move(kept));
+            4 * std::max(1, layoutThreads), std::move(data.kept));
         if (!drawing.flow(blocks, source, blocks.size(), total, progress)) {
             painter.end();
             return {false, true, 0};
@@ -822,6 +1011,47 @@ MinutesResult paintMinutes(
     if (progress)
         progress(total, total);
     return {true, false, drawn};
+}
+
+MinutesResult paintMinutesPages(
+    QPagedPaintDevice &device, const MinutesPlan &plan, int first, int end, const MinutesProgress &progress)
+{
+    if (!plan.m_data || first < 1 || end <= first || end > plan.pages() + 1)
+        return {};
+    const MinutesPlan::Data &data = *plan.m_data;
+    const QList<MinutesBlock> &blocks = data.blocks;
+    const PageStart start = data.starts.at(size_t(first - 1));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return {};
+    int drawn = 0;
+    {
+        // What the count did not keep is laid out on this thread: the
+        // parts are the threads.
+        PageFlow drawing(device, &painter, plan.pages(), 0);
+        drawing.prime(data.glyphs);
+        drawing.range(first, end, start);
+        ChunkSource source(blocks, drawing.width(), std::numeric_limits<qsizetype>::max(), 0, 0);
+        source.share(data.kept);
+        if (!drawing.flow(blocks, source, blocks.size(), 2 * qint64(blocks.size()), progress)) {
+            painter.end();
+            return {false, true, 0};
+        }
+        drawn = drawing.pages() - first + 1;
+    }
+    if (!painter.end())
+        return {};
+    return {true, false, drawn};
+}
+
+MinutesResult paintMinutes(
+    QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, const MinutesProgress &progress, int layoutThreads)
+{
+    MinutesPlan plan;
+    const MinutesResult counted = countMinutes(device, blocks, plan, progress, MinutesGlyphs::Skip, layoutThreads);
+    if (!counted.done)
+        return counted;
+    return paintMinutes(device, plan, progress);
 }
 
 } // namespace quorix

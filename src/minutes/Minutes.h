@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QPagedPaintDevice;
 
@@ -60,6 +61,48 @@ struct MinutesResult {
 // same whatever the number, and whatever the device's resolution.
 MinutesResult paintMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> &blocks,
     const MinutesProgress &progress = {}, int layoutThreads = -1);
+
+// The minutes counted into pages once: where each page begins, and, when
+// collected, the glyphs each face draws. From it, ranges of the pages can be
+// painted apart, each on its own device and thread, giving the pages the
+// whole would have.
+class MinutesPlan {
+public:
+    MinutesPlan();
+    ~MinutesPlan();
+    MinutesPlan(MinutesPlan &&) noexcept;
+    MinutesPlan &operator=(MinutesPlan &&) noexcept;
+
+    int pages() const;
+
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
+enum class MinutesGlyphs { Skip, Collect };
+
+// The first half of paintMinutes: counts the blocks into pages of the
+// device's size (nothing is painted on it) into `plan`. Its progress goes to
+// half of the whole. The layout of the first blocks, up to `keptCharacters`
+// of text, is kept for the drawing; the rest is laid out again, so that a
+// long record does not hold all its glyphs at once.
+MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> &blocks, MinutesPlan &plan,
+    const MinutesProgress &progress = {}, MinutesGlyphs glyphs = MinutesGlyphs::Skip, int layoutThreads = -1,
+    qsizetype keptCharacters = 4'000'000);
+
+// The second half: paints every page of the plan with one painter, as
+// paintMinutes does. It takes the layout the count kept.
+MinutesResult paintMinutes(QPagedPaintDevice &device, MinutesPlan &plan, const MinutesProgress &progress = {});
+
+// Paints the pages `first` to `end` - 1 (from 1) of the plan on the device,
+// laid out on the calling thread where the count kept no layout, after a page that draws every glyph the
+// count collected in one order: each font is then embedded with the same
+// subset whatever the range. That first page is none of the minutes. The
+// device has the page of the count. The progress tells of the range's
+// blocks from half of the whole on. Threads may paint ranges of one plan at
+// once.
+MinutesResult paintMinutesPages(
+    QPagedPaintDevice &device, const MinutesPlan &plan, int first, int end, const MinutesProgress &progress = {});
 
 // The page the minutes are laid out on: `size` with the margins of the PDF,
 // for printing as well, so that the printer gives the PDF's pages.

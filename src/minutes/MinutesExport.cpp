@@ -1,11 +1,9 @@
 #include "minutes/MinutesExport.h"
 
+#include "minutes/MinutesPdf.h"
 #include "storage/FileMessages.h"
 
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 
 namespace quorix {
 
@@ -44,21 +42,14 @@ MinutesExport exportMinutesPdf(const QString &path, const QString &speakersList,
     if (const storage::FileResult opened = file.open(); !opened.ok())
         return failed(storage::writeWholeFailure(opened));
 
-    MinutesResult painted;
-    {
-        QPdfWriter writer(&file.device());
-        writer.setTitle(minutesTitle);
-        writer.setCreator(QStringLiteral("Quorix"));
-        writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
-        painted = paintMinutes(writer, minutesBlocks(speakersList, record), progress);
-        // The writer finishes the file when the painter ends, inside
-        // paintMinutes; it must not outlive the file.
-    }
+    const MinutesPdfResult painted = writeMinutesPdf(file.device(), minutesBlocks(speakersList, record), progress);
     if (!painted.done) {
         // Nothing of it is left: an existing file stays as it was.
         const storage::FileResult abandoned = file.abandon();
         if (painted.cancelled)
             return {MinutesExport::Outcome::Cancelled, QString(), 0};
+        if (!painted.reason.isEmpty())
+            return failed(painted.reason);
         return failed(storage::writeWholeFailure(abandoned));
     }
     if (const storage::FileResult written = file.commit(); !written.ok())
