@@ -33,6 +33,8 @@ private slots:
     void shownCharactersCoverTheWindow();
     void messageReadsWithoutChinese();
     void installedFonts();
+    void coverageForManyCharacters_data();
+    void coverageForManyCharacters();
     void warningWaitsForTheWindowOnScreen();
     void warningButtonCanBeRead();
 };
@@ -130,6 +132,36 @@ void TestFontCheck::installedFonts()
     }
     QCOMPARE(checkChineseFont(m_form.get(), m_fake->messages), latinOnly);
     QCOMPARE(m_fake->messages.shown.size(), latinOnly ? 1 : 0);
+}
+
+void TestFontCheck::coverageForManyCharacters_data()
+{
+    QTest::addColumn<char32_t>("character");
+    QTest::addColumn<bool>("coveredHere");
+    QTest::addColumn<bool>("coveredByLatinFonts");
+
+    QTest::newRow("Latin letter") << char32_t(U'Q') << true << true;
+    QTest::newRow("ideograph") << char32_t(U'文') << true << false;
+    QTest::newRow("full-width colon") << char32_t(U'：') << true << false;
+    // A private use character of the last plane: no font draws it.
+    QTest::newRow("private use") << char32_t(0x10FFFD) << false << false;
+}
+
+// The quicker answer for a whole window's characters is the answer asked
+// one character at a time, drawn or not.
+void TestFontCheck::coverageForManyCharacters()
+{
+    QFETCH(char32_t, character);
+    QFETCH(bool, coveredHere);
+    QFETCH(bool, coveredByLatinFonts);
+    const bool latinOnly = !qEnvironmentVariableIsEmpty("QUORIX_TEST_FONT_FILES");
+    const bool covered = latinOnly ? coveredByLatinFonts : coveredHere;
+
+    const FontCoverage covers = installedFontCoverage();
+    QCOMPARE(installedFontsCover(character), covered);
+    QCOMPARE(covers(character), covered);
+    // Asked again, as a window with the character twice does not.
+    QCOMPARE(covers(character), covered);
 }
 
 // Shown right after show(), before the window is on the screen, the box

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <memory>
+
 namespace quorix {
 
 bool installedFontsCover(char32_t character)
@@ -21,6 +23,14 @@ bool installedFontsCover(char32_t character)
     // The program's font, with the fallbacks the font database adds for a
     // character the first family lacks; a box means none has it.
     return QFontMetrics(songti(9)).inFontUcs4(character);
+}
+
+FontCoverage installedFontCoverage()
+{
+    // One font and its metrics for all the characters asked: making them
+    // anew for each character costs more than the answer.
+    auto metrics = std::make_shared<const QFontMetrics>(songti(9));
+    return [metrics](char32_t character) { return metrics->inFontUcs4(character); };
 }
 
 QString shownCharacters(const QWidget *window)

@@ -17,6 +17,10 @@ using FontCoverage = std::function<bool(char32_t)>;
 // The answer of the fonts installed here, with the fallbacks Qt would use.
 bool installedFontsCover(char32_t character);
 
+// The same answer for many characters in a row, quicker than asking
+// installedFontsCover for each.
+FontCoverage installedFontCoverage();
+
 // Every character the window shows in its captions, menus and title.
 QString shownCharacters(const QWidget *window);
 
@@ -31,6 +35,6 @@ QString missingChineseFontMessage();
 // At start-up, once the window shows: where no installed font draws all of
 // its captions, tells the operator which package to install, once; the
 // program then goes on. True when it told.
-bool checkChineseFont(QWidget *window, MessageBoxes &messages, const FontCoverage &covers = installedFontsCover);
+bool checkChineseFont(QWidget *window, MessageBoxes &messages, const FontCoverage &covers = installedFontCoverage());
 
 } // namespace quorix
