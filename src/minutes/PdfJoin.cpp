@@ -239,6 +239,18 @@ private:
         return ok;
     }
 
+    // A literal or hexadecimal string whose closing delimiter is at `i`,
+    // or that runs off the end of the file.
+    bool endString(qsizetype &i, qsizetype start, Value &out) const
+    {
+        if (i >= m_d.size())
+            return false;
+        ++i;
+        out.type = Value::Type::String;
+        out.token = m_d.sliced(start, i - start);
+        return true;
+    }
+
     bool value(qsizetype &i, Value &out, int depth)
     {
         // Nothing the writer makes nests this deep.
@@ -268,12 +280,7 @@ private:
                 else if (d == ')' && --open == 0)
                     break;
             }
-            if (i >= m_d.size())
-                return false;
-            ++i;
-            out.type = Value::Type::String;
-            out.token = m_d.sliced(start, i - start);
-            return true;
+            return endString(i, start, out);
         }
         if (c == '<' && at(i + 1) == '<') {
             i += 2;
@@ -296,12 +303,7 @@ private:
             for (++i; i < m_d.size() && m_d.at(i) != '>'; ++i)
                 if (!isSpace(m_d.at(i)) && !std::isxdigit(uchar(m_d.at(i))))
                     return false;
-            if (i >= m_d.size())
-                return false;
-            ++i;
-            out.type = Value::Type::String;
-            out.token = m_d.sliced(start, i - start);
-            return true;
+            return endString(i, start, out);
         }
         if (c == '[') {
             ++i;
