@@ -80,6 +80,21 @@ QJsonObject screenEntry(const QString &name, const QRect &place)
 
 } // namespace
 
+// Counts the times a widget is hidden.
+class HideCounter : public QObject {
+public:
+    explicit HideCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 class TestDisplayFullScreen : public QObject, private Form1Fixture {
     Q_OBJECT
 
@@ -106,6 +121,8 @@ private slots:
     void hiddenByStopShownAgainFullScreen();
     void closedComesBackAtItsOwnSize();
     void staysOnTopWithoutTheFocus();
+    void staysShownThroughTheModes_data();
+    void staysShownThroughTheModes();
 
     void menuListsEveryScreen();
     void doubleClickNeverCoversTheMainWindow_data();
@@ -235,13 +252,17 @@ QStringList TestDisplayFullScreen::menuTexts(QMenu *menu) const
     return texts;
 }
 
+// Places are the inside's. The frame Qt keeps for a window (its pos()) is
+// refreshed only when the window system reports a move or a size: on the
+// offscreen platform, which reports the way back from the full screen before
+// the frame comes back, it still lacks the frame then.
 void TestDisplayFullScreen::checkOwnSize(Form2 *display, QPoint place, const QList<LabelLook> &before)
 {
     QVERIFY(!modeOf(display)->isFullScreen());
     QVERIFY(!display->windowState().testFlag(Qt::WindowFullScreen));
     QCOMPARE(display->size(), QSize(716, 92));
     QCOMPARE(display->minimumSize(), display->maximumSize());
-    QCOMPARE(display->pos(), place);
+    QCOMPARE(display->geometry().topLeft(), place);
     QVERIFY(!display->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     QVERIFY(display->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // The window system's window has the flags the display shows.
@@ -294,7 +315,7 @@ void TestDisplayFullScreen::doubleClickTogglesIt()
 {
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
 
     doubleClick(display, background);
@@ -317,7 +338,7 @@ void TestDisplayFullScreen::doubleClickIsNoDrag()
 {
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
     const QPoint global = display->mapToGlobal(background);
 
@@ -340,7 +361,7 @@ void TestDisplayFullScreen::doubleClickIsNoDrag()
     // A drag still moves it at its own size.
     QTest::mousePress(display, Qt::LeftButton, {}, QPoint(20, 80));
     QTest::mouseRelease(display, Qt::LeftButton, {}, QPoint(120, 30));
-    QCOMPARE(display->pos(), place + QPoint(100, -50));
+    QCOMPARE(display->geometry().topLeft(), place + QPoint(100, -50));
 }
 
 void TestDisplayFullScreen::doubleClickOnALabel_data()
@@ -358,7 +379,7 @@ void TestDisplayFullScreen::doubleClickOnALabel()
     QFETCH(QString, label);
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
     auto *target = display->findChild<QLabel *>(label);
     QVERIFY(target);
@@ -371,10 +392,10 @@ void TestDisplayFullScreen::doubleClickOnALabel()
 
     QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 20));
     QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(60, 40));
-    QCOMPARE(display->pos(), place);
+    QCOMPARE(display->geometry().topLeft(), place);
     QTest::mousePress(display, Qt::LeftButton, {}, QPoint(20, 80));
     QTest::mouseRelease(display, Qt::LeftButton, {}, QPoint(120, 30));
-    QCOMPARE(display->pos(), place + QPoint(100, -50));
+    QCOMPARE(display->geometry().topLeft(), place + QPoint(100, -50));
 }
 
 void TestDisplayFullScreen::f11InTheMainWindow_data()
@@ -411,7 +432,7 @@ void TestDisplayFullScreen::f11InTheMainWindow()
 
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
     // The offscreen platform activates the display it shows; the chair's
     // keys go to the main window.
@@ -579,7 +600,7 @@ void TestDisplayFullScreen::escapeLeaves()
 {
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
 
     // At its own size Esc in the main window is nobody's.
@@ -609,7 +630,7 @@ void TestDisplayFullScreen::menuOnOneScreen()
         QSKIP("one screen only");
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
 
     QMenu *menu = openMenu(display);
@@ -723,7 +744,7 @@ void TestDisplayFullScreen::closedComesBackAtItsOwnSize()
 {
     Form2 *first = showDisplay();
     QVERIFY(first);
-    const QPoint place = first->pos();
+    const QPoint place = first->geometry().topLeft();
     const QList<LabelLook> before = looks(first);
     doubleClick(first, background);
     QVERIFY(modeOf(first)->isFullScreen());
@@ -735,6 +756,50 @@ void TestDisplayFullScreen::closedComesBackAtItsOwnSize()
     Form2 *second = showDisplay();
     QVERIFY(second);
     checkOwnSize(second, place, before);
+}
+
+void TestDisplayFullScreen::staysShownThroughTheModes_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("double click") << QStringLiteral("double click");
+    QTest::newRow("menu") << QStringLiteral("menu");
+}
+
+// Filling a screen and leaving it, the display is never hidden: hidden and
+// shown again at once, the window manager, still letting go of the hidden
+// window, dropped the full screen or the place asked of the shown one. Its native window stays the same one and takes
+// the keyboard or not as the display's flags say.
+void TestDisplayFullScreen::staysShownThroughTheModes()
+{
+    QFETCH(QString, way);
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    QVERIFY(display->windowHandle());
+    const WId native = display->winId();
+    HideCounter hides(display);
+    const auto toggle = [&] {
+        if (way == QLatin1String("menu")) {
+            QMenu *menu = openMenu(display);
+            QVERIFY(menu);
+            choose(menu, "fullScreenToggle");
+        } else {
+            doubleClick(display, background);
+        }
+    };
+    const auto nativeFlagsAre = [&](bool takesNoKeyboard) {
+        return display->windowHandle()->flags() == display->windowFlags() &&
+            display->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) == takesNoKeyboard;
+    };
+
+    toggle();
+    QVERIFY(modeOf(display)->isFullScreen());
+    QVERIFY(nativeFlagsAre(true));
+    toggle();
+    QVERIFY(!modeOf(display)->isFullScreen());
+    QVERIFY(nativeFlagsAre(false));
+    QCOMPARE(hides.count, 0);
+    QCOMPARE(display->winId(), native);
+    QVERIFY(display->isVisible());
 }
 
 void TestDisplayFullScreen::staysOnTopWithoutTheFocus()
@@ -801,7 +866,7 @@ void TestDisplayFullScreen::doubleClickNeverCoversTheMainWindow()
 
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
     QCOMPARE(QGuiApplication::screenAt(display->geometry().center()), QGuiApplication::primaryScreen());
     const auto request = [&] {
@@ -841,7 +906,7 @@ void TestDisplayFullScreen::doubleClickAfterTheProjectorCameBack()
     QScreen *laptop = QGuiApplication::screens().at(0);
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
     doubleClick(display, background);
     QPointer<QScreen> projector = modeOf(display)->screen();
@@ -875,7 +940,7 @@ void TestDisplayFullScreen::menuMovesItToAnotherScreen()
     QScreen *projector = QGuiApplication::screens().at(1);
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
 
     QMenu *menu = openMenu(display);
@@ -980,7 +1045,7 @@ void TestDisplayFullScreen::projectorUnplugged()
     QScreen *laptop = QGuiApplication::screens().at(0);
     Form2 *display = showDisplay();
     QVERIFY(display);
-    const QPoint place = display->pos();
+    const QPoint place = display->geometry().topLeft();
     const QList<LabelLook> before = looks(display);
     for (const QString &step : std::as_const(steps)) {
         if (step == QLatin1String("double click")) {

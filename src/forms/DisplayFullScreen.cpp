@@ -152,7 +152,6 @@ void DisplayFullScreen::enter(QScreen *screen)
         return;
     if (m_fullScreen && screen == m_screen)
         return;
-    const bool visible = m_display->isVisible();
     const bool wasFullScreen = m_fullScreen;
     if (!m_fullScreen) {
         // The place of its inside: a frame the system adds comes around it
@@ -180,13 +179,13 @@ void DisplayFullScreen::enter(QScreen *screen)
     disconnect(m_screenResized);
     m_screenResized = connect(screen, &QScreen::geometryChanged, this, &DisplayFullScreen::layOut);
 
-    // Changing the flags hides the window; it is shown again below. From
-    // one screen to another the flags stay, and the window stays shown:
-    // hidden and shown again at once, the window manager could forget the
-    // full-screen state while it still lets go of the hidden window.
     if (!wasFullScreen) {
-        m_display->hide();
-        m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+        takeNoKeyboard(true);
+        // Clicked on, the display has the keyboard, and keeps it until it
+        // is handed back: the window manager lets a window that no longer
+        // takes the keyboard keep what it has.
+        if (QApplication::activeWindow() == m_display)
+            QMetaObject::invokeMethod(this, &DisplayFullScreen::returnKeyboard, Qt::QueuedConnection);
     }
     m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
     m_display->setMinimumSize(0, 0);
@@ -200,8 +199,6 @@ void DisplayFullScreen::enter(QScreen *screen)
     m_display->setGeometry(middle);
     m_display->setWindowState(m_display->windowState() | Qt::WindowFullScreen);
     layOut();
-    if (visible && !wasFullScreen)
-        showAgain();
     m_keepFullScreen.setRemainingTime(settleTime);
     // Windows already open stand above the time, as those opened later do.
     const auto windows = QApplication::topLevelWidgets();
@@ -221,8 +218,7 @@ void DisplayFullScreen::leave()
     disconnect(m_screenResized);
     qApp->removeEventFilter(this);
 
-    m_display->hide();
-    m_display->setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
+    takeNoKeyboard(false);
     m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
     for (int i = 0; i < 4; ++i) {
         m_labels[i]->setFont(m_partFont[i]);
@@ -251,38 +247,43 @@ void DisplayFullScreen::leave()
     // the display's place. Until the chair touches it, or a moment after it
     // is shown, the display goes back where it stood whenever it is moved.
     m_placePending = true;
-    if (visible) {
-        showAgain();
+    if (visible)
         settlePlace();
-    }
 }
 
-void DisplayFullScreen::showAgain()
+void DisplayFullScreen::takeNoKeyboard(bool none)
 {
-    m_display->show();
-    // Asked again once the window manager has taken the window: it shows
-    // the window only then.
-    if (QWindow *window = m_display->windowHandle()) {
-        m_askAboveAgain = true;
-        window->installEventFilter(this);
-    }
+    // Given to the window itself, not through the widget, which would hide
+    // the window to change them and show it again: the window manager, still
+    // letting go of the hidden window when it takes the shown one, then
+    // dropped the full-screen state, the place or the stay on top asked for.
+    const Qt::WindowFlags flags = m_display->windowFlags().setFlag(Qt::WindowDoesNotAcceptFocus, none);
+    m_display->overrideWindowFlags(flags);
+    if (QWindow *window = m_display->windowHandle())
+        window->setFlags(flags);
 }
 
-void DisplayFullScreen::askAboveAgain()
+void DisplayFullScreen::restoreMinimised()
 {
-    // Workaround: hidden and shown again at once, the window manager of X11
-    // may still be letting go of the hidden window when it takes the shown
-    // one, and forget for good that it stays on top. Qt asks for that with
-    // the flags, and passes them on only when they change: the help button,
-    // which X11 has not, changes them there and back. Changed itself, the
-    // stay-on-top flag would make the window anew.
-    QWindow *window = m_display->windowHandle();
-    if (!window || !window->flags().testFlag(Qt::WindowStaysOnTopHint) ||
-        QGuiApplication::platformName() != QLatin1String("xcb"))
+    // Restored from the taskbar's state the window system makes it the
+    // active window and takes the keyboard from the chair's record.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && m_display->isVisible()) {
+        // On X11 it is restored where it is, taking no keyboard until it is
+        // back on the screen. Hidden and shown afresh, it could come back
+        // faster than the window manager let go of it, and stay minimised.
+        if (!m_fullScreen) {
+            takeNoKeyboard(true);
+            m_keyboardOnceExposed = true;
+            if (QWindow *window = m_display->windowHandle())
+                window->installEventFilter(this);
+        }
+        m_display->setWindowState(m_display->windowState() & ~Qt::WindowMinimized);
         return;
-    const Qt::WindowFlags flags = window->flags();
-    window->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
-    window->setFlags(flags);
+    }
+    // Shown afresh it comes up without the focus, as on its first show.
+    if (m_display->isVisible())
+        m_display->hide();
+    m_display->setWindowState(m_display->windowState() & ~Qt::WindowMinimized);
 }
 
 void DisplayFullScreen::keepFullScreen()
@@ -471,9 +472,10 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Expose:
-        if (m_askAboveAgain && watched == m_display->windowHandle() && m_display->windowHandle()->isExposed()) {
-            m_askAboveAgain = false;
-            askAboveAgain();
+        if (m_keyboardOnceExposed && watched == m_display->windowHandle() && m_display->windowHandle()->isExposed()) {
+            m_keyboardOnceExposed = false;
+            if (!m_fullScreen)
+                takeNoKeyboard(false);
         }
         break;
     case QEvent::Show:
@@ -496,10 +498,11 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::WindowStateChange:
-        // Workaround: shown again right after it was hidden for its new
-        // flags, the window manager may still be letting go of the hidden
-        // window and drop the full-screen state the window asked for; it
-        // then frames it at its own size. Asked again, it fills the screen.
+        // Workaround: a report of the window manager's that is older than
+        // the last request (out of the full screen, on the way from one
+        // screen to another) takes the full-screen state from the window,
+        // which then stays at its own size. Asked again, it fills the
+        // screen.
         if (watched == m_display && m_fullScreen && !m_keepFullScreen.hasExpired())
             QMetaObject::invokeMethod(this, &DisplayFullScreen::keepFullScreen, Qt::QueuedConnection);
         break;

@@ -72,6 +72,9 @@ public:
     void leave();
     void toggle();
 
+    // Minimised, it comes back on the screen without taking the keyboard.
+    void restoreMinimised();
+
     // A label's text changed: the texts are laid out afresh.
     void textsChanged();
 
@@ -82,8 +85,7 @@ private:
     void layOut();
     void settlePlace();
     void keepFullScreen();
-    void showAgain();
-    void askAboveAgain();
+    void takeNoKeyboard(bool none);
     void openMenu(const QPoint &globalPos);
     void screenRemoved(QScreen *screen);
     void assignScreen(QScreen *screen);
@@ -118,8 +120,9 @@ private:
     // Until then a full-screen state the window system drops is asked for
     // again.
     QDeadlineTimer m_keepFullScreen;
-    // Shown again after a change of flags, until it is first exposed.
-    bool m_askAboveAgain = false;
+    // Restored from minimised, it takes the keyboard again once it is back
+    // on the screen.
+    bool m_keyboardOnceExposed = false;
 };
 
 } // namespace quorix

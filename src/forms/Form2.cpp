@@ -141,14 +141,8 @@ void Form2::centreOnceFramed()
 
 void Form2::showOnScreen()
 {
-    if (windowState().testFlag(Qt::WindowMinimized)) {
-        // Restored from the taskbar's state the window system makes it the
-        // active window and takes the keyboard from the chair's record.
-        // Shown afresh it comes up without the focus, as on its first show.
-        if (isVisible())
-            hide();
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    }
+    if (windowState().testFlag(Qt::WindowMinimized))
+        m_fullScreen->restoreMinimised();
     show();
 }
 
