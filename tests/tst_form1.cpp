@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +44,7 @@ private slots:
     void fonts();
     void sizeListsHoldTheThirteenSizes();
     void startUp();
+    void shownAtOnceAsShownLater();
     void menus_data();
     void menus();
     void trayMenuStaysOutOfTheMenuBar();
@@ -320,6 +322,34 @@ void TestForm1::startUp()
     showForm();
     QVERIFY(m_form->isMaximized());
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("Text1"));
+}
+
+// The program shows its window before the controls are built; every control
+// a chair sees then, and only those, stands where it stands in a window shown
+// once it is built, which the other tests use.
+void TestForm1::shownAtOnceAsShownLater()
+{
+    const auto shownControls = [](const quorix::Form1 &window) {
+        QMap<QString, QRect> shown;
+        const auto widgets = window.findChildren<QWidget *>();
+        for (const QWidget *widget : widgets) {
+            if (!widget->objectName().isEmpty() && !widget->isWindow() && widget->isVisible())
+                shown.insert(widget->objectName(), QRect(widget->mapTo(&window, QPoint()), widget->size()));
+        }
+        return shown;
+    };
+    showForm();
+    quorix::Form1 atOnce(m_fake->services(), nullptr, quorix::Form1::Showing::AtOnce);
+    QVERIFY(atOnce.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&atOnce));
+    QVERIFY(atOnce.isMaximized());
+    QCOMPARE(atOnce.windowTitle(), m_form->windowTitle());
+    QCOMPARE(atOnce.size(), m_form->size());
+    const QMap<QString, QRect> later = shownControls(*m_form);
+    QVERIFY(later.contains(QStringLiteral("Text4")));
+    QVERIFY(!later.contains(QStringLiteral("Frame7")));
+    QCOMPARE(shownControls(atOnce), later);
+    QCOMPARE(atOnce.normalGeometry().size(), m_form->normalGeometry().size());
 }
 
 void TestForm1::menus_data()

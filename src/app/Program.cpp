@@ -40,7 +40,7 @@ int runProgram(const std::function<void(Form1 &)> &started, const QString &recor
         return 1;
     }
 
-    Form1 window(services);
+    Form1 window(services, nullptr, Form1::Showing::AtOnce);
     window.show();
     checkChineseFont(&window, *services.messages);
     // Before the recovery's offer: a snapshot brought back then replaces

@@ -135,7 +135,7 @@ PlusMinus *makeCounter(QWidget *parent, const char *name, const QString &role)
 
 } // namespace
 
-Form1::Form1(const Services &services, QWidget *parent)
+Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     : QMainWindow(parent)
     , m_services(services)
 {
@@ -144,8 +144,30 @@ Form1::Form1(const Services &services, QWidget *parent)
     setObjectName(QStringLiteral("Form1"));
     setFont(defaultFont());
 
-    createControls();
     createMenus();
+    // The normal (not maximised) window starts from the design client area.
+    resize(toPixels(7890), toPixels(6210) + menuBar()->sizeHint().height());
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    if (showing == Showing::AtOnce) {
+        // Its minimum is set first: raised once it is shown, it would resize
+        // the window, and the window manager would no longer maximise it.
+        updateMinimumSize();
+        setWindowTitle(programCaption + programVersion);
+        setWindowState(Qt::WindowMaximized);
+        show();
+    }
+    createControls();
+    if (showing == Showing::AtOnce) {
+        // Made in a window already shown, the controls show themselves only
+        // when asked; those hidden on purpose stay hidden.
+        const auto controls = client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (QWidget *control : controls) {
+            if (!(control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                control->show();
+        }
+    }
     applyTabOrder();
     connectHandlers();
     // Its larger sizes have been drawn meanwhile.
@@ -157,10 +179,10 @@ Form1::Form1(const Services &services, QWidget *parent)
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
 
-    // The normal (not maximised) window starts from the design client area.
-    resize(toPixels(7890), toPixels(6210) + menuBar()->sizeHint().height());
-
     load();
+    // Shown already, the window had its sizes before there were controls.
+    if (showing == Showing::AtOnce)
+        layoutWindow();
 }
 
 Form1::~Form1() = default;
@@ -175,9 +197,7 @@ void Form1::placeControl(QWidget *control, QWidget *container, int tab, QRect tw
 
 void Form1::createControls()
 {
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    setCentralWidget(client);
+    QWidget *client = centralWidget();
 
     // The window's own frames, in the client area.
     Frame1 = makeFrame(client, "Frame1", QString());

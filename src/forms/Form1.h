@@ -36,7 +36,11 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Form1(const Services &services, QWidget *parent = nullptr);
+    // Shown at once, maximised, the window goes to the window manager before
+    // its controls are built, and they are built while it frames the
+    // window: the start-up does not wait for the window manager's answer.
+    enum class Showing { Later, AtOnce };
+    explicit Form1(const Services &services, QWidget *parent = nullptr, Showing showing = Showing::Later);
     ~Form1() override;
 
     // 16-bit flags: true is -1, false is 0.

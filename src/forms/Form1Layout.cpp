@@ -100,7 +100,8 @@ void Form1::resizeEvent(QResizeEvent *event)
 void Form1::layoutWindow()
 {
     // A minimised window goes to the tray; its controls stay where they are.
-    if (isMinimized())
+    // Shown before its controls are built, there is nothing to lay out yet.
+    if (isMinimized() || !Frame1)
         return;
     updateMinimumSize();
     const QRect outer = frameGeometry();
