@@ -767,8 +767,9 @@ void TestDisplayFullScreen::staysShownThroughTheModes_data()
 
 // Filling a screen and leaving it, the display is never hidden: hidden and
 // shown again at once, the window manager, still letting go of the hidden
-// window, dropped the full screen or the place asked of the shown one. Its native window stays the same one and takes
-// the keyboard or not as the display's flags say.
+// window, dropped the full screen or the place asked of the shown one. Its
+// native window stays the same one and takes the keyboard or not as the
+// display's flags say.
 void TestDisplayFullScreen::staysShownThroughTheModes()
 {
     QFETCH(QString, way);
