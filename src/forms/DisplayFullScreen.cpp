@@ -267,7 +267,8 @@ void DisplayFullScreen::restoreMinimised()
 {
     // Restored from the taskbar's state the window system makes it the
     // active window and takes the keyboard from the chair's record.
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && m_display->isVisible()) {
+    const bool visible = m_display->isVisible();
+    if (visible && QGuiApplication::platformName() == QLatin1String("xcb")) {
         // On X11 it is restored where it is, taking no keyboard until it is
         // back on the screen. Hidden and shown afresh, it could come back
         // faster than the window manager let go of it, and stay minimised.
@@ -277,12 +278,10 @@ void DisplayFullScreen::restoreMinimised()
             if (QWindow *window = m_display->windowHandle())
                 window->installEventFilter(this);
         }
-        m_display->setWindowState(m_display->windowState() & ~Qt::WindowMinimized);
-        return;
-    }
-    // Shown afresh it comes up without the focus, as on its first show.
-    if (m_display->isVisible())
+    } else if (visible) {
+        // Shown afresh it comes up without the focus, as on its first show.
         m_display->hide();
+    }
     m_display->setWindowState(m_display->windowState() & ~Qt::WindowMinimized);
 }
 
