@@ -20,15 +20,15 @@ namespace quorix {
 
 bool installedFontsCover(char32_t character)
 {
-    // The program's font, with the fallbacks the font database adds for a
-    // character the first family lacks; a box means none has it.
-    return QFontMetrics(songti(9)).inFontUcs4(character);
+    return installedFontCoverage()(character);
 }
 
 FontCoverage installedFontCoverage()
 {
-    // One font and its metrics for all the characters asked: making them
-    // anew for each character costs more than the answer.
+    // The program's font, with the fallbacks the font database adds for a
+    // character the first family lacks; a box means none has it. One font
+    // and its metrics for all the characters asked: making them anew for
+    // each character costs more than the answer.
     auto metrics = std::make_shared<const QFontMetrics>(songti(9));
     return [metrics](char32_t character) { return metrics->inFontUcs4(character); };
 }
