@@ -59,8 +59,8 @@ HANDLE handedOn(DWORD which)
 void tellNotStarted(const std::wstring &program, DWORD error)
 {
     wchar_t *reason = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t *>(&reason), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t *>(&reason), 0, nullptr);
     std::wstring text = L"quorix：无法启动 " + program + L"：" + (reason ? reason : L"") + L"\n";
     if (reason)
         LocalFree(reason);
@@ -97,8 +97,8 @@ int wmain()
     startup.hStdOutput = handedOn(STD_OUTPUT_HANDLE);
     startup.hStdError = handedOn(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-            &started)) {
+    if (!CreateProcessW(
+            program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started)) {
         tellNotStarted(program, GetLastError());
         return 1;
     }
