@@ -52,12 +52,10 @@ public:
 
 private:
     struct Key {
-        QString chinese; // as given
-        QString folded; // English without case or accents
+        QString folded; // every name of the entry, folded, parted by line breaks
         QString initials;
     };
     void add(const QString &chinese, const QString &english, const QString &initials);
-    bool matches(const Key &key, const QString &folded, const QString &plain) const;
 
     std::vector<Key> m_keys;
     QString m_lastText;

@@ -27,7 +27,9 @@ struct ImportResult {
     int added = 0;
     int blankLines = 0;
     int duplicates = 0; // already in the roster or earlier in the file
-    // Lines refused for another reason, each as "第 7 行：<reason>".
+    // Lines refused for another reason (a tab in the name, too long), and
+    // the first 20 of them as "第 7 行：<reason>".
+    int refusedLines = 0;
     QStringList refused;
     record::FileEncoding encoding = record::FileEncoding::CodePage936;
     // Code page 936 bytes that read as no character: the file may not be a
