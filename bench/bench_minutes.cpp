@@ -7,6 +7,9 @@
 // the one thread. The menu commands run with a scripted file dialog.
 // Budgets: 5 MB within 1.5 s, the writer at 5 MB at most half the time of
 // one thread, and 20 MB within 5 s. Both ways must give the same pages.
+// The print preview beside the export: its first page within a second, its
+// peak memory at most twice the export's. Minutes of 20, 60 and 200 pages in
+// parts beside one painter, for the threshold of the parts.
 // Nothing here fails on time; the figures are printed for people and as
 // RESULT lines.
 
@@ -18,6 +21,7 @@
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"
+#include "forms/MinutesPreviewWindow.h"
 #include "minutes/Minutes.h"
 #include "minutes/MinutesPdf.h"
 #include "record/RecordFile.h"
@@ -25,12 +29,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 using namespace quorix;
 
@@ -57,6 +67,122 @@ int inParts(const QString &path, const QString &speakers, const QString &record)
     return written.pages;
 }
 
+// The minutes written to memory in `parts` parts (1: one painter).
+double writtenInMemory(const QList<MinutesBlock> &blocks, int parts, int &pages)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QElapsedTimer timer;
+    timer.start();
+    pages = writeMinutesPdf(buffer, blocks, {}, parts).pages;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Minutes of about 20, 60 and 200 pages (a session of an hour or two, a
+// day, a conference) in parts beside one painter, measured in turns, so that
+// the threshold for the parts can be chosen from them.
+void partsAgainstOnePainter()
+{
+    std::printf("a part for every %d pages, up to %d on this machine's threads\n", minutesPagesPerPart,
+        std::clamp(QThread::idealThreadCount(), 1, 8));
+    for (const int wanted : {20, 60, 200}) {
+        // About 2,600 bytes of record a page.
+        const QList<MinutesBlock> blocks =
+            minutesBlocks(QStringLiteral("<发言名单>\r\n"), bench::recordText(qsizetype(wanted) * 2600));
+        int onePages = 0, manyPages = 0;
+        writtenInMemory(blocks, 1, onePages);
+        // The export's own choice where it takes parts; else the fewest.
+        const int chosen = minutesPdfParts(onePages);
+        const int parts = std::max(2, chosen);
+        std::vector<double> one, many;
+        for (int i = 0; i < 7; ++i) {
+            one.push_back(writtenInMemory(blocks, 1, onePages));
+            many.push_back(writtenInMemory(blocks, parts, manyPages));
+        }
+        const double oneMs = bench::median(one), manyMs = bench::median(many);
+        const bool partsChosen = chosen > 1;
+        std::printf("%d pages: one painter %.1f ms, %d parts %.1f ms (%.2fx); the export takes %s\n", onePages, oneMs,
+            parts, manyMs, manyMs / oneMs, partsChosen ? "the parts" : "one painter");
+        if (onePages != manyPages)
+            std::printf("the pages differ: %d and %d\n", onePages, manyPages);
+        char figure[96];
+        std::snprintf(figure, sizeof figure, "%d pages in %d parts (vs one painter)%s", onePages, parts,
+            partsChosen ? ", chosen" : "");
+        bench::contrast(figure, manyMs, "ms", oneMs);
+    }
+}
+
+// What the print preview of the record in the window costs: the time from
+// 打印 to its first page drawn on the screen, and the peak memory while it
+// shows its first pages, against an export of the same record through
+// 导出PDF; and what it holds after it closes.
+bool previewAgainstExport(Form1 &form, FakeServices &fake, const QString &pdfPath)
+{
+    auto *print = form.findChild<QAction *>(QStringLiteral("filePrint"));
+    auto *exportPdf = form.findChild<QAction *>(QStringLiteral("fileExportPdf"));
+    if (!print || !exportPdf)
+        return false;
+    QApplication::processEvents();
+    QFile::remove(pdfPath);
+    const long long beforeExport = bench::statusKiB("VmRSS");
+    bench::resetPeakResident();
+    fake.fileDialogs.choose(pdfPath);
+    QElapsedTimer timer;
+    timer.start();
+    exportPdf->trigger();
+    const double exportMs = double(timer.nsecsElapsed()) / 1e6;
+    const long long exportPeak = bench::statusKiB("VmHWM");
+
+    QApplication::processEvents();
+    const long long beforePreview = bench::statusKiB("VmRSS");
+    bench::resetPeakResident();
+    timer.start();
+    print->trigger();
+    MinutesPreviewWindow *window = nullptr;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        window = form.findChild<MinutesPreviewWindow *>();
+        if (window && window->preview().pagesDrawn() > 0)
+            break;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const double firstPageMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!window || window->preview().pagesDrawn() == 0) {
+        std::printf("the print preview showed no page\n");
+        return false;
+    }
+    // Through the pages, as a reader pages down a few screens and jumps to
+    // the end.
+    for (int i = 0; i < 10; ++i) {
+        window->view()->showPage(window->view()->currentPage() + 1);
+        QApplication::processEvents();
+    }
+    window->view()->showPage(window->preview().pages());
+    QApplication::processEvents();
+    const long long previewPeak = bench::statusKiB("VmHWM");
+    const int pages = window->preview().pages();
+    const int drawn = window->preview().pagesDrawn();
+    window->reject();
+    for (int i = 0; i < 5 && form.findChild<MinutesPreviewWindow *>(); ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    const long long afterPreview = bench::statusKiB("VmRSS");
+
+    std::printf(
+        "export through 导出PDF: %.1f ms, peak %lld KiB (%lld KiB before)\n", exportMs, exportPeak, beforeExport);
+    std::printf("print preview: first of %d pages shown after %.1f ms, %d pages drawn; peak %lld KiB (%lld KiB "
+                "before, %lld KiB after it closed)\n",
+        pages, firstPageMs, drawn, previewPeak, beforePreview, afterPreview);
+    bench::result("print preview of a 5 MB record, first page (vs export)", firstPageMs, "ms", exportMs, "<= 1 s",
+        firstPageMs <= 1000.0);
+    bench::result("print preview of a 5 MB record, peak memory (vs export)", previewPeak / 1024.0, "MB",
+        exportPeak / 1024.0, 2.0);
+    bench::contrast(
+        "memory after the preview closed (vs before it)", afterPreview / 1024.0, "MB", beforePreview / 1024.0);
+    return !form.findChild<MinutesPreviewWindow *>();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,6 +191,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!bench::codePageReady())
         return 1;
+    // --parts: only the rows for the threshold of the parts, which is
+    // measured with every core and with two (taskset -c 0,1).
+    const bool partsOnly = argc > 1 && std::strcmp(argv[1], "--parts") == 0;
+    partsAgainstOnePainter();
+    if (partsOnly)
+        return 0;
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -108,6 +240,7 @@ int main(int argc, char *argv[])
         exportPdf->trigger();
     });
     const qint64 pdfBytes = QFile(pdfPath).size();
+    const bool previewed = previewAgainstExport(form, fake, pdfPath);
 
     // The same minutes on one thread by one painter, the baseline.
     const QString onePath = dir.filePath(QStringLiteral("one-thread.pdf"));
@@ -151,5 +284,5 @@ int main(int argc, char *argv[])
     const bool samePages = onePages == manyPages && largeOnePages == largeManyPages && onePages > 0;
     if (!samePages)
         std::printf("the pages differ between one thread and the parts\n");
-    return loadedWhole && samePages && pdfBytes > 0 && fake.messages.shown.isEmpty() ? 0 : 2;
+    return loadedWhole && previewed && samePages && pdfBytes > 0 && fake.messages.shown.isEmpty() ? 0 : 2;
 }

@@ -84,8 +84,8 @@ void MinutesPageView::updateBars()
         if (m_fit == Fit::Width)
             m_zoom = std::clamp(room.width() / paper.width(), smallestZoom, largestZoom);
         else if (m_fit == Fit::Page)
-            m_zoom = std::clamp(std::min(room.width() / paper.width(), room.height() / paper.height()), smallestZoom,
-                largestZoom);
+            m_zoom = std::clamp(
+                std::min(room.width() / paper.width(), room.height() / paper.height()), smallestZoom, largestZoom);
     }
     const QSizeF page = pageSize();
     const double height = gap + m_preview.pages() * pageStep();
@@ -173,8 +173,8 @@ void MinutesPageView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-MinutesPreviewWindow::MinutesPreviewWindow(QWidget *owner, const Services &services,
-    std::unique_ptr<QPrinter> printer, QList<MinutesBlock> blocks, MinutesPreview preview)
+MinutesPreviewWindow::MinutesPreviewWindow(QWidget *owner, const Services &services, std::unique_ptr<QPrinter> printer,
+    QList<MinutesBlock> blocks, MinutesPreview preview)
     : QDialog(owner)
     , m_services(services)
     , m_printer(std::move(printer))
@@ -272,8 +272,8 @@ void MinutesPreviewWindow::print()
     if (painted.cancelled)
         return;
     if (!painted.done) {
-        m_services.messages->show(this, QStringLiteral("无法打印会议记录：打印机没有准备好。"), QStringLiteral("错误！"),
-            MessageStyle::Exclamation);
+        m_services.messages->show(this, QStringLiteral("无法打印会议记录：打印机没有准备好。"),
+            QStringLiteral("错误！"), MessageStyle::Exclamation);
         return;
     }
     accept();
