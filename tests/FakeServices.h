@@ -194,6 +194,21 @@ public:
     int asked = 0;
 };
 
+// Long work: every step it told, and what the test does at each, while the
+// work waits for it.
+class HeldProgress final : public quorix::ProgressWatch {
+public:
+    void step(QProgressDialog &dialog, qint64 done, qint64 total) override
+    {
+        ++steps;
+        if (atStep)
+            atStep(dialog, done, total);
+    }
+
+    int steps = 0;
+    std::function<void(QProgressDialog &, qint64 done, qint64 total)> atStep;
+};
+
 struct FakeServices {
     ScriptedMessageBoxes messages;
     FixedClock clock;
@@ -208,6 +223,8 @@ struct FakeServices {
     FakeSnapshotPlace snapshots;
     // Printing the minutes.
     ScriptedPrintDialogs printDialogs;
+    // Long work.
+    HeldProgress progress;
 
     quorix::Services services()
     {
@@ -221,6 +238,8 @@ struct FakeServices {
         services.snapshots = &snapshots;
         // Printing the minutes.
         services.printDialogs = &printDialogs;
+        // Long work.
+        services.progress = &progress;
         return services;
     }
 };

@@ -90,7 +90,7 @@ void Form1::fileExportPdfClicked()
 
 bool Form1::exportMinutes(const QString &path)
 {
-    MinutesProgressDialog progress(this, QStringLiteral("正在导出 PDF……"));
+    MinutesProgressDialog progress(this, QStringLiteral("正在导出 PDF……"), m_services.progress);
     const MinutesExport written =
         exportMinutesPdf(path, m_text1->text(), m_text4->text(), progress.progress(), m_dialogModule.lastChosenPath());
     if (written.outcome == MinutesExport::Outcome::Failed)
@@ -111,7 +111,7 @@ void Form1::filePrintClicked()
     MinutesPreview preview;
     MinutesResult counted;
     {
-        MinutesProgressDialog progress(this, QStringLiteral("正在排版……"));
+        MinutesProgressDialog progress(this, QStringLiteral("正在排版……"), m_services.progress);
         counted = preview.count(*printer, printer->pageLayout(), blocks, progress.progress());
     }
     if (counted.cancelled)

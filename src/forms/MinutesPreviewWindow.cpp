@@ -266,7 +266,7 @@ void MinutesPreviewWindow::print()
     {
         // The printer may have other paper now: the pages are counted
         // again for it, and painted one after the other.
-        MinutesProgressDialog progress(this, QStringLiteral("正在打印……"));
+        MinutesProgressDialog progress(this, QStringLiteral("正在打印……"), m_services.progress);
         painted = paintMinutes(*m_printer, m_blocks, progress.progress());
     }
     if (painted.cancelled)

@@ -4,8 +4,9 @@
 
 namespace quorix {
 
-MinutesProgressDialog::MinutesProgressDialog(QWidget *owner, const QString &label)
+MinutesProgressDialog::MinutesProgressDialog(QWidget *owner, const QString &label, ProgressWatch *watch)
     : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, steps, owner))
+    , m_watch(watch)
 {
     m_dialog->setObjectName(QStringLiteral("minutesProgress"));
     m_dialog->setWindowTitle(QStringLiteral("Quorix"));
@@ -21,6 +22,8 @@ MinutesProgressDialog::~MinutesProgressDialog() = default;
 MinutesProgress MinutesProgressDialog::progress()
 {
     return [this](qint64 done, qint64 total) {
+        if (m_watch)
+            m_watch->step(*m_dialog, done, total);
         // Moving the bar runs the event loop, which would take longer than
         // the minutes themselves if done at every step.
         if (total > 0 && (done == total || !m_shown.isValid() || m_shown.hasExpired(40))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "minutes/Minutes.h"
+#include "platform/Services.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -17,7 +18,8 @@ namespace quorix {
 // done before the dialog would show.
 class MinutesProgressDialog {
 public:
-    MinutesProgressDialog(QWidget *owner, const QString &label);
+    // `watch`, when given, is told of every step.
+    MinutesProgressDialog(QWidget *owner, const QString &label, ProgressWatch *watch = nullptr);
     ~MinutesProgressDialog();
 
     MinutesProgress progress();
@@ -25,6 +27,7 @@ public:
 private:
     static constexpr int steps = 1000;
     std::unique_ptr<QProgressDialog> m_dialog;
+    ProgressWatch *m_watch;
     QElapsedTimer m_shown;
 };
 
