@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -112,30 +113,39 @@ void partsAgainstOnePainter()
     }
 }
 
-// What the print preview of the record in the window costs: the time from
-// 打印 to its first page drawn on the screen, and the peak memory while it
-// shows its first pages, against an export of the same record through
-// 导出PDF; and what it holds after it closes.
-bool previewAgainstExport(Form1 &form, FakeServices &fake, const QString &pdfPath)
+// What the print preview of a record costs beside the export of the same
+// record through 导出PDF, each in a program of its own that first loads the
+// record through 加载记录, so that each peak is the whole program's with
+// nothing else before it: the time from the command to the first page drawn
+// on the screen (to the file written), the peak memory, the memory once the
+// preview has closed against the memory before it opened, and the pages
+// drawn. Prints one line:
+// "ALONE <ms> <peak KiB> <KiB before> <KiB after> <pages> <pages drawn>".
+int measureAlone(const QString &what, const QString &recordPath, const QString &pdfPath)
 {
+    FakeServices fake;
+    Form1 form(fake.services());
+    form.show();
+    QApplication::processEvents();
+    auto *open = form.findChild<QAction *>(QStringLiteral("fileOpen"));
     auto *print = form.findChild<QAction *>(QStringLiteral("filePrint"));
     auto *exportPdf = form.findChild<QAction *>(QStringLiteral("fileExportPdf"));
-    if (!print || !exportPdf)
-        return false;
+    if (!open || !print || !exportPdf)
+        return 1;
+    fake.fileDialogs.choose(recordPath);
+    open->trigger();
     QApplication::processEvents();
-    QFile::remove(pdfPath);
-    const long long beforeExport = bench::statusKiB("VmRSS");
-    bench::resetPeakResident();
-    fake.fileDialogs.choose(pdfPath);
-    QElapsedTimer timer;
-    timer.start();
-    exportPdf->trigger();
-    const double exportMs = double(timer.nsecsElapsed()) / 1e6;
-    const long long exportPeak = bench::statusKiB("VmHWM");
 
-    QApplication::processEvents();
-    const long long beforePreview = bench::statusKiB("VmRSS");
-    bench::resetPeakResident();
+    QElapsedTimer timer;
+    if (what == QStringLiteral("export")) {
+        fake.fileDialogs.choose(pdfPath);
+        timer.start();
+        exportPdf->trigger();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("ALONE %.3f %lld 0 %lld 0 0\n", ms, bench::statusKiB("VmHWM"), bench::statusKiB("VmRSS"));
+        return QFile::exists(pdfPath) ? 0 : 1;
+    }
+    const long long before = bench::statusKiB("VmRSS");
     timer.start();
     print->trigger();
     MinutesPreviewWindow *window = nullptr;
@@ -146,11 +156,9 @@ bool previewAgainstExport(Form1 &form, FakeServices &fake, const QString &pdfPat
             break;
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    const double firstPageMs = double(timer.nsecsElapsed()) / 1e6;
-    if (!window || window->preview().pagesDrawn() == 0) {
-        std::printf("the print preview showed no page\n");
-        return false;
-    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!window || window->preview().pagesDrawn() == 0)
+        return 1;
     // Through the pages, as a reader pages down a few screens and jumps to
     // the end.
     for (int i = 0; i < 10; ++i) {
@@ -159,7 +167,7 @@ bool previewAgainstExport(Form1 &form, FakeServices &fake, const QString &pdfPat
     }
     window->view()->showPage(window->preview().pages());
     QApplication::processEvents();
-    const long long previewPeak = bench::statusKiB("VmHWM");
+    const long long peak = bench::statusKiB("VmHWM");
     const int pages = window->preview().pages();
     const int drawn = window->preview().pagesDrawn();
     window->reject();
@@ -167,20 +175,58 @@ bool previewAgainstExport(Form1 &form, FakeServices &fake, const QString &pdfPat
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
-    const long long afterPreview = bench::statusKiB("VmRSS");
+    if (form.findChild<MinutesPreviewWindow *>())
+        return 1;
+    std::printf("ALONE %.3f %lld %lld %lld %d %d\n", ms, peak, before, bench::statusKiB("VmRSS"), pages, drawn);
+    return 0;
+}
 
-    std::printf(
-        "export through 导出PDF: %.1f ms, peak %lld KiB (%lld KiB before)\n", exportMs, exportPeak, beforeExport);
-    std::printf("print preview: first of %d pages shown after %.1f ms, %d pages drawn; peak %lld KiB (%lld KiB "
-                "before, %lld KiB after it closed)\n",
-        pages, firstPageMs, drawn, previewPeak, beforePreview, afterPreview);
-    bench::result("print preview of a 5 MB record, first page (vs export)", firstPageMs, "ms", exportMs, "<= 1 s",
-        firstPageMs <= 1000.0);
-    bench::result("print preview of a 5 MB record, peak memory (vs export)", previewPeak / 1024.0, "MB",
-        exportPeak / 1024.0, 2.0);
-    bench::contrast(
-        "memory after the preview closed (vs before it)", afterPreview / 1024.0, "MB", beforePreview / 1024.0);
-    return !form.findChild<MinutesPreviewWindow *>();
+struct Alone {
+    bool ok = false;
+    double ms = 0;
+    long long peakKiB = 0;
+    long long beforeKiB = 0;
+    long long afterKiB = 0;
+    int pages = 0;
+    int drawn = 0;
+};
+
+Alone runAlone(const QString &what, const QString &recordPath, const QString &pdfPath)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--alone"), what, recordPath, pdfPath});
+    Alone alone;
+    if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return alone;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 7 && words[0] == "ALONE")
+            alone = {true, words[1].toDouble(), words[2].toLongLong(), words[3].toLongLong(), words[4].toLongLong(),
+                words[5].toInt(), words[6].toInt()};
+    }
+    return alone;
+}
+
+bool previewAgainstExport(const QString &recordPath, const QString &pdfPath)
+{
+    QFile::remove(pdfPath);
+    const Alone exported = runAlone(QStringLiteral("export"), recordPath, pdfPath);
+    const Alone previewed = runAlone(QStringLiteral("preview"), recordPath, pdfPath);
+    if (!exported.ok || !previewed.ok) {
+        std::printf("the export or the preview on its own failed\n");
+        return false;
+    }
+    std::printf("on its own, export through 导出PDF: %.1f ms, peak %lld KiB\n", exported.ms, exported.peakKiB);
+    std::printf("on its own, print preview: first of %d pages shown after %.1f ms, %d pages drawn; peak %lld KiB, "
+                "%lld KiB before it opened, %lld KiB once it closed\n",
+        previewed.pages, previewed.ms, previewed.drawn, previewed.peakKiB, previewed.beforeKiB, previewed.afterKiB);
+    bench::result("print preview of a 5 MB record, first page (vs export)", previewed.ms, "ms", exported.ms, "<= 1 s",
+        previewed.ms <= 1000.0);
+    bench::result("print preview of a 5 MB record, peak memory (vs export)", previewed.peakKiB / 1024.0, "MB",
+        exported.peakKiB / 1024.0, 2.0);
+    bench::contrast("memory once the preview closed (vs before it)", previewed.afterKiB / 1024.0, "MB",
+        previewed.beforeKiB / 1024.0);
+    return true;
 }
 
 } // namespace
@@ -191,6 +237,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!bench::codePageReady())
         return 1;
+    if (argc == 5 && std::strcmp(argv[1], "--alone") == 0)
+        return measureAlone(
+            QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     // --parts: only the rows for the threshold of the parts, which is
     // measured with every core and with two (taskset -c 0,1).
     const bool partsOnly = argc > 1 && std::strcmp(argv[1], "--parts") == 0;
@@ -213,6 +262,7 @@ int main(int argc, char *argv[])
             return 1;
     }
     const qint64 fileBytes = QFile(recordPath).size();
+    const bool previewed = previewAgainstExport(recordPath, dir.filePath(QStringLiteral("alone.pdf")));
 
     FakeServices fake;
     Form1 form(fake.services());
@@ -240,7 +290,6 @@ int main(int argc, char *argv[])
         exportPdf->trigger();
     });
     const qint64 pdfBytes = QFile(pdfPath).size();
-    const bool previewed = previewAgainstExport(form, fake, pdfPath);
 
     // The same minutes on one thread by one painter, the baseline.
     const QString onePath = dir.filePath(QStringLiteral("one-thread.pdf"));

@@ -10,6 +10,7 @@
 #include "minutes/MinutesExport.h"
 #include "minutes/MinutesPrint.h"
 #include "platform/FileDialogs.h"
+#include "platform/ProcessSetup.h"
 #include "storage/FileMessages.h"
 #include "widgets/TextBox.h"
 
@@ -125,6 +126,8 @@ void Form1::filePrintClicked()
     auto *window =
         new MinutesPreviewWindow(this, m_services, std::move(printer), std::move(blocks), std::move(preview));
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The memory of its pages and its count goes back to the system.
+    connect(window, &QObject::destroyed, this, [] { returnFreedMemory(); });
     window->setWindowModality(Qt::WindowModal);
     window->show();
 }

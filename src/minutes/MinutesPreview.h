@@ -36,7 +36,7 @@ public:
     // The bytes of the pages kept drawn, at most keptBytes.
     qsizetype keptBytes() const;
 
-    static constexpr qsizetype maxKeptBytes = 96 * 1024 * 1024;
+    static constexpr qsizetype maxKeptBytes = 64 * 1024 * 1024;
 
 private:
     struct Drawn {
