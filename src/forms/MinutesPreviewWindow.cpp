@@ -26,6 +26,7 @@ constexpr int gap = 12;
 constexpr double zoomStep = 1.25;
 constexpr double smallestZoom = 0.1;
 constexpr double largestZoom = 4;
+constexpr double largestDensity = 300;
 
 } // namespace
 
@@ -116,6 +117,7 @@ void MinutesPageView::showPage(int page)
 void MinutesPageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF size = pageSize();
     if (m_preview.pages() < 1 || size.isEmpty())
         return;
@@ -125,9 +127,11 @@ void MinutesPageView::paintEvent(QPaintEvent *)
     const double left = (width - size.width()) / 2 - horizontalScrollBar()->value();
     const int first = std::max(1, int((top - gap) / step) + 1);
     const int last = std::min(m_preview.pages(), int((top + viewport()->height()) / step) + 1);
-    // Drawn at the screen's own density, so that the text is sharp.
+    // Drawn at the screen's own density, so that the text is sharp; past a
+    // printer's density a page would take tens of megabytes, and is
+    // enlarged instead.
     const double ratio = devicePixelRatioF();
-    const double dotsPerInch = std::round(logicalDpiX() * m_zoom * ratio * 100) / 100;
+    const double dotsPerInch = std::min(largestDensity, std::round(logicalDpiX() * m_zoom * ratio * 100) / 100);
     for (int page = first; page <= last; ++page) {
         const QRectF place(left, gap + (page - 1) * step - top, size.width(), size.height());
         QImage image = m_preview.page(page, dotsPerInch);
@@ -136,7 +140,6 @@ void MinutesPageView::paintEvent(QPaintEvent *)
             painter.fillRect(place, Qt::white);
             continue;
         }
-        image.setDevicePixelRatio(ratio);
         painter.drawImage(place, image);
     }
     if (const int now = currentPage(); now != m_lastPage) {
@@ -202,7 +205,7 @@ MinutesPreviewWindow::MinutesPreviewWindow(QWidget *owner, const Services &servi
     m_page->setKeyboardTracking(false);
     tools->addWidget(m_page);
     auto *count = new QLabel(QStringLiteral(" 共 %1 页 ").arg(m_preview.pages()), tools);
-    count->setObjectName(QStringLiteral("previewPages"));
+    count->setObjectName(QStringLiteral("previewPageCount"));
     tools->addWidget(count);
     auto *next = tools->addAction(QStringLiteral("下一页"));
     next->setObjectName(QStringLiteral("previewNext"));

@@ -21,7 +21,7 @@ class MinutesPageView final : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    MinutesPageView(MinutesPreview &preview, QWidget *parent = nullptr);
+    explicit MinutesPageView(MinutesPreview &preview, QWidget *parent = nullptr);
 
     // 1: the paper's own size on the screen.
     double zoom() const { return m_zoom; }
