@@ -13,8 +13,8 @@
 // Nothing here fails on time; the figures are printed for people and as
 // RESULT lines.
 
-#include "../tests/FakeServices.h"
 #include "BenchSetup.h"
+#include "FakeServices.h"
 
 #include "BenchReport.h"
 #include "RecordText.h"
@@ -89,7 +89,7 @@ void partsAgainstOnePainter()
     for (const int wanted : {20, 60, 200}) {
         // About 2,600 bytes of record a page.
         const QList<MinutesBlock> blocks =
-            minutesBlocks(QStringLiteral("<发言名单>\r\n"), bench::recordText(qsizetype(wanted) * 2600));
+            minutesBlocks(QStringLiteral("<发言名单>\r\n"), records::recordText(qsizetype(wanted) * 2600));
         int onePages = 0, manyPages = 0;
         writtenInMemory(blocks, 1, onePages);
         // The export's own choice where it takes parts; else the fewest.
@@ -255,7 +255,7 @@ int main(int argc, char *argv[])
     QString speakers = QStringLiteral("<发言名单>\r\n");
     for (int i = 0; i < 40; ++i)
         speakers += QStringLiteral("第%1位：中国、法国、俄罗斯联邦\r\n").arg(i + 1);
-    const QString record = bench::recordText(5'000'000);
+    const QString record = records::recordText(5'000'000);
     {
         QFile file(recordPath);
         if (!file.open(QIODevice::WriteOnly) || !record::writeRecordFile(file, speakers, record))
@@ -303,7 +303,7 @@ int main(int argc, char *argv[])
     const qint64 partsBytes = QFile(partsPath).size();
 
     // 20 MB, once each way.
-    const QString large = bench::recordText(20'000'000);
+    const QString large = records::recordText(20'000'000);
     int largeOnePages = 0;
     int largeManyPages = 0;
     const double largeOneMs =
