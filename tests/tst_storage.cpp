@@ -267,7 +267,7 @@ void TestStorage::theSystemsReasonInChinese_data()
             {"disk full", ERROR_DISK_FULL}, {"write protect", ERROR_WRITE_PROTECT},
             {"path not found", ERROR_PATH_NOT_FOUND}, {"file not found", ERROR_FILE_NOT_FOUND},
             {"invalid name", ERROR_INVALID_NAME}, {"name too long", ERROR_FILENAME_EXCED_RANGE},
-            {"not ready", ERROR_NOT_READY}, {"network path", ERROR_BAD_NETPATH}, {"quota", ERROR_DISK_QUOTA_EXCEEDED}})
+            {"not ready", ERROR_NOT_READY}, {"network path", ERROR_BAD_NETPATH}})
         QTest::newRow(name) << code;
 #else
     for (const auto &[name, code] : std::initializer_list<std::pair<const char *, int>>{{"EROFS", EROFS},

@@ -3,6 +3,11 @@
 
 #include <windows.h>
 
+// Missing from mingw-w64's headers.
+#ifndef ERROR_DISK_QUOTA_EXCEEDED
+#define ERROR_DISK_QUOTA_EXCEEDED 1295L
+#endif
+
 namespace quorix {
 
 // Qt's file calls on Windows report GetLastError(): these codes, not errno.
