@@ -29,6 +29,8 @@ public:
     bool answer = false;
     // Answers in turn, before `answer`.
     QList<bool> answers;
+    // Runs while the question is shown.
+    std::function<void()> whileAsked;
     QStringList questions;
     QStringList warnings;
     int restores = 0;
@@ -55,6 +57,8 @@ public:
     bool askToRestore(const QString &question) override
     {
         questions << question;
+        if (whileAsked)
+            whileAsked();
         return answers.isEmpty() ? answer : answers.takeFirst();
     }
     void warn(const QString &warning) override { warnings << warning; }
@@ -358,13 +362,20 @@ void TestRecovery::aCutSnapshotIsNamedAndKept()
 
     FakeWindow window;
     window.answer = answer;
+    // Kept as it is before the chair answers.
+    QStringList backups;
+    QStringList snapshotsWhileAsked;
+    window.whileAsked = [&] {
+        backups = names(m_dir->path(), QStringLiteral("backup-*.txt"));
+        snapshotsWhileAsked = names(m_dir->path(), QStringLiteral("snapshot-*"));
+    };
     recovery::Recovery rules(window, m_dir->path());
     rules.start();
     rules.offer();
     QCOMPARE(window.questions.size(), 1);
     const QString question = window.questions.front();
-    const QStringList backups = names(m_dir->path(), QStringLiteral("backup-*.txt"));
     QCOMPARE(backups.size(), 1);
+    QCOMPARE(snapshotsWhileAsked, QStringList());
     const QString backup = m_dir->filePath(backups.front());
     QCOMPARE(readAll(backup), cut);
     QVERIFY2(question.startsWith(QStringLiteral("发现未保存的会议记录（03-05-2014 14:03:07），但它的恢复快照不完整："
@@ -377,7 +388,6 @@ void TestRecovery::aCutSnapshotIsNamedAndKept()
         question.contains(QStringLiteral("能读出的会议记录到“") + keptText.right(24).trimmed()), qPrintable(question));
     QVERIFY2(question.contains(QDir::toNativeSeparators(backup)), qPrintable(question));
     QVERIFY(question.endsWith(QStringLiteral("是否恢复其中能读出的部分？")));
-    QCOMPARE(names(m_dir->path(), QStringLiteral("snapshot-*")), QStringList());
 
     if (answer) {
         QCOMPARE(window.restores, 1);
