@@ -75,9 +75,45 @@ build_quorix() {
     cmake --build "$QUORIX_BUILD" --parallel "$(nproc)"
 }
 
-# Starts Xvfb with a window manager on a free display and exports DISPLAY.
-# An optional argument gives the screen size (default 1366x768); any
-# further ones go to Xvfb.
+# Runs a command until it succeeds or SECONDS have passed; X errors and
+# windows that change under the command only make it try again. The
+# command runs in this shell (it may set variables) and its output passes
+# through; what its last try wrote to stderr is shown when the time is up.
+poll_until() {
+    local seconds="$1"; shift
+    local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000))
+    # One file per shell and call depth: a poll inside a polled function
+    # keeps its own.
+    local errors="${TMPDIR:-/tmp}/quorix-poll-until.$BASHPID.${#FUNCNAME[@]}"
+    until "$@" 2>"$errors"; do
+        if [ "${EPOCHREALTIME/[.,]/}" -ge "$deadline" ]; then
+            echo "poll_until: '$*' did not succeed in $seconds s" >&2
+            [ -s "$errors" ] && { echo "its last errors:"; head -c 2000 "$errors"; } >&2
+            rm -f "$errors"
+            return 1
+        fi
+        sleep 0.2
+    done
+    rm -f "$errors"
+}
+
+# Whether a window manager runs on the display: it names its check window
+# on the root (openbox does once it manages the screen).
+window_manager_runs() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK)" == *"window id"* ]]; }
+window_manager_ended() { ! kill -0 "$QUORIX_WM_PID" 2>/dev/null; }
+window_manager_runs_or_ended() { window_manager_runs || window_manager_ended; }
+# Waits until the window manager runs; one that ended first is reported with
+# what it said, at once.
+wait_for_window_manager() {
+    poll_until 60 window_manager_runs_or_ended && window_manager_runs && return 0
+    echo "quorix: the window manager did not start$(window_manager_ended && echo ' (it ended)'); it said:" \
+        "$(cat "$QUORIX_WM_LOG" 2>/dev/null)" >&2
+    return 1
+}
+
+# Starts Xvfb with a window manager on a free display, exports DISPLAY and
+# returns once the window manager runs. An optional argument gives the
+# screen size (default 1366x768); any further ones go to Xvfb.
 # The caller stops them with stop_virtual_display.
 start_virtual_display() {
     local screen="${1:-1366x768}"
@@ -85,25 +121,26 @@ start_virtual_display() {
     local fifo
     fifo="$(mktemp -u)"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
+    # -noreset: otherwise the server resets each time its last client
+    # leaves and drops a client that connects at that moment. The check
+    # for the window manager below is such a client, coming and going while
+    # openbox connects, and openbox ended with "Failed to open the display"
+    # about once in a hundred starts on a busy machine.
+    Xvfb -displayfd 3 -noreset -screen 0 "${screen}x24" -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
     QUORIX_XVFB_PID=$!
     local number
-    read -r -t 20 number <"$fifo" || { rm -f "$fifo"; echo "quorix: Xvfb did not start" >&2; return 1; }
+    read -r -t 60 number <"$fifo" || { rm -f "$fifo"; echo "quorix: Xvfb did not start" >&2; return 1; }
     rm -f "$fifo"
     export DISPLAY=":$number"
-    openbox >/dev/null 2>&1 &
+    QUORIX_WM_LOG="$(mktemp "${TMPDIR:-/tmp}/quorix-openbox.XXXXXX")"
+    openbox >"$QUORIX_WM_LOG" 2>&1 &
     QUORIX_WM_PID=$!
-    # The end-to-end tests wait until the window manager runs
-    # (tests/e2e/e2e_common.sh); elsewhere it gets a moment.
-    if declare -F wait_for_window_manager >/dev/null; then
-        wait_for_window_manager
-    else
-        sleep 0.5
-    fi
+    wait_for_window_manager
 }
 
 stop_virtual_display() {
     [ -n "${QUORIX_WM_PID:-}" ] && kill "$QUORIX_WM_PID" 2>/dev/null || true
     [ -n "${QUORIX_XVFB_PID:-}" ] && kill "$QUORIX_XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
+    [ -n "${QUORIX_WM_LOG:-}" ] && rm -f "$QUORIX_WM_LOG" || true
 }

@@ -2,31 +2,9 @@
 # run's output folder, made anew here) first: the virtual display's helpers, a failure that keeps a screenshot, and
 # starting the program and finding its main window by the caption, and the
 # window, dialog and picture helpers that several scripts use. Every wait
-# goes through poll_until. The Windows tests source it too, for the waits
+# goes through poll_until (tools/common.sh, with the virtual display). The Windows tests source it too, for the waits
 # (run_e2e_wine.sh with `out` set, check_installer.sh without).
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
-
-# Runs a command until it succeeds or SECONDS have passed; X errors and
-# windows that change under the command only make it try again. The
-# command runs in this shell (it may set variables) and its output passes
-# through; what its last try wrote to stderr is shown when the time is up.
-poll_until() {
-    local seconds="$1"; shift
-    local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000))
-    # One file per shell and call depth: a poll inside a polled function
-    # keeps its own.
-    local errors="${TMPDIR:-/tmp}/quorix-poll-until.$BASHPID.${#FUNCNAME[@]}"
-    until "$@" 2>"$errors"; do
-        if [ "${EPOCHREALTIME/[.,]/}" -ge "$deadline" ]; then
-            echo "poll_until: '$*' did not succeed in $seconds s" >&2
-            [ -s "$errors" ] && { echo "its last errors:"; head -c 2000 "$errors"; } >&2
-            rm -f "$errors"
-            return 1
-        fi
-        sleep 0.2
-    done
-    rm -f "$errors"
-}
 
 fail() {
     echo "FAIL: $*" >&2
@@ -49,14 +27,6 @@ if [ -n "${out:-}" ]; then
     # own: no test sees a snapshot that another left.
     export XDG_DATA_HOME="$out/data"
 fi
-
-# Whether a window manager runs on the display: it names its check window
-# on the root (openbox does once it manages the screen).
-window_manager_runs() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK)" == *"window id"* ]]; }
-# Called by start_virtual_display (tools/common.sh).
-wait_for_window_manager() {
-    poll_until 60 window_manager_runs || { echo "quorix: the window manager did not start" >&2; return 1; }
-}
 
 # Prints the first window that `xdotool search` finds with these options;
 # fails when there is none (or xdotool met an X error on the way).
