@@ -58,9 +58,10 @@ public:
     // The screen it fills; none at its own size.
     QScreen *screen() const { return m_screen; }
     // The window the program's dialogs belong to now: the display while it
-    // fills a screen, which stays on top of every other window there (on
-    // Windows too, where the system's file dialogs stand above their owner
-    // only); otherwise `otherwise`.
+    // fills the screen of `otherwise` (the main window), where it stays on
+    // top of every other window (on Windows too, where the system's file
+    // dialogs stand above their owner only); otherwise `otherwise`, over
+    // which they open.
     QWidget *dialogOwner(QWidget *otherwise) const;
 
     // Full screen where a double click, F11 or "全屏显示" puts it: on the
@@ -83,13 +84,19 @@ protected:
 
 private:
     void layOut();
+    void showOwnSize();
+    void finishLeaving();
+    void keepOnAScreen();
+    void handBackWindows();
+    QScreen *homeScreen() const;
+    static QScreen *screenOf(const QWidget *window);
     void settlePlace();
     void keepFullScreen();
     void takeNoKeyboard(bool none);
     void openMenu(const QPoint &globalPos);
     void screenRemoved(QScreen *screen);
     void assignScreen(QScreen *screen);
-    void keepAbove(QWidget *window) const;
+    void keepAbove(QWidget *window);
     QScreen *standsOn() const;
     QScreen *mainWindowScreen() const;
     QWidget *mainWindow() const;
@@ -123,6 +130,9 @@ private:
     // Restored from minimised, it takes the keyboard again once it is back
     // on the screen.
     bool m_keyboardOnceExposed = false;
+    // The screen it filled went while it was minimised: it comes back at its
+    // own size when it is shown.
+    bool m_ownSizePending = false;
 };
 
 } // namespace quorix

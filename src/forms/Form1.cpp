@@ -6,6 +6,7 @@
 #include "widgets/EnterPressesButtons.h"
 #include "widgets/Frame.h"
 #include "widgets/LabelFit.h"
+#include "widgets/OnScreen.h"
 #include "widgets/PlusMinus.h"
 #include "widgets/ProgramPictures.h"
 #include "widgets/ReadableColours.h"
@@ -178,6 +179,9 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     createMinutesCommands();
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
+    // A projector unplugged under a dialog leaves the dialog where the chair
+    // can reach it.
+    keepDialogsOnScreens(this);
 
     load();
     // Shown already, the window had its sizes before there were controls.

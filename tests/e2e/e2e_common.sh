@@ -123,7 +123,8 @@ copy_all() {
     poll_until 30 clipboard_holds "$copied_marker" || fail "the clipboard did not take the marker"
     xdotool key --clearmodifiers ctrl+a ctrl+c
     poll_until 30 clipboard_changed || true
-    xclip -o -selection clipboard 2>/dev/null || true
+    # Bounded: a clipboard whose owner has gone quiet would hold the test.
+    timeout 10 xclip -o -selection clipboard 2>/dev/null || true
 }
 
 # Whether a file is there and not empty.
