@@ -256,6 +256,7 @@ void DisplayFullScreen::leave()
         return;
     }
     takeNoKeyboard(false);
+    m_keyboardOnPress = false;
     m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
     showOwnSize();
 }
@@ -367,6 +368,19 @@ void DisplayFullScreen::restoreMinimised()
         m_ownSizePending = false;
         showOwnSize();
     }
+}
+
+void DisplayFullScreen::showingWithoutKeyboard()
+{
+    // Workaround: Wine gives the keyboard to a window shown without
+    // activation (SW_SHOWNOACTIVATE) as soon as the window manager frames
+    // it, which Windows never does; a plain Win32 program's window does the
+    // same. One that takes no keyboard (WS_EX_NOACTIVATE) is left alone.
+    // X11 window managers honour Qt's request already.
+    if (m_fullScreen || m_display->isVisible() || QGuiApplication::platformName() != QLatin1String("windows"))
+        return;
+    takeNoKeyboard(true);
+    m_keyboardOnPress = true;
 }
 
 void DisplayFullScreen::keepFullScreen()
@@ -678,6 +692,13 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonPress:
+        if (m_keyboardOnPress && !m_fullScreen &&
+            (watched == m_display ||
+                std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels))) {
+            m_keyboardOnPress = false;
+            takeNoKeyboard(false);
+            m_display->activateWindow();
+        }
         if (watched == m_display) {
             m_placePending = false;
             // A new click: a release the last double click left is none of its.

@@ -75,6 +75,9 @@ public:
 
     // Minimised, it comes back on the screen without taking the keyboard.
     void restoreMinimised();
+    // About to be shown by the program (以大标题显示时间, 开始): it leaves the
+    // keyboard where it is, and takes it again once the chair presses on it.
+    void showingWithoutKeyboard();
 
     // A label's text changed: the texts are laid out afresh.
     void textsChanged();
@@ -133,6 +136,8 @@ private:
     // The screen it filled went while it was minimised: it comes back at its
     // own size when it is shown.
     bool m_ownSizePending = false;
+    // Shown by the program, it takes the keyboard only after a press on it.
+    bool m_keyboardOnPress = false;
 };
 
 } // namespace quorix
