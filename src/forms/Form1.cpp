@@ -176,6 +176,7 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     connectLayoutAndPanels();
     connectTimer();
     createMinutesCommands();
+    connectRoster();
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
 
@@ -536,6 +537,7 @@ void Form1::closeEvent(QCloseEvent *event)
     }
     event->accept();
     endRecovery();
+    endRoster();
     m_services.program->endProgram();
 }
 
