@@ -169,8 +169,12 @@ QString RollCallVote::entry() const
         return text;
     };
     QString entry = QStringLiteral("唱名表决：");
-    if (!m_item.isEmpty())
-        entry += m_item + QStringLiteral("。");
+    // The item as typed, closed by a full stop unless it ends in its own.
+    if (!m_item.isEmpty()) {
+        entry += m_item;
+        if (!QStringLiteral("。！？.!?").contains(m_item.back()))
+            entry += u'。';
+    }
     const QString separator = QStringLiteral("；");
     entry += part(QStringLiteral("赞成"), QStringLiteral("票"), yes) + separator +
         part(QStringLiteral("反对"), QStringLiteral("票"), no) + separator +
