@@ -54,8 +54,8 @@ public:
             return;
         painter->save();
         const bool selected = option.state.testFlag(QStyle::State_Selected);
-        const QPalette::ColorGroup group = option.state.testFlag(QStyle::State_Active) ? QPalette::Active
-                                                                                        : QPalette::Inactive;
+        const QPalette::ColorGroup group =
+            option.state.testFlag(QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
         painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
         const QRect text = option.rect.adjusted(0, 0, -option.fontMetrics.averageCharWidth(), 0);
@@ -109,8 +109,7 @@ bool plainKey(const QKeyEvent *event)
 
 } // namespace
 
-RosterWindow::RosterWindow(
-    RosterSession &session, RosterMainWindow &main, const Services &services, QWidget *parent)
+RosterWindow::RosterWindow(RosterSession &session, RosterMainWindow &main, const Services &services, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_session(session)
     , m_main(main)
@@ -166,10 +165,11 @@ void RosterWindow::createControls()
 
     m_list = makeList("roster", QStringLiteral("代表团名单"));
     m_list->setModel(&m_session.roster());
-    m_list->setItemDelegate(new StateDelegate(Roster::AttendanceTextRole, attendanceText(Attendance::NotCalled), m_list));
+    m_list->setItemDelegate(
+        new StateDelegate(Roster::AttendanceTextRole, attendanceText(Attendance::NotCalled), m_list));
     left->addWidget(m_list, 1);
 
-    auto *editRow = new QHBoxLayout;
+    auto *editRow = new QGridLayout;
     m_rename = makeButton("rename", QStringLiteral("改名(&R)"));
     m_remove = makeButton("remove", QStringLiteral("删除(&E)"));
     m_up = makeButton("moveUp", QStringLiteral("上移(&U)"));
@@ -177,8 +177,12 @@ void RosterWindow::createControls()
     m_sort = makeButton("sort", QStringLiteral("按名称排序(&S)"));
     m_import = makeButton("import", QStringLiteral("导入(&I)…"));
     m_export = makeButton("export", QStringLiteral("导出(&X)…"));
-    for (QPushButton *button : {m_rename, m_remove, m_up, m_down, m_sort, m_import, m_export})
-        editRow->addWidget(button);
+    // Two rows, so that the window fits a small laptop screen.
+    int place = 0;
+    for (QPushButton *button : {m_rename, m_remove, m_up, m_down, m_sort, m_import, m_export}) {
+        editRow->addWidget(button, place / 4, place % 4);
+        ++place;
+    }
     left->addLayout(editRow);
 
     auto *rollCall = new Frame(QStringLiteral("点名"));
@@ -321,8 +325,10 @@ void RosterWindow::showBesideMainWindow()
     if (screen && (!m_placed || this->screen() != screen)) {
         const QRect area = screen->availableGeometry();
         const QSize wanted(qMin(area.width() * 9 / 10, 900), qMin(area.height() * 9 / 10, 640));
-        resize(wanted);
-        move(area.right() - wanted.width() - area.width() / 40, area.top() + area.height() / 20);
+        resize(wanted.expandedTo(minimumSizeHint()));
+        const int left = qMax(area.left(), area.right() - width() - area.width() / 40);
+        const int top = qMax(area.top(), area.top() + qMin(area.height() / 20, area.height() - height()));
+        move(left, top);
         m_placed = true;
     }
     refreshVote();
@@ -480,7 +486,8 @@ void RosterWindow::exportList()
     const QString path = m_listDialogs.dialogFileName();
     const storage::FileResult written = exportFile(m_session.roster(), path);
     if (!written.ok())
-        refuse(QStringLiteral("无法导出名单，文件：") + path + QStringLiteral("\r\n") + storage::writeWholeFailure(written),
+        refuse(QStringLiteral("无法导出名单，文件：") + path + QStringLiteral("\r\n") +
+                storage::writeWholeFailure(written),
             m_list);
 }
 
@@ -542,7 +549,8 @@ void RosterWindow::newRollCall()
 {
     if (m_session.roster().counts().notCalled == m_session.roster().count())
         return;
-    if (m_services.messages->show(this, QStringLiteral("重新点名会清除每个代表团现在的出席情况。要重新点名吗？"), rosterTitle,
+    if (m_services.messages->show(this, QStringLiteral("重新点名会清除每个代表团现在的出席情况。要重新点名吗？"),
+            rosterTitle,
             MessageStyle::Question + MessageStyle::YesNo + MessageStyle::DefaultButton2) != MessageAnswer::Yes)
         return;
     m_session.roster().resetAttendance();
@@ -591,7 +599,8 @@ void RosterWindow::startVote()
     }
     const RollCallVote *vote = m_session.vote();
     if (vote && !m_session.voteCompleted()) {
-        const QString question = QStringLiteral("“%1”的唱名表决还没有完成。要放弃它，重新开始唱名表决吗？").arg(vote->item());
+        const QString question =
+            QStringLiteral("“%1”的唱名表决还没有完成。要放弃它，重新开始唱名表决吗？").arg(vote->item());
         if (m_services.messages->show(this, question, rosterTitle,
                 MessageStyle::Question + MessageStyle::YesNo + MessageStyle::DefaultButton2) != MessageAnswer::Yes)
             return;
