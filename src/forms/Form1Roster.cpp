@@ -113,9 +113,9 @@ void Form1::connectRoster()
     // After the option menu's own items.
     optionRoster = option->addAction(QStringLiteral("代表团名单(&L)"));
     optionRoster->setObjectName(QStringLiteral("optionRoster"));
-    m_rosterPanel = new Form1RosterPanel({*this, *PlusMinus1, *PlusMinus2, *Command6, *Frame6, *optionName, *m_text6,
-        *PlusMinus3, *PlusMinus4, *PlusMinus5, *Frame7, *optionVote, m_services,
-        [this](const QString &text) { submitEntry(text); }});
+    m_rosterPanel = new Form1RosterPanel(
+        {*this, *PlusMinus1, *PlusMinus2, *Command6, *Frame6, *optionName, *m_text6, *PlusMinus3, *PlusMinus4,
+            *PlusMinus5, *Frame7, *optionVote, m_services, [this](const QString &text) { submitEntry(text); }});
     connect(optionRoster, &QAction::triggered, this, [this] { m_rosterPanel->window()->showBesideMainWindow(); });
     connect(&m_rosterPanel->session(), &RosterSession::saveFailed, this, [this](const QString &reason) {
         m_services.messages->show(m_rosterPanel->windowMade() && m_rosterPanel->window()->isVisible()
