@@ -108,8 +108,8 @@ void TestCommittee::refusedNames_data()
     QTest::newRow("line separator") << QStringLiteral("法国\u2028德国") << QStringLiteral("换行");
     QTest::newRow("tab") << QStringLiteral("法国\t1") << QStringLiteral("制表符");
     QTest::newRow("101 characters") << QString(101, u'国') << QStringLiteral("超过 100 个字符");
-    QTest::newRow("101 characters beyond the BMP") << QString::fromUcs4(std::u32string(101, U'\U00020000').c_str())
-                                                   << QStringLiteral("超过 100 个字符");
+    QTest::newRow("101 characters beyond the BMP")
+        << QString::fromUcs4(std::u32string(101, U'\U00020000').c_str()) << QStringLiteral("超过 100 个字符");
     QTest::newRow("duplicate") << QStringLiteral("德国") << QStringLiteral("已有代表团“德国”");
     QTest::newRow("duplicate in other case") << QStringLiteral("FRANCE") << QStringLiteral("已有代表团“France”");
     QTest::newRow("duplicate with blanks around") << QStringLiteral(" 德国\u3000") << QStringLiteral("已有");
@@ -200,8 +200,9 @@ void TestCommittee::movesAndRemovals()
 
     QVERIFY(f.roster.moveDown(0)); // 巴西 阿富汗 中国 德国
     QVERIFY(f.roster.moveUp(3)); // 巴西 阿富汗 德国 中国
-    QCOMPARE(f.roster.names(), (QStringList{QStringLiteral("巴西"), QStringLiteral("阿富汗"), QStringLiteral("德国"),
-                                   QStringLiteral("中国")}));
+    QCOMPARE(f.roster.names(),
+        (QStringList{
+            QStringLiteral("巴西"), QStringLiteral("阿富汗"), QStringLiteral("德国"), QStringLiteral("中国")}));
     QCOMPARE(f.roster.at(1).attendance, present);
     QCOMPARE(f.roster.at(3).attendance, voting);
     QVERIFY(f.roster.remove(1));
@@ -221,9 +222,9 @@ void TestCommittee::sortByNameFollowsPinyin()
     const QPersistentModelIndex china = f.roster.index(0);
     QSignalSpy changed(&f.roster, &Roster::changed);
     f.roster.sortByName();
-    QCOMPARE(f.roster.names(), (QStringList{QStringLiteral("阿富汗"), QStringLiteral("巴西"), QStringLiteral("德国"),
-                                   QStringLiteral("法国"), QStringLiteral("美国"), QStringLiteral("日本"),
-                                   QStringLiteral("中国")}));
+    QCOMPARE(f.roster.names(),
+        (QStringList{QStringLiteral("阿富汗"), QStringLiteral("巴西"), QStringLiteral("德国"), QStringLiteral("法国"),
+            QStringLiteral("美国"), QStringLiteral("日本"), QStringLiteral("中国")}));
     QCOMPARE(f.roster.at(0).attendance, present);
     QCOMPARE(f.roster.at(5).attendance, absent);
     QCOMPARE(f.roster.at(6).attendance, voting);
@@ -305,12 +306,13 @@ void TestCommittee::rollCallEntry_data()
                                  << QStringLiteral("点名：出席 3 个代表团（其中出席并投票 1 个），无缺席。");
     QTest::newRow("none present and voting") << countries(3) << QList<Attendance>{absent, present, present}
                                              << QStringLiteral("点名：出席 2 个代表团，缺席 1 个：阿富汗。");
-    QTest::newRow("some not called")
-        << countries(4) << QList<Attendance>{present, notCalled, absent, notCalled}
-        << QStringLiteral("点名：出席 1 个代表团，缺席 1 个：中国，未点名 2 个：巴西、德国。");
+    QTest::newRow("some not called") << countries(4) << QList<Attendance>{present, notCalled, absent, notCalled}
+                                     << QStringLiteral(
+                                            "点名：出席 1 个代表团，缺席 1 个：中国，未点名 2 个：巴西、德国。");
     QTest::newRow("all absent") << countries(2) << QList<Attendance>{absent, absent}
                                 << QStringLiteral("点名：出席 0 个代表团，缺席 2 个：阿富汗、巴西。");
-    QTest::newRow("empty roster") << QStringList() << QList<Attendance>() << QStringLiteral("点名：出席 0 个代表团，无缺席。");
+    QTest::newRow("empty roster") << QStringList() << QList<Attendance>()
+                                  << QStringLiteral("点名：出席 0 个代表团，无缺席。");
 }
 
 void TestCommittee::rollCallEntry()
@@ -445,8 +447,9 @@ void TestCommittee::voteEntry_data()
     const int yes = int(VoteAnswer::Yes);
     const int no = int(VoteAnswer::No);
     const int pass = int(VoteAnswer::Passed);
-    QTest::newRow("all answered") << QStringLiteral("第1号决议草案") << QList<int>{yes, no, yes}
-                                  << QStringLiteral("唱名表决：第1号决议草案。赞成 2 票：阿富汗、中国；反对 1 票：巴西；弃权 0 票。");
+    QTest::newRow("all answered")
+        << QStringLiteral("第1号决议草案") << QList<int>{yes, no, yes}
+        << QStringLiteral("唱名表决：第1号决议草案。赞成 2 票：阿富汗、中国；反对 1 票：巴西；弃权 0 票。");
     QTest::newRow("no item") << QString() << QList<int>{no, no, no}
                              << QStringLiteral("唱名表决：赞成 0 票；反对 3 票：阿富汗、巴西、中国；弃权 0 票。");
     QTest::newRow("item ending in a full stop")
@@ -507,15 +510,16 @@ void TestCommittee::memberStatesNamedAsOfficially_data()
     QTest::newRow("first") << QStringLiteral("阿富汗") << QStringLiteral("Afghanistan") << QStringLiteral("afh");
     QTest::newRow("north Korea") << QStringLiteral("朝鲜") << QStringLiteral("Democratic People's Republic of Korea")
                                  << QStringLiteral("cx");
-    QTest::newRow("south Korea") << QStringLiteral("韩国") << QStringLiteral("Republic of Korea") << QStringLiteral("hg");
+    QTest::newRow("south Korea") << QStringLiteral("韩国") << QStringLiteral("Republic of Korea")
+                                 << QStringLiteral("hg");
     QTest::newRow("Congo") << QStringLiteral("刚果（布）") << QStringLiteral("Congo") << QStringLiteral("ggb");
     QTest::newRow("Democratic Republic of the Congo")
         << QStringLiteral("刚果（金）") << QStringLiteral("Democratic Republic of the Congo") << QStringLiteral("ggj");
     QTest::newRow("Côte d'Ivoire") << QStringLiteral("科特迪瓦") << QStringLiteral("Côte d'Ivoire")
                                    << QStringLiteral("ktdw");
     QTest::newRow("Türkiye") << QStringLiteral("土耳其") << QStringLiteral("Türkiye") << QStringLiteral("teq");
-    QTest::newRow("São Tomé and Príncipe") << QStringLiteral("圣多美和普林西比")
-                                           << QStringLiteral("São Tomé and Príncipe") << QStringLiteral("sdmhplxb");
+    QTest::newRow("São Tomé and Príncipe")
+        << QStringLiteral("圣多美和普林西比") << QStringLiteral("São Tomé and Príncipe") << QStringLiteral("sdmhplxb");
     QTest::newRow("Peru, 秘 read bì") << QStringLiteral("秘鲁") << QStringLiteral("Peru") << QStringLiteral("bl");
     QTest::newRow("China") << QStringLiteral("中国") << QStringLiteral("China") << QStringLiteral("zg");
     QTest::newRow("last") << QStringLiteral("津巴布韦") << QStringLiteral("Zimbabwe") << QStringLiteral("jbbw");
@@ -596,8 +600,8 @@ void TestCommittee::filter_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("found");
 
-    QTest::newRow("Chinese, part of a name") << QStringLiteral("刚果")
-                                             << QStringList{QStringLiteral("刚果（布）"), QStringLiteral("刚果（金）")};
+    QTest::newRow("Chinese, part of a name")
+        << QStringLiteral("刚果") << QStringList{QStringLiteral("刚果（布）"), QStringLiteral("刚果（金）")};
     QTest::newRow("initials") << QStringLiteral("zg") << QStringList{QStringLiteral("中国")};
     QTest::newRow("initials in capitals") << QStringLiteral("MGG") << QStringList{QStringLiteral("蒙古国")};
     QTest::newRow("initials and English together")
@@ -606,10 +610,9 @@ void TestCommittee::filter_data()
     QTest::newRow("accents make no difference")
         << QStringLiteral("Türk") << QStringList{QStringLiteral("土耳其"), QStringLiteral("土库曼斯坦")};
     QTest::newRow("English with its accents") << QStringLiteral("Türki") << QStringList{QStringLiteral("土耳其")};
-    QTest::newRow("English, any case, inside")
-        << QStringLiteral("GUINEA")
-        << QStringList{QStringLiteral("赤道几内亚"), QStringLiteral("几内亚"), QStringLiteral("几内亚比绍"),
-               QStringLiteral("巴布亚新几内亚")};
+    QTest::newRow("English, any case, inside") << QStringLiteral("GUINEA")
+                                               << QStringList{QStringLiteral("赤道几内亚"), QStringLiteral("几内亚"),
+                                                      QStringLiteral("几内亚比绍"), QStringLiteral("巴布亚新几内亚")};
     QTest::newRow("typographic apostrophe") << QStringLiteral("d’Ivoire") << QStringList{QStringLiteral("科特迪瓦")};
     QTest::newRow("full-width letters") << QStringLiteral("ｚｇ") << QStringList{QStringLiteral("中国")};
     QTest::newRow("blanks around") << QStringLiteral("  法国 ") << QStringList{QStringLiteral("法国")};
@@ -635,8 +638,8 @@ void TestCommittee::filterWhileTypingAgreesWithAFreshOne()
     NameFilter typing(memberStates());
     const QStringList texts = {QStringLiteral("s"), QStringLiteral("sa"), QStringLiteral("sai"), QStringLiteral("sa"),
         QStringLiteral("s"), QStringLiteral("sl"), QStringLiteral("slx"), QString(), QStringLiteral("圣"),
-        QStringLiteral("圣多"), QStringLiteral("圣"), QStringLiteral("n"), QStringLiteral("ni"),
-        QStringLiteral("nig"), QStringLiteral("nige"), QStringLiteral("niger")};
+        QStringLiteral("圣多"), QStringLiteral("圣"), QStringLiteral("n"), QStringLiteral("ni"), QStringLiteral("nig"),
+        QStringLiteral("nige"), QStringLiteral("niger")};
     for (const QString &text : texts) {
         NameFilter fresh(memberStates());
         QCOMPARE(typing.matching(text), fresh.matching(text));

@@ -62,9 +62,9 @@ RosterContent sampleContent()
         {japan, Attendance::Present}, {QStringLiteral("Côte d'Ivoire"), Attendance::NotCalled},
         {QStringLiteral("a\\b"), Attendance::Present}};
     content.vote = VoteInProgress{QStringLiteral("决议\t草案\\1\r\n第二行"),
-        {{france, false, VoteAnswer::Yes}, {japan, true, VoteAnswer::Passed}, {QStringLiteral("a\\b"), true,
-                                                                                 VoteAnswer::Abstain},
-            {QStringLiteral("X"), true, VoteAnswer::None}, {QStringLiteral("Y"), true, VoteAnswer::No}}};
+        {{france, false, VoteAnswer::Yes}, {japan, true, VoteAnswer::Passed},
+            {QStringLiteral("a\\b"), true, VoteAnswer::Abstain}, {QStringLiteral("X"), true, VoteAnswer::None},
+            {QStringLiteral("Y"), true, VoteAnswer::No}}};
     return content;
 }
 
@@ -116,8 +116,8 @@ void TestCommitteeFiles::importEachEncoding_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<FileEncoding>("encoding");
 
-    QTest::newRow("code page 936") << QByteArray(france936 + "\r\n\r\n" + germany936 + "\n  \r\n " + france936 +
-                                          " \n" + japan936)
+    QTest::newRow("code page 936") << QByteArray(france936 + "\r\n\r\n" + germany936 + "\n  \r\n " + france936 + " \n" +
+                                          japan936)
                                    << FileEncoding::CodePage936;
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF" + listText.toUtf8()) << FileEncoding::Utf8;
     QTest::newRow("UTF-8 without a mark") << listText.toUtf8() << FileEncoding::Utf8;
@@ -150,8 +150,9 @@ void TestCommitteeFiles::importSkipsWhatTheRosterHas()
     QVERIFY(roster.add(germany).ok());
     QVERIFY(roster.setAttendance(0, Attendance::Absent));
     QVERIFY(roster.add(QStringLiteral("France")).ok());
-    const ImportResult result = importNames(roster, QByteArray("FRANCE\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n") +
-            germany.toUtf8() + "\r\n" + "\xE6\x97\xA5\xE6\x9C\xAC\r\n");
+    const ImportResult result = importNames(roster,
+        QByteArray("FRANCE\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n") + germany.toUtf8() + "\r\n" +
+            "\xE6\x97\xA5\xE6\x9C\xAC\r\n");
     QCOMPARE(roster.names(), (QStringList{germany, QStringLiteral("France"), japan}));
     QCOMPARE(roster.at(0).attendance, Attendance::Absent);
     QCOMPARE(result.added, 1);
@@ -290,8 +291,8 @@ void TestCommitteeFiles::storeWithoutVote()
     QVERIFY(roster.setAttendance(0, Attendance::Absent));
     QString reason;
     QVERIFY(store.save(roster, nullptr, &reason));
-    QCOMPARE(readAll(store.path()), QByteArray("Quorix roster 1\ndelegation\tabsent\t") + france.toUtf8() +
-            "\nend\t1\n");
+    QCOMPARE(
+        readAll(store.path()), QByteArray("Quorix roster 1\ndelegation\tabsent\t") + france.toUtf8() + "\nend\t1\n");
     const RosterLoad loaded = store.load();
     QCOMPARE(loaded.status, RosterLoad::Status::Loaded);
     QVERIFY(!loaded.content.vote);
@@ -332,12 +333,12 @@ void TestCommitteeFiles::storeDamagedFileIsKept_data()
                                    << QStringLiteral("第 2 行");
     QTest::newRow("empty name") << QByteArray("Quorix roster 1\ndelegation\tpresent\t\nend\t1\n")
                                 << QStringLiteral("第 2 行");
-    QTest::newRow("voter without a vote") << QByteArray("Quorix roster 1\nvoter\tpresent\tyes\tA\nend\t1\n")
-                                          << QStringLiteral("第 2 行");
+    QTest::newRow("voter without a vote")
+        << QByteArray("Quorix roster 1\nvoter\tpresent\tyes\tA\nend\t1\n") << QStringLiteral("第 2 行");
     QTest::newRow("abstention of one present and voting")
         << QByteArray("Quorix roster 1\nvote\tx\nvoter\tvoting\tabstain\tA\nend\t2\n") << QStringLiteral("第 3 行");
-    QTest::newRow("bad escape in the item") << QByteArray("Quorix roster 1\nvote\tx\\q\nend\t1\n")
-                                            << QStringLiteral("第 2 行");
+    QTest::newRow("bad escape in the item")
+        << QByteArray("Quorix roster 1\nvote\tx\\q\nend\t1\n") << QStringLiteral("第 2 行");
     QTest::newRow("invalid UTF-8") << QByteArray("Quorix roster 1\ndelegation\tpresent\t\xB7\xA8\nend\t1\n")
                                    << QStringLiteral("无效的字节");
     QTest::newRow("text after the end") << QByteArray(whole + "delegation\tpresent\tZ\n") << QStringLiteral("不完整");
@@ -386,8 +387,7 @@ void TestCommitteeFiles::storeFileAndFolderAreTheUsersAlone()
     QVERIFY2(store.save(sampleContent(), &reason), qPrintable(reason));
     const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QCOMPARE(QFileInfo(store.path()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), owner);
-    QCOMPARE(QFileInfo(folder).permissions() &
-            ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+    QCOMPARE(QFileInfo(folder).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
         owner | QFileDevice::ExeOwner);
 #else
     QSKIP("the user's profile folder is the user's alone on Windows");
