@@ -298,9 +298,19 @@ void TestCommitteeFiles::storeWithoutVote()
     QVERIFY(!loaded.content.vote);
     QCOMPARE(loaded.content.delegations, roster.delegations());
 
-    // An empty roster is kept as such, not as a missing one.
+    // An empty roster is no file: a run that never used the roster leaves
+    // nothing behind, and a fresh folder is not even made.
     roster.clear();
     QVERIFY(store.save(roster, nullptr, &reason));
+    QVERIFY(!QFileInfo::exists(store.path()));
+    QCOMPARE(store.load().status, RosterLoad::Status::Missing);
+    RosterStore fresh(m_dir->filePath(QStringLiteral("never/made")));
+    QVERIFY(fresh.save(roster, nullptr, &reason));
+    QVERIFY(!QFileInfo::exists(fresh.folder()));
+    // An empty roster with a vote in progress is kept.
+    RosterContent voteOnly;
+    voteOnly.vote = VoteInProgress{QStringLiteral("动议"), {}};
+    QVERIFY(store.save(voteOnly, &reason));
     QCOMPARE(store.load().status, RosterLoad::Status::Loaded);
 }
 

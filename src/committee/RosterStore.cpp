@@ -268,6 +268,15 @@ bool RosterStore::save(const RosterContent &content, QString *reason)
         }
         m_damagedInPlace = false;
     }
+    // No delegations and no vote: no file, so that a run that never used
+    // the roster leaves nothing in the data folder, and the folder can go.
+    if (content.delegations.empty() && !content.vote) {
+        if ((QFileInfo::exists(path()) || QFileInfo(path()).isSymLink()) && !QFile::remove(path())) {
+            *reason = QStringLiteral("无法删除 %1。").arg(QDir::toNativeSeparators(path()));
+            return false;
+        }
+        return true;
+    }
     if (!QDir().mkpath(m_folder)) {
         *reason = QStringLiteral("无法创建文件夹 %1。").arg(QDir::toNativeSeparators(m_folder));
         return false;

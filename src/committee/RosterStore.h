@@ -74,7 +74,9 @@ public:
 
     RosterLoad load();
     // False, with the reason, when the file could not be written; the old
-    // file is then as it was.
+    // file is then as it was. A roster without delegations and without a
+    // vote is kept as no file at all (load() then says Missing), so that a
+    // run that never used it leaves the data folder as it found it.
     bool save(const RosterContent &content, QString *reason);
     bool save(const Roster &roster, const RollCallVote *vote, QString *reason);
 
