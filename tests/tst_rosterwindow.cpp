@@ -12,10 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -59,6 +59,7 @@ private slots:
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
     void editingFromTheKeyboard();
+    void sortFollowsTheCollator();
     void importTellsAddedAndSkipped();
     void exportWritesTheList();
     void memberStatesFilter();
@@ -206,14 +207,14 @@ void TestRosterWindow::rollCallFromTheKeyboard_data()
     const QStringList names = twentyNames();
     // 18 present, 5 of them present and voting, 2 absent: twenty keys.
     QTest::newRow("digits") << QStringLiteral("11122222111111111133") << 18 << 2
-                            << QStringLiteral("点名：出席 18 个代表团（其中出席并投票 5 个），缺席 2 个：") + names.at(18) +
-            QStringLiteral("、") + names.at(19) + QStringLiteral("。");
+                            << QStringLiteral("点名：出席 18 个代表团（其中出席并投票 5 个），缺席 2 个：") +
+            names.at(18) + QStringLiteral("、") + names.at(19) + QStringLiteral("。");
     QTest::newRow("letters") << QStringLiteral("pvapppppppppppppppvv") << 19 << 1
-                             << QStringLiteral("点名：出席 19 个代表团（其中出席并投票 3 个），缺席 1 个：") + names.at(2) +
-            QStringLiteral("。");
+                             << QStringLiteral("点名：出席 19 个代表团（其中出席并投票 3 个），缺席 1 个：") +
+            names.at(2) + QStringLiteral("。");
     QTest::newRow("all absent") << QStringLiteral("33333333333333333333") << 0 << 20
-                                << QStringLiteral("点名：出席 0 个代表团，缺席 20 个：") + names.join(QStringLiteral("、")) +
-            QStringLiteral("。");
+                                << QStringLiteral("点名：出席 0 个代表团，缺席 20 个：") +
+            names.join(QStringLiteral("、")) + QStringLiteral("。");
     QTest::newRow("some not called") << QStringLiteral("111") << 3 << 0
                                      << QStringLiteral("点名：出席 3 个代表团，无缺席，未点名 17 个：") +
             names.mid(3).join(QStringLiteral("、")) + QStringLiteral("。");
@@ -279,7 +280,8 @@ void TestRosterWindow::laterArrivalWritesANewEntry()
     press("completeRollCall");
     QCOMPARE(record(),
         first +
-            entryFor(QStringLiteral("点名：出席 19 个代表团，缺席 1 个：") + twentyNames().at(18) + QStringLiteral("。")));
+            entryFor(
+                QStringLiteral("点名：出席 19 个代表团，缺席 1 个：") + twentyNames().at(18) + QStringLiteral("。")));
     QCOMPARE(counter(1)->value(), 19.0);
     QCOMPARE(counter(2)->value(), 1.0);
     // 全部出席 sets everyone at once.
@@ -329,7 +331,8 @@ void TestRosterWindow::rollCallAfterALoadedRecord()
     press("completeRollCall");
     QCOMPARE(record(),
         QStringLiteral("loaded entry\r\n") +
-            entryFor(QStringLiteral("点名：出席 1 个代表团，缺席 1 个：") + twentyNames().at(1) + QStringLiteral("。")));
+            entryFor(
+                QStringLiteral("点名：出席 1 个代表团，缺席 1 个：") + twentyNames().at(1) + QStringLiteral("。")));
     QCOMPARE(box("Text5")->text(), QStringLiteral("half typed"));
 }
 
@@ -403,7 +406,8 @@ void TestRosterWindow::editingFromTheKeyboard()
 
     QTest::keyClick(list(), Qt::Key_Up, Qt::ControlModifier);
     QCOMPARE(roster().names(),
-        QStringList({QStringLiteral("法兰西共和国"), QStringLiteral("美国"), QStringLiteral("中国"), QStringLiteral("阿根廷")}));
+        QStringList({QStringLiteral("法兰西共和国"), QStringLiteral("美国"), QStringLiteral("中国"),
+            QStringLiteral("阿根廷")}));
     QCOMPARE(list()->currentIndex().row(), 0);
     QTest::keyClick(list(), Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(list(), Qt::Key_Down, Qt::ControlModifier);
@@ -411,32 +415,45 @@ void TestRosterWindow::editingFromTheKeyboard()
     QTest::keyClick(list(), Qt::Key_Delete);
     QCOMPARE(roster().count(), 3);
     QVERIFY(roster().indexOf(QStringLiteral("法兰西共和国")) < 0);
-
-    press("sort");
-    QCOMPARE(roster().names(), QStringList({QStringLiteral("阿根廷"), QStringLiteral("美国"), QStringLiteral("中国")}));
-    QCOMPARE(roster().at(0).attendance, Attendance::Absent);
-    QCOMPARE(roster().at(1).attendance, Attendance::Present);
+    QCOMPARE(roster().names(), QStringList({QStringLiteral("美国"), QStringLiteral("中国"), QStringLiteral("阿根廷")}));
 
     // A rename refused keeps the old name; Esc leaves renaming.
-    list()->setCurrentIndex(roster().index(0));
+    list()->setCurrentIndex(roster().index(2));
     QTest::keyClick(list(), Qt::Key_F2);
     nameBox->setText(QStringLiteral("中国"));
     QTest::keyClick(nameBox, Qt::Key_Return);
-    QCOMPARE(roster().at(0).name, QStringLiteral("阿根廷"));
+    QCOMPARE(roster().at(2).name, QStringLiteral("阿根廷"));
     QVERIFY(m_fake->messages.shown.last().text.contains(QStringLiteral("已有")));
     QTest::keyClick(nameBox, Qt::Key_Escape);
     QVERIFY(nameBox->text().isEmpty());
     nameBox->setText(QStringLiteral("智利"));
     QTest::keyClick(nameBox, Qt::Key_Return);
     QCOMPARE(roster().count(), 4);
-    QCOMPARE(roster().at(0).name, QStringLiteral("阿根廷"));
+    QCOMPARE(roster().at(3).name, QStringLiteral("智利"));
+}
+
+// 按名称排序: pinyin order, the states and the selection stay with the names.
+void TestRosterWindow::sortFollowsTheCollator()
+{
+    showForm();
+    openRoster();
+    importNames({QStringLiteral("美国"), QStringLiteral("中国"), QStringLiteral("阿根廷")});
+    typeKeys(list(), QStringLiteral("123"));
+    list()->setCurrentIndex(roster().index(1));
+    press("sort");
+    QCOMPARE(roster().names(), QStringList({QStringLiteral("阿根廷"), QStringLiteral("美国"), QStringLiteral("中国")}));
+    QCOMPARE(roster().at(0).attendance, Attendance::Absent);
+    QCOMPARE(roster().at(1).attendance, Attendance::Present);
+    QCOMPARE(roster().at(2).attendance, Attendance::PresentAndVoting);
+    QCOMPARE(list()->currentIndex().row(), 2);
 }
 
 void TestRosterWindow::importTellsAddedAndSkipped()
 {
     showForm();
     openRoster();
-    importNames({QStringLiteral("中国"), QString(), QStringLiteral("法国"), QStringLiteral("中国"), QStringLiteral("  ")});
+    importNames(
+        {QStringLiteral("中国"), QString(), QStringLiteral("法国"), QStringLiteral("中国"), QStringLiteral("  ")});
     QCOMPARE(roster().names(), QStringList({QStringLiteral("中国"), QStringLiteral("法国")}));
     QCOMPARE(m_fake->messages.shown.size(), 1);
     const ShownMessage told = m_fake->messages.shown.at(0);
@@ -552,8 +569,9 @@ void TestRosterWindow::voteByName()
     QCOMPARE(counter(3)->value(), 13.0);
     QCOMPARE(counter(4)->value(), 4.0);
     QCOMPARE(counter(5)->value(), 2.0);
-    const QString entry = QStringLiteral("唱名表决：第一号决议草案。赞成 13 票：") + names.mid(0, 13).join(QStringLiteral("、")) +
-        QStringLiteral("；反对 4 票：") + names.mid(13, 4).join(QStringLiteral("、")) + QStringLiteral("；弃权 2 票：") +
+    const QString entry = QStringLiteral("唱名表决：第一号决议草案。赞成 13 票：") +
+        names.mid(0, 13).join(QStringLiteral("、")) + QStringLiteral("；反对 4 票：") +
+        names.mid(13, 4).join(QStringLiteral("、")) + QStringLiteral("；弃权 2 票：") +
         names.mid(17, 2).join(QStringLiteral("、")) + QStringLiteral("。");
     QVERIFY2(record().endsWith(entryFor(entry)), qPrintable(record().right(300)));
     QVERIFY(child<QGroupBox>("Frame7")->isVisible());
@@ -743,7 +761,8 @@ void TestRosterWindow::opensOnTheMainWindowsScreen()
         QVERIFY(window);
         QTRY_COMPARE(window->screen(), screen);
         QVERIFY2(screen->availableGeometry().contains(window->frameGeometry()),
-            qPrintable(QStringLiteral("%1 %2").arg(window->frameGeometry().width()).arg(screen->availableGeometry().width())));
+            qPrintable(
+                QStringLiteral("%1 %2").arg(window->frameGeometry().width()).arg(screen->availableGeometry().width())));
     }
 }
 

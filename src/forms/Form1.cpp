@@ -536,8 +536,10 @@ void Form1::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    endRecovery();
+    // The roster's last write first: the recovery's end may remove the data
+    // folder when nothing is left in it.
     endRoster();
+    endRecovery();
     m_services.program->endProgram();
 }
 

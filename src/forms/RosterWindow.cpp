@@ -3,6 +3,7 @@
 #include "committee/MemberStates.h"
 #include "committee/RosterFile.h"
 #include "forms/RosterSession.h"
+#include "layout/Twips.h"
 #include "look/Fonts.h"
 #include "storage/FileMessages.h"
 #include "widgets/Accessibility.h"
@@ -201,7 +202,10 @@ void RosterWindow::createControls()
     rollGrid->addWidget(m_notCalled, 0, 3);
     rollGrid->addWidget(m_allPresent, 1, 0);
     rollGrid->addWidget(m_newRollCall, 1, 1);
-    rollGrid->addWidget(m_completeRollCall, 1, 2, 1, 2);
+    rollGrid->addWidget(m_completeRollCall, 1, 2);
+    // The vote by name starts from here too, with the roll call just taken.
+    m_startVoteHere = makeButton("startVoteHere", QStringLiteral("唱名表决(&B)…"), QStringLiteral("开始唱名表决"));
+    rollGrid->addWidget(m_startVoteHere, 1, 3);
     m_counts = makeValueLabel("counts", QStringLiteral("点名人数"));
     rollGrid->addWidget(m_counts, 2, 0, 1, 4);
     left->addWidget(rollCall);
@@ -236,7 +240,7 @@ void RosterWindow::createControls()
     rosterGrid->addWidget(states, 0, 1);
     rosterGrid->setColumnStretch(0, 5);
     rosterGrid->setColumnStretch(1, 4);
-    m_pages->addTab(rosterPage, QStringLiteral("名单与点名"));
+    m_pages->addTab(rosterPage, QStringLiteral("名单与点名(&M)"));
 
     // The vote by name.
     auto *votePage = new QWidget;
@@ -265,7 +269,7 @@ void RosterWindow::createControls()
     voteLayout->addLayout(answerRow);
     m_tally = makeValueLabel("tally", QStringLiteral("唱名表决票数"));
     voteLayout->addWidget(m_tally);
-    m_pages->addTab(votePage, QStringLiteral("唱名表决"));
+    m_pages->addTab(votePage, QStringLiteral("唱名表决(&V)"));
 
     // The keys of a list are the chair's: states and answers by one key.
     m_list->installEventFilter(this);
@@ -308,6 +312,7 @@ void RosterWindow::connectControls()
     connect(m_states, &QListWidget::itemActivated, this, &RosterWindow::addChosenMemberState);
     connect(m_addState, &QPushButton::clicked, this, &RosterWindow::addChosenMemberState);
     connect(m_startVote, &QPushButton::clicked, this, &RosterWindow::startVote);
+    connect(m_startVoteHere, &QPushButton::clicked, this, &RosterWindow::startVote);
     connect(m_yes, &QPushButton::clicked, this, [this] { answer(int(VoteAnswer::Yes)); });
     connect(m_no, &QPushButton::clicked, this, [this] { answer(int(VoteAnswer::No)); });
     connect(m_abstain, &QPushButton::clicked, this, [this] { answer(int(VoteAnswer::Abstain)); });
@@ -321,12 +326,16 @@ void RosterWindow::showBesideMainWindow()
 {
     QWidget *main = m_main.mainWindow();
     QScreen *screen = main ? main->screen() : nullptr;
-    // Placed on first showing, and again when it was left on another screen.
+    // Placed on first showing, and again when it was left on another screen:
+    // over the record, leaving the main window's right-hand column (the
+    // countdown, the roll call and vote panels, the clock) in sight.
     if (screen && (!m_placed || this->screen() != screen)) {
         const QRect area = screen->availableGeometry();
-        const QSize wanted(qMin(area.width() * 9 / 10, 900), qMin(area.height() * 9 / 10, 640));
+        const int rightColumn = toPixels(2532 + 400);
+        const QSize wanted(
+            qMin(area.width() - rightColumn - area.width() / 40, 900), qMin(area.height() * 9 / 10, 640));
         resize(wanted.expandedTo(minimumSizeHint()));
-        const int left = qMax(area.left(), area.right() - width() - area.width() / 40);
+        const int left = qMax(area.left(), qMin(area.left() + area.width() / 40, area.right() - width()));
         const int top = qMax(area.top(), area.top() + qMin(area.height() / 20, area.height() - height()));
         move(left, top);
         m_placed = true;

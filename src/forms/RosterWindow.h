@@ -117,6 +117,7 @@ private:
     QPushButton *m_allPresent = nullptr;
     QPushButton *m_newRollCall = nullptr;
     QPushButton *m_completeRollCall = nullptr;
+    QPushButton *m_startVoteHere = nullptr;
     QLabel *m_counts = nullptr;
     // The member states to pick from.
     QLineEdit *m_filter = nullptr;
