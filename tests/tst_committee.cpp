@@ -216,24 +216,30 @@ void TestCommittee::movesAndRemovals()
 
 void TestCommittee::sortByNameFollowsPinyin()
 {
-    Fixture f({QStringLiteral("中国"), QStringLiteral("日本"), QStringLiteral("阿富汗"), QStringLiteral("美国"),
-                  QStringLiteral("巴西"), QStringLiteral("法国"), QStringLiteral("德国")},
-        {voting, absent, present});
+    const QStringList names = {QStringLiteral("中国"), QStringLiteral("日本"), QStringLiteral("阿富汗"),
+        QStringLiteral("美国"), QStringLiteral("巴西"), QStringLiteral("法国"), QStringLiteral("德国")};
+    Fixture f(names, {voting, absent, present});
     const QPersistentModelIndex china = f.roster.index(0);
     QSignalSpy changed(&f.roster, &Roster::changed);
     f.roster.sortByName();
-    QCOMPARE(f.roster.names(),
-        (QStringList{QStringLiteral("阿富汗"), QStringLiteral("巴西"), QStringLiteral("德国"), QStringLiteral("法国"),
-            QStringLiteral("美国"), QStringLiteral("日本"), QStringLiteral("中国")}));
-    QCOMPARE(f.roster.at(0).attendance, present);
-    QCOMPARE(f.roster.at(5).attendance, absent);
-    QCOMPARE(f.roster.at(6).attendance, voting);
-    // A view's selection follows its name.
-    QCOMPARE(china.row(), 6);
     QCOMPARE(changed.count(), 1);
+    // Every state stays with its name, and a view's selection follows it.
+    QCOMPARE(f.roster.at(f.roster.indexOf(QStringLiteral("中国"))).attendance, voting);
+    QCOMPARE(f.roster.at(f.roster.indexOf(QStringLiteral("日本"))).attendance, absent);
+    QCOMPARE(f.roster.at(f.roster.indexOf(QStringLiteral("阿富汗"))).attendance, present);
+    QCOMPARE(f.roster.counts().notCalled, 4);
+    QCOMPARE(china.row(), f.roster.indexOf(QStringLiteral("中国")));
     // Sorted already: nothing changes.
     f.roster.sortByName();
     QCOMPARE(changed.count(), 1);
+
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    if (collator.compare(QStringLiteral("阿"), QStringLiteral("中")) > 0)
+        QSKIP("this system's collator gives no pinyin order (Wine's): the order is its own");
+    QCOMPARE(f.roster.names(),
+        (QStringList{QStringLiteral("阿富汗"), QStringLiteral("巴西"), QStringLiteral("德国"), QStringLiteral("法国"),
+            QStringLiteral("美国"), QStringLiteral("日本"), QStringLiteral("中国")}));
+    QCOMPARE(china.row(), 6);
 }
 
 void TestCommittee::attendanceAndCounts()

@@ -437,15 +437,23 @@ void TestCommitteeFiles::storeNeverFollowsALink()
 
 void TestCommitteeFiles::storeNeverOverwritesADamagedFileItCannotMove()
 {
-    WithoutPermissionOverride asAUser;
-    if (!asAUser.binds())
-        QSKIP("permissions do not bind this process");
     const QString folder = m_dir->filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkpath(folder));
     RosterStore store(folder);
     QVERIFY(writeAll(store.path(), "damaged"));
-    // A folder that lets nothing in it be moved or made.
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    WithoutPermissionOverride asAUser;
+    // What keeps the file where it is: on Windows another program holding
+    // it open (a scanner, an editor); elsewhere a folder that lets nothing in
+    // it be moved.
+    auto holder = std::make_unique<QFile>(store.path());
+#ifdef Q_OS_WIN
+    QVERIFY(holder->open(QIODevice::ReadOnly));
+#else
+    if (!asAUser.binds())
+        QSKIP("permissions do not bind this process");
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+#endif
     const RosterLoad loaded = store.load();
     QCOMPARE(loaded.status, RosterLoad::Status::Damaged);
     QCOMPARE(loaded.keptAs, store.path());
@@ -457,9 +465,10 @@ void TestCommitteeFiles::storeNeverOverwritesADamagedFileItCannotMove()
     QVERIFY2(reason.contains(QStringLiteral("不能覆盖")), qPrintable(reason));
     QCOMPARE(readAll(store.path()), QByteArray("damaged"));
 
-    // Once the folder lets it be moved, it is moved aside first, then the
-    // new roster written.
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    // Once it may be moved, it is moved aside first, then the new roster
+    // written.
+    holder.reset();
+    QVERIFY(QFile::setPermissions(folder, writable));
     QVERIFY2(store.save(sampleContent(), &reason), qPrintable(reason));
     QCOMPARE(store.load().status, RosterLoad::Status::Loaded);
     const QStringList kept = QDir(folder).entryList({QStringLiteral("roster-damaged-*")}, QDir::Files);
