@@ -63,6 +63,7 @@ private slots:
     void importTellsAddedAndSkipped();
     void exportWritesTheList();
     void memberStatesFilter();
+    void findNarrowsTheRoster();
     void voteByName();
     void voteNeedsAnItemAndShowsThePanel();
     void voteRefusesAbstentionOfPresentAndVoting();
@@ -535,6 +536,55 @@ void TestRosterWindow::memberStatesFilter()
     QVERIFY(shown().isEmpty());
     QTest::keyClick(filter, Qt::Key_Return);
     QCOMPARE(roster().count(), 2);
+}
+
+// A late arrival in a long roster: found by its initials, set present with
+// one key; the roll goes on among the rows found.
+void TestRosterWindow::findNarrowsTheRoster()
+{
+    showForm();
+    openRoster();
+    importNames(twentyNames());
+    auto *find = rosterChild<QLineEdit>("find");
+    find->setFocus();
+    QTest::keyClicks(find, QStringLiteral("fg"));
+    const auto shownRows = [this] {
+        QStringList names;
+        for (int row = 0; row < roster().count(); ++row) {
+            if (!list()->isRowHidden(row))
+                names.append(roster().at(row).name);
+        }
+        return names;
+    };
+    QCOMPARE(shownRows(), QStringList{QStringLiteral("法国")});
+    QTest::keyClick(find, Qt::Key_Return);
+    QVERIFY(list()->hasFocus());
+    QCOMPARE(list()->currentIndex().row(), 1);
+    typeKeys(list(), QStringLiteral("1"));
+    QCOMPARE(roster().at(1).attendance, Attendance::Present);
+    QCOMPARE(roster().counts().presentInAll(), 1);
+    find->setText(QStringLiteral("Kingdom"));
+    QCOMPARE(shownRows(), QStringList{QStringLiteral("英国")});
+    find->setText(QStringLiteral("国"));
+    QCOMPARE(shownRows(),
+        QStringList({QStringLiteral("中国"), QStringLiteral("法国"), QStringLiteral("英国"), QStringLiteral("美国"),
+            QStringLiteral("德国")}));
+    // The roll goes on among those found, past the rest.
+    list()->setFocus();
+    list()->setCurrentIndex(roster().index(0));
+    typeKeys(list(), QStringLiteral("33"));
+    QCOMPARE(roster().at(0).attendance, Attendance::Absent);
+    QCOMPARE(roster().at(1).attendance, Attendance::Absent);
+    QCOMPARE(roster().at(2).attendance, Attendance::NotCalled);
+    QCOMPARE(list()->currentIndex().row(), 3);
+    // A name added while finding is shown once it matches.
+    auto *nameBox = rosterChild<QLineEdit>("name");
+    nameBox->setText(QStringLiteral("韩国"));
+    QTest::keyClick(nameBox, Qt::Key_Return);
+    QVERIFY(shownRows().contains(QStringLiteral("韩国")));
+    // Esc shows everyone again.
+    QTest::keyClick(find, Qt::Key_Escape);
+    QCOMPARE(shownRows().size(), 21);
 }
 
 // A vote by name of twenty: each answer by one key, a pass called again at

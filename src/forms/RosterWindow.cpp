@@ -136,6 +136,7 @@ RosterWindow::RosterWindow(RosterSession &session, RosterMainWindow &main, const
 RosterWindow::~RosterWindow()
 {
     delete m_stateFilter;
+    delete m_rosterFilter;
 }
 
 void RosterWindow::createControls()
@@ -163,6 +164,18 @@ void RosterWindow::createControls()
     nameRow->addWidget(m_name, 1);
     nameRow->addWidget(m_add);
     left->addLayout(nameRow);
+
+    // Finding a delegation in a long roster: a late arrival, say.
+    auto *findRow = new QHBoxLayout;
+    auto *findLabel = new QLabel(QStringLiteral("查找(&K)："));
+    m_find = new QLineEdit;
+    m_find->setObjectName(QStringLiteral("find"));
+    m_find->setAccessibleName(QStringLiteral("在名单中查找（中文、英文或拼音首字母）"));
+    m_find->setPlaceholderText(QStringLiteral("中文、English、拼音首字母；Enter 回到名单"));
+    findLabel->setBuddy(m_find);
+    findRow->addWidget(findLabel);
+    findRow->addWidget(m_find, 1);
+    left->addLayout(findRow);
 
     m_list = makeList("roster", QStringLiteral("代表团名单"));
     m_list->setModel(&m_session.roster());
@@ -277,6 +290,7 @@ void RosterWindow::createControls()
     m_name->installEventFilter(this);
     m_filter->installEventFilter(this);
     m_states->installEventFilter(this);
+    m_find->installEventFilter(this);
     setFocusProxy(m_list);
 }
 
@@ -284,6 +298,12 @@ void RosterWindow::connectControls()
 {
     Roster &roster = m_session.roster();
     connect(&roster, &Roster::changed, this, &RosterWindow::refreshCounts);
+    connect(&roster, &Roster::changed, this, [this] {
+        if (!m_find->text().isEmpty())
+            findInRoster();
+    });
+    connect(m_find, &QLineEdit::textChanged, this, &RosterWindow::findInRoster);
+    connect(m_find, &QLineEdit::returnPressed, this, [this] { m_list->setFocus(); });
     connect(&m_session, &RosterSession::voteReplaced, this, &RosterWindow::refreshVote);
     connect(m_name, &QLineEdit::returnPressed, this, &RosterWindow::addTyped);
     connect(m_add, &QPushButton::clicked, this, &RosterWindow::addTyped);
@@ -517,6 +537,40 @@ void RosterWindow::filterMemberStates(const QString &text)
         m_states->setCurrentRow(first);
 }
 
+void RosterWindow::findInRoster()
+{
+    const Roster &roster = m_session.roster();
+    const QString text = m_find->text();
+    std::vector<bool> shown(size_t(roster.count()), text.trimmed().isEmpty());
+    if (!text.trimmed().isEmpty()) {
+        const QStringList names = roster.names();
+        if (!m_rosterFilter || names != m_filteredNames) {
+            delete m_rosterFilter;
+            m_rosterFilter = new NameFilter(names);
+            m_filteredNames = names;
+        }
+        for (int row : m_rosterFilter->matching(text))
+            shown[size_t(row)] = true;
+    }
+    for (int row = 0; row < roster.count(); ++row) {
+        if (m_list->isRowHidden(row) == shown[size_t(row)])
+            m_list->setRowHidden(row, !shown[size_t(row)]);
+    }
+    const int current = selectedRow();
+    if (current < 0 || m_list->isRowHidden(current))
+        selectRow(m_list, nextShownRow(-1));
+}
+
+int RosterWindow::nextShownRow(int row) const
+{
+    const int count = m_session.roster().count();
+    for (int next = row + 1; next < count; ++next) {
+        if (!m_list->isRowHidden(next))
+            return next;
+    }
+    return -1;
+}
+
 void RosterWindow::addChosenMemberState()
 {
     QListWidgetItem *item = m_states->currentItem();
@@ -543,9 +597,8 @@ void RosterWindow::setSelectedAttendance(int attendance)
         return;
     }
     m_session.roster().setAttendance(row, Attendance(attendance));
-    // On to the next delegation, as the roll goes.
-    if (row + 1 < m_session.roster().count())
-        selectRow(m_list, row + 1);
+    // On to the next delegation shown, as the roll goes.
+    selectRow(m_list, nextShownRow(row));
     m_list->setFocus();
 }
 
@@ -782,6 +835,13 @@ bool RosterWindow::eventFilter(QObject *watched, QEvent *event)
         return voteKey(key);
     if (watched == m_name && key->key() == Qt::Key_Escape && m_renaming >= 0) {
         stopRenaming();
+        m_list->setFocus();
+        return true;
+    }
+    // Esc shows the whole roster again; Down goes into the rows found.
+    if (watched == m_find && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Down)) {
+        if (key->key() == Qt::Key_Escape)
+            m_find->clear();
         m_list->setFocus();
         return true;
     }

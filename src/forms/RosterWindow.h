@@ -81,6 +81,9 @@ private:
     void refreshCounts();
     void refreshVote();
     void filterMemberStates(const QString &text);
+    // Shows only the delegations that the find box matches.
+    void findInRoster();
+    int nextShownRow(int row) const;
     void refuse(const QString &reason, QWidget *backTo);
     void tell(const QString &text);
     int selectedRow() const;
@@ -102,6 +105,7 @@ private:
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_name = nullptr;
     QPushButton *m_add = nullptr;
+    QLineEdit *m_find = nullptr;
     QListView *m_list = nullptr;
     QPushButton *m_rename = nullptr;
     QPushButton *m_remove = nullptr;
@@ -124,6 +128,9 @@ private:
     QListWidget *m_states = nullptr;
     QPushButton *m_addState = nullptr;
     committee::NameFilter *m_stateFilter = nullptr;
+    // Made again when the names or their order changed.
+    committee::NameFilter *m_rosterFilter = nullptr;
+    QStringList m_filteredNames;
     // The vote by name.
     QLabel *m_voteItem = nullptr;
     QPushButton *m_startVote = nullptr;

@@ -134,6 +134,7 @@ vote='唱名表决：Draft resolution 1/1。赞成 14 票：中国、法国、�
 poll_until 30 record_ends_with "$vote" || fail "the record does not end with the vote by name: $(atspi text 会议记录 | tail -n 1)"
 counter_is 赞成票数 14 && counter_is 反对票数 5 && counter_is 弃权票数 1 ||
     fail "the vote panel's counters show $(atspi text 赞成票数) $(atspi text 反对票数) $(atspi text 弃权票数)"
+import -window root "$out/vote-screen.png"
 atspi press 2/3多数
 poll_until 30 record_ends_with "$vote"$'\n'"Draft resolution 1/1 以2/3多数表决通过" ||
     fail "no decision line after the vote: $(atspi text 会议记录 | tail -n 2)"
