@@ -21,11 +21,18 @@ if [ -z "${QUORIX_E2E_SESSION_BUS:-}" ]; then
     exec dbus-run-session -- env QUORIX_E2E_SESSION_BUS=1 bash "${BASH_SOURCE[0]}" "$@"
 fi
 
+# The accessibility bus's socket goes in the runtime folder: this run's own,
+# so that no other run's bus (of this test or another) is met or removed.
+runtime="$(mktemp -d "${TMPDIR:-/tmp}/quorix-roster.XXXXXX")"
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
     [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null || true
     stop_virtual_display
+    rm -rf "$runtime"
 }
 trap cleanup EXIT
 
@@ -142,7 +149,9 @@ echo "the vote panel decided: $(atspi text 会议记录 | tail -n 1)"
 
 # 4. Killed, the roster is back with its states at the next start.
 folder="$XDG_DATA_HOME/Quorix"
-roster_saved() { grep -q '芬兰' "$folder/roster.txt" && ! grep -q $'\tnot-called\t' "$folder/roster.txt"; }
+# Written a moment after the last change: 芬兰 present since 全部出席, and the
+# vote no longer in progress.
+roster_saved() { grep -q $'^delegation\tpresent\t芬兰' "$folder/roster.txt" && ! grep -q $'^vote\t' "$folder/roster.txt"; }
 poll_until 30 roster_saved || fail "the roster was not written to $folder/roster.txt"
 kill -9 "$pid"
 poll_until 30 ended "$pid" || fail "the program did not end"
