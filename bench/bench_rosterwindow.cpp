@@ -4,8 +4,8 @@
 // chosen, the counts written), each beside a keystroke into the window's
 // plain name box, measured in the same run. Prints figures only.
 
-#include "../tests/FakeServices.h"
 #include "BenchReport.h"
+#include "FakeServices.h"
 
 #include "forms/Form1.h"
 #include "forms/RosterWindow.h"
