@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "PopplerTools.h"
+#include "fuzz/PdfJoinChecks.h"
 
 #include "minutes/Minutes.h"
 #include "minutes/MinutesExport.h"
@@ -127,8 +128,9 @@ QByteArray qtPdf(const QStringList &pages, bool pictures = false)
 }
 
 // A PDF written by hand in the shape Qt's writer gives (stream lengths as
-// objects of their own); a page's contents may refer to a missing object.
-QByteArray handMadePdf(const QStringList &pages, bool missingContents = false)
+// objects of their own); a page's contents may refer to a missing object,
+// and their length objects may say another length.
+QByteArray handMadePdf(const QStringList &pages, bool missingContents = false, const QByteArray &length = {})
 {
     QList<QByteArray> objects = {"<< /Title (Hand) /Producer (test) >>", "<< /Type /Catalog /Pages 3 0 R >>", {},
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
@@ -141,7 +143,7 @@ QByteArray handMadePdf(const QStringList &pages, bool missingContents = false)
                        "/Contents " +
             QByteArray::number(missingContents ? 99 : page + 1) + " 0 R >>");
         objects.append("<< /Length " + QByteArray::number(page + 2) + " 0 R >>\nstream\n" + content + "\nendstream");
-        objects.append(QByteArray::number(content.size()));
+        objects.append(length.isEmpty() ? QByteArray::number(content.size()) : length);
     }
     objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
     QByteArray pdf = "%PDF-1.4\n";
@@ -320,6 +322,7 @@ private slots:
     void joinKeepsEveryPage();
     void joinRefusesWhatItCannotRead_data();
     void joinRefusesWhatItCannotRead();
+    void joinFuzzCorpus();
     void aRefusedJoinGivesTheOnePaintersFile_data();
     void aRefusedJoinGivesTheOnePaintersFile();
     void joinKeepsEachPictureOnce_data();
@@ -1549,6 +1552,10 @@ void TestMinutes::joinRefusesWhatItCannotRead_data()
         << QList<QByteArray>{handMadePdf({QStringLiteral("H1")}, true)} << false;
     QTest::newRow("no page left once the first is dropped")
         << QList<QByteArray>{good, qtPdf({QStringLiteral("B1")})} << true;
+    // Lengths that reach past the file however they are added up.
+    for (const char *length : {"9223372036854775807", "9223372036854775808", "4294967296", "1000000"})
+        QTest::addRow("a stream length of %s", length)
+            << QList<QByteArray>{good, handMadePdf({QStringLiteral("H1")}, false, length)} << false;
 }
 
 void TestMinutes::joinRefusesWhatItCannotRead()
@@ -1564,6 +1571,24 @@ void TestMinutes::joinRefusesWhatItCannotRead()
     QVERIFY2(joined.reason.startsWith(QStringLiteral("无法合成 PDF：")), qPrintable(joined.reason));
     // Refused before anything is written.
     QCOMPARE(bytes, QByteArray());
+}
+
+// The join's fuzz target's seeds and finds, each through the target's own
+// checks: joined or refused, never broken.
+void TestMinutes::joinFuzzCorpus()
+{
+    const QDir corpus(QStringLiteral(QUORIX_FUZZ_PDFJOIN_CORPUS));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY2(names.size() >= 5, qPrintable(corpus.path()));
+    int joined = 0;
+    for (const QString &name : names) {
+        const QByteArray bytes = readAll(corpus.filePath(name));
+        const QString fault = fuzz::pdfJoinFault(bytes);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        joined += fuzz::joined({bytes}, false).result.ok ? 1 : 0;
+    }
+    // The seeds, Qt's own files, are joined; not every find is refused.
+    QVERIFY(joined >= 4);
 }
 
 void TestMinutes::aRefusedJoinGivesTheOnePaintersFile_data()

@@ -155,7 +155,7 @@ private:
         while (!keyword(i, "trailer")) {
             qint64 first = 0;
             qint64 count = 0;
-            if (!number(i, first) || !number(i, count) || first + count > 10'000'000)
+            if (!number(i, first) || !number(i, count) || count > 10'000'000 || first > 10'000'000 - count)
                 return fail(QStringLiteral("交叉引用表有误"));
             for (qint64 n = first; n < first + count; ++n) {
                 qint64 offset = 0;
@@ -206,7 +206,9 @@ private:
                 return fail(QStringLiteral("对象 %1 读不出").arg(expected));
             ++i;
             qint64 length = -1;
-            if (!streamLength(object.value, length) || length < 0 || i + length > m_d.size())
+            // Against what is left, never `i + length`: a /Length near the
+            // largest number would wrap around past it.
+            if (!streamLength(object.value, length) || length < 0 || length > m_d.size() - i)
                 return fail(QStringLiteral("对象 %1 的数据长度不对").arg(expected));
             object.stream = true;
             object.dataStart = i;
@@ -534,7 +536,9 @@ private:
         if (const auto known = part.canonical.find(number); known != part.canonical.end())
             return known->second;
         const Object *found = object(part, number);
-        if (!found || !path.insert(number).second)
+        // A chain of references deeper than any font's is no font of the
+        // writer's; following it would only eat the stack.
+        if (!found || path.size() > 64 || !path.insert(number).second)
             return -1;
         QByteArray key;
         bool ok = true;
