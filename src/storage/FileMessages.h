@@ -44,6 +44,10 @@ QString saveFailure(const FileResult &result);
 // saveFailure says of the file, without the record's words.
 QString writeWholeFailure(const FileResult &result);
 
+// Said at start-up of in-place saves that a run did not finish: each record
+// and the copy of its old file. Empty when there are none.
+QString unfinishedSavesMessage(const std::vector<UnfinishedSave> &saves);
+
 // Said at start-up, and by the command line, when the code page tables built
 // into the program fail their check.
 QString brokenTablesMessage();
