@@ -175,6 +175,21 @@ private:
     std::function<void()> m_due;
 };
 
+// Long work: every step it told, and what the test does at each, while the
+// work waits for it.
+class HeldProgress final : public quorix::ProgressWatch {
+public:
+    void step(QProgressDialog &dialog, qint64 done, qint64 total) override
+    {
+        ++steps;
+        if (atStep)
+            atStep(dialog, done, total);
+    }
+
+    int steps = 0;
+    std::function<void(QProgressDialog &, qint64 done, qint64 total)> atStep;
+};
+
 struct FakeServices {
     ScriptedMessageBoxes messages;
     FixedClock clock;
@@ -187,6 +202,8 @@ struct FakeServices {
     ScriptedFileDialogs fileDialogs{&tickCount};
     // Crash recovery.
     FakeSnapshotPlace snapshots;
+    // Long work.
+    HeldProgress progress;
 
     quorix::Services services()
     {
@@ -198,6 +215,8 @@ struct FakeServices {
         services.tickCount = &tickCount;
         // Crash recovery.
         services.snapshots = &snapshots;
+        // Long work.
+        services.progress = &progress;
         return services;
     }
 };

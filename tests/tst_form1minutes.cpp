@@ -19,7 +19,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -226,50 +225,72 @@ void TestForm1Minutes::failuresAreReported()
 
 void TestForm1Minutes::longExportShowsProgressAndCancels_data()
 {
-    // The bar's second half is the drawing, in parts for such a record.
+    // Where the chair presses 取消, in thousandths of the work: the first half
+    // counts the pages, the second draws them, in parts for such a record.
     QTest::addColumn<int>("pressAt");
     QTest::newRow("as soon as it shows") << 0;
-    QTest::newRow("while the pages are drawn") << 500;
+    QTest::newRow("as the pages are drawn") << 500;
 }
 
 void TestForm1Minutes::longExportShowsProgressAndCancels()
 {
     QFETCH(int, pressAt);
     showForm();
-    // Long enough to take more than the moment before the dialog shows.
-    box("Text4")->setText(entries(30000, 120));
+    box("Text4")->setText(entries(3000, 120));
     const QString pdf = path(QStringLiteral("long.pdf"));
     m_fake->fileDialogs.choose(pdf);
 
-    // The export runs on; this only watches for the dialog and presses its
-    // cancel button once it shows.
-    QString seenLabel;
-    bool pressed = false;
-    QTimer watcher;
-    watcher.setInterval(50);
-    connect(&watcher, &QTimer::timeout, this, [&] {
-        auto *progress = m_form->findChild<QProgressDialog *>(QStringLiteral("minutesProgress"));
-        if (pressed || !progress || !progress->isVisible() || progress->value() < pressAt)
+    // The export is held at the step where the chair presses 取消, however
+    // fast this machine draws, until its dialog is on the screen.
+    struct Seen {
+        bool visible = false;
+        bool modal = false;
+        QString label;
+        QString title;
+        int bar = -1;
+    } seen;
+    qint64 pressedAt = -1;
+    int stepsAfterThePress = 0;
+    m_fake->progress.atStep = [&](QProgressDialog &dialog, qint64 done, qint64 total) {
+        if (pressedAt >= 0) {
+            ++stepsAfterThePress;
             return;
-        seenLabel = progress->labelText();
-        const auto buttons = progress->findChildren<QPushButton *>();
+        }
+        if (done * 1000 < pressAt * total)
+            return;
+        QCOMPARE(dialog.objectName(), QStringLiteral("minutesProgress"));
+        QTRY_VERIFY(dialog.isVisible());
+        seen = {dialog.isVisible(), dialog.windowModality() == Qt::WindowModal, dialog.labelText(),
+            dialog.windowTitle(), dialog.maximum()};
+        const auto buttons = dialog.findChildren<QPushButton *>();
         for (QPushButton *button : buttons)
-            if (button->text() == QStringLiteral("取消")) {
-                pressed = true;
-                button->click();
+            if (button->text() == QStringLiteral("取消") && button->isVisible()) {
+                pressedAt = done;
+                QTest::mouseClick(button, Qt::LeftButton);
             }
-    });
-    watcher.start();
+    };
     trigger("fileExportPdf");
-    watcher.stop();
 
-    QCOMPARE(seenLabel, QStringLiteral("正在导出 PDF……"));
-    QVERIFY(pressed);
+    QVERIFY2(pressedAt >= 0, "取消 was never pressed");
+    QVERIFY(seen.visible);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.label, QStringLiteral("正在导出 PDF……"));
+    QCOMPARE(seen.title, QStringLiteral("Quorix"));
+    QCOMPARE(seen.bar, 1000);
+    // It stops at the step where 取消 was pressed: nothing more is drawn.
+    QCOMPARE(stepsAfterThePress, 0);
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     // Stopping is the operator's choice, not a failure.
     QVERIFY(m_fake->messages.shown.isEmpty());
     QVERIFY(!m_form->findChild<QProgressDialog *>(QStringLiteral("minutesProgress")));
+
+    // The window is the chair's again: the next export writes the file.
+    m_fake->progress.atStep = nullptr;
+    m_fake->fileDialogs.choose(pdf);
+    trigger("fileExportPdf");
+    QVERIFY(QFile::exists(pdf));
+    QVERIFY(m_fake->messages.shown.isEmpty());
 }
 
 // Load day 1 and export it, then load day 2: the dialog offers day 2's

@@ -19,8 +19,10 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -80,6 +82,7 @@ private slots:
     void theFolderWaitsForTheFirstPicture_data();
     void theFolderWaitsForTheFirstPicture();
     void closedBeforeTheFirstPictureLeavesNothing();
+    void aWindowThatNeverShowsStartsAfterAMoment();
     void aSaveInPlaceThatNeverEndedIsToldOnce();
 
 private:
@@ -115,6 +118,25 @@ private:
         // Only a header that fits the record file gives the time: until the
         // writer has written both, there is no snapshot yet.
         return content.info.taken.isValid() ? content : record::SnapshotContent();
+    }
+    // The snapshot writer, once the recovery has started it.
+    record::SnapshotWriter *writer() const { return m_form->findChild<record::SnapshotWriter *>(); }
+    // Returns once the writer has carried out everything asked of it so
+    // far: what is not on disk then was never asked for.
+    bool writerIdle() const
+    {
+        record::SnapshotWriter *running = writer();
+        if (!running)
+            return false;
+        running->finish();
+        return true;
+    }
+    // Runs out the wait for the window to show, as its timer would.
+    void offerWaitEnds()
+    {
+        auto *wait = m_form->findChild<QTimer *>(QStringLiteral("recoveryOfferWait"));
+        QVERIFY(wait);
+        QVERIFY(QMetaObject::invokeMethod(wait, "timeout"));
     }
     void type(const char *name, const QString &keys) { typeInto(box(name), keys); }
     static void typeInto(TextBox *box, const QString &keys)
@@ -159,7 +181,8 @@ void TestForm1Recovery::aChangeIsWrittenWhenTheWaitEnds()
     QVERIFY(m_fake->snapshots.waiting());
     QCOMPARE(m_fake->snapshots.lastWaitMs, 10000);
     // Nothing is written before the wait ends.
-    QTest::qWait(50);
+    QVERIFY(writerIdle());
+    QCOMPARE(writer()->written(), 0);
     QVERIFY(snapshots().isEmpty());
 
     m_fake->snapshots.elapse();
@@ -207,7 +230,8 @@ void TestForm1Recovery::nothingChangedWritesNothing()
     type("Text6", QStringLiteral("item"));
     m_fake->snapshots.elapse();
     QCOMPARE(m_fake->snapshots.waits, 0);
-    QTest::qWait(50);
+    QVERIFY(writerIdle());
+    QCOMPARE(writer()->written(), 0);
     QVERIFY(snapshots().isEmpty());
     QCOMPARE(everything().size(), 1); // this instance's lock file
     QVERIFY(everything().front().endsWith(QStringLiteral(".lock")));
@@ -592,8 +616,9 @@ void TestForm1Recovery::unwritableFolderIsToldOnce()
     type("Text4", QStringLiteral("typing goes on"));
     QVERIFY(record().endsWith(QStringLiteral("typing goes on")));
     QCOMPARE(m_form->recordChanged, std::int16_t(-1));
-    m_fake->snapshots.elapse();
-    QTest::qWait(50);
+    // Nothing waits to write, and nothing could: there is no writer.
+    QVERIFY(!m_fake->snapshots.waiting());
+    QVERIFY(!writer());
     QCOMPARE(m_fake->messages.shown.size(), 1);
     m_fake->messages.answers = {MessageAnswer::No};
     m_form->close();
@@ -618,8 +643,12 @@ void TestForm1Recovery::failedWritesAreToldOnce()
     // Every later change still tries, silently.
     type("Text4", QStringLiteral("b"));
     QVERIFY(m_fake->snapshots.waiting());
+    QVERIFY(writer());
+    QSignalSpy done(writer(), &record::SnapshotWriter::done);
     m_fake->snapshots.elapse();
-    QTest::qWait(100);
+    // The window has heard of the second failure when the spy does.
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(m_fake->messages.shown.size(), 1);
     QVERIFY(record().endsWith(QStringLiteral("ab")));
     QFile::remove(folder());
@@ -693,7 +722,8 @@ void TestForm1Recovery::theFolderWaitsForTheFirstPicture()
     QCOMPARE(m_fake->snapshots.waiting(), !typedInto.isEmpty());
     m_fake->snapshots.elapse();
     if (typedInto.isEmpty()) {
-        QTest::qWait(50);
+        QVERIFY(writerIdle());
+        QCOMPARE(writer()->written(), 0);
         QVERIFY(snapshots().isEmpty());
     } else {
         QTRY_COMPARE(snapshotRecord().record, record());
@@ -708,9 +738,29 @@ void TestForm1Recovery::closedBeforeTheFirstPictureLeavesNothing()
     QVERIFY(!m_form->windowHandle()->isExposed());
     start();
     QVERIFY(m_form->close());
-    // Longer than the recovery waits for a window that never shows.
-    QTest::qWait(2500);
+    // The wait for a window that never shows runs out after the close.
+    offerWaitEnds();
     QVERIFY(!QFileInfo::exists(folder()));
+    QVERIFY(!writer());
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Recovery::aWindowThatNeverShowsStartsAfterAMoment()
+{
+    m_form->show();
+    QVERIFY(!m_form->windowHandle()->isExposed());
+    start();
+    type("Text4", QStringLiteral("France"));
+    QVERIFY(!QFileInfo::exists(folder()));
+    // No picture comes in time: the recovery starts without it, and takes
+    // up what was typed meanwhile.
+    offerWaitEnds();
+    QCOMPARE(everything().size(), 1);
+    QVERIFY(everything().front().endsWith(QStringLiteral(".lock")));
+    QVERIFY(writer());
+    QVERIFY(m_fake->snapshots.waiting());
+    m_fake->snapshots.elapse();
+    QTRY_COMPARE(snapshotRecord().record, record());
     QVERIFY(m_fake->messages.shown.isEmpty());
 }
 

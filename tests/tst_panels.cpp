@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTest>
 
 using namespace quorix;
@@ -184,8 +185,13 @@ void TestPanels::minimisingMovesNothing()
     const QMap<QString, QRect> before = places();
     m_form->setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(m_form->isMinimized());
+    // Qt holds a minimised window's resize back until it is restored; the
+    // resize a window manager may still give it is sent here at once.
+    const QSize shown = m_form->size();
     m_form->resize(300, 200);
-    QTest::qWait(0);
+    QVERIFY(m_form->size() != shown);
+    QResizeEvent resized(m_form->size(), shown);
+    QCoreApplication::sendEvent(m_form.get(), &resized);
     QCOMPARE(places(), before);
     QVERIFY(!child<QGroupBox>("Frame7")->isHidden());
     QVERIFY(!child<QGroupBox>("Frame6")->isHidden());

@@ -74,6 +74,17 @@ QStringList names(const QString &folder, const QString &filter)
     return QDir(folder).entryList({filter}, QDir::Files, QDir::Name);
 }
 
+// Returns once the rules' snapshot writer has carried out everything asked
+// of it so far: what is not on disk then was never asked for.
+bool writerIdle(const recovery::Recovery &rules)
+{
+    auto *writer = rules.findChild<record::SnapshotWriter *>();
+    if (!writer)
+        return false;
+    writer->finish();
+    return true;
+}
+
 // The longest a test waits for the writer's thread, on a loaded machine.
 constexpr int writerWaitMs = 20000;
 
@@ -126,7 +137,7 @@ void TestRecovery::aSnapshotIsWrittenOnlyWhileUnsaved()
     rules.changed();
     QVERIFY(window.waiting());
     window.fire();
-    QTest::qWait(50);
+    QVERIFY(writerIdle(rules));
     QCOMPARE(names(m_dir->path(), QStringLiteral("snapshot-*.txt")), QStringList());
 
     // Unsaved: the texts as they are when the wait ends.
@@ -198,7 +209,7 @@ void TestRecovery::changesBeforeTheStartAreKept()
         QCOMPARE(written().info.inputBox, input);
         QCOMPARE(written().record, window.text);
     } else {
-        QTest::qWait(50);
+        QVERIFY(writerIdle(rules));
         QCOMPARE(names(m_dir->path(), QStringLiteral("snapshot-*.txt")), QStringList());
     }
     rules.end();

@@ -32,8 +32,9 @@ const QString pdfExtension = QStringLiteral("pdf");
 // it. A short one is done before the dialog would show.
 class MinutesProgressDialog {
 public:
-    MinutesProgressDialog(QWidget *owner, const QString &label)
+    MinutesProgressDialog(QWidget *owner, const QString &label, ProgressWatch *watch)
         : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, steps, owner))
+        , m_watch(watch)
     {
         m_dialog->setObjectName(QStringLiteral("minutesProgress"));
         m_dialog->setWindowTitle(QStringLiteral("Quorix"));
@@ -47,6 +48,8 @@ public:
     MinutesProgress progress()
     {
         return [this](qint64 done, qint64 total) {
+            if (m_watch)
+                m_watch->step(*m_dialog, done, total);
             // Moving the bar runs the event loop, which would take longer
             // than the minutes themselves if done at every step.
             if (total > 0 && (done == total || !m_shown.isValid() || m_shown.hasExpired(40))) {
@@ -60,6 +63,7 @@ public:
 private:
     static constexpr int steps = 1000;
     std::unique_ptr<QProgressDialog> m_dialog;
+    ProgressWatch *m_watch;
     QElapsedTimer m_shown;
 };
 
@@ -125,7 +129,7 @@ void Form1::fileExportPdfClicked()
 
 bool Form1::exportMinutes(const QString &path)
 {
-    MinutesProgressDialog progress(this, QStringLiteral("正在导出 PDF……"));
+    MinutesProgressDialog progress(this, QStringLiteral("正在导出 PDF……"), m_services.progress);
     const MinutesExport written =
         exportMinutesPdf(path, m_text1->text(), m_text4->text(), progress.progress(), m_dialogModule.lastChosenPath());
     if (written.outcome == MinutesExport::Outcome::Failed)
@@ -147,7 +151,7 @@ void Form1::filePrintClicked()
     preview.setWindowTitle(QStringLiteral("打印预览"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &blocks, &preview](QPrinter *target) {
         // Over the preview, which is modal itself.
-        MinutesProgressDialog progress(&preview, QStringLiteral("正在排版……"));
+        MinutesProgressDialog progress(&preview, QStringLiteral("正在排版……"), m_services.progress);
         const MinutesResult painted = paintMinutes(*target, blocks, progress.progress());
         // Stopped half-way, the preview would show some pages of many.
         if (painted.cancelled)

@@ -40,8 +40,11 @@ public:
         : QObject(&controls.window)
         , m_controls(controls)
         , m_place(place)
-        , m_recovery(*this, place.folder())
+        , m_recovery(*this, place.folder(), this)
     {
+        m_offerWait.setObjectName(QStringLiteral("recoveryOfferWait"));
+        m_offerWait.setSingleShot(true);
+        connect(&m_offerWait, &QTimer::timeout, this, &Form1Recovery::beginOnce);
     }
 
     void start()
@@ -61,7 +64,7 @@ public:
         QWindow *window = m_controls.window.windowHandle();
         if (m_controls.window.isVisible() && window && !window->isExposed()) {
             window->installEventFilter(this);
-            QTimer::singleShot(offerWaitMs, this, &Form1Recovery::beginOnce);
+            m_offerWait.start(offerWaitMs);
             return;
         }
         beginOnce();
@@ -127,6 +130,7 @@ private:
         if (m_begun)
             return;
         m_begun = true;
+        m_offerWait.stop();
         if (QWindow *window = m_controls.window.windowHandle())
             window->removeEventFilter(this);
         // A window that closed meanwhile has ended the recovery: its run
@@ -145,6 +149,8 @@ private:
     Form1RecoveryControls m_controls;
     SnapshotPlace &m_place;
     recovery::Recovery m_recovery;
+    // The longest the offer waits for the window to show.
+    QTimer m_offerWait{this};
     bool m_begun = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QProgressDialog;
 class QWidget;
 
 namespace quorix {
@@ -61,6 +62,16 @@ public:
     virtual void endProgram() = 0;
 };
 
+// Long work the chair waits for and may stop (the minutes' export, their
+// layout for printing): told of every step, on the window's thread, with the
+// progress dialog that shows it. The program itself needs nothing here; a
+// test holds the work at a step of its choice and acts on the dialog there.
+class ProgressWatch {
+public:
+    virtual ~ProgressWatch() = default;
+    virtual void step(QProgressDialog &dialog, qint64 done, qint64 total) = 0;
+};
+
 // Everything the main window needs from outside the program, handed in when
 // it is created so that tests can script the operator's answers. The file
 // dialogs and the tray icon join this set as they are built.
@@ -77,6 +88,8 @@ struct Services {
     TickCount *tickCount = nullptr;
     // Crash recovery; without it no snapshot is kept.
     SnapshotPlace *snapshots = nullptr;
+    // Long work; may stay empty.
+    ProgressWatch *progress = nullptr;
 };
 
 inline const QString programTitle = QStringLiteral("Quorix");

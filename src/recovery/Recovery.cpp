@@ -38,7 +38,8 @@ void Recovery::start()
 {
     if (!m_folder.open(&m_openFailure))
         return;
-    m_writer = std::make_unique<record::SnapshotWriter>(m_folder);
+    // A child, so that the window's tests find it and wait for its work.
+    m_writer = std::make_unique<record::SnapshotWriter>(m_folder, this);
     connect(m_writer.get(), &record::SnapshotWriter::done, this, &Recovery::written);
     // Changes made before the start, typing in the input box among them,
     // are kept as later ones are.
