@@ -42,8 +42,8 @@ struct SmallFileSystem {
         QDir().mkpath(path);
         QProcess mount;
         mount.start(QStringLiteral("mount"),
-            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=%1,mode=0700").arg(size),
-                QStringLiteral("tmpfs"), path});
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                QStringLiteral("size=%1,mode=0700").arg(size), QStringLiteral("tmpfs"), path});
         mounted = mount.waitForFinished(20000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
         if (!mounted)
             why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
@@ -88,4 +88,3 @@ struct SmallFileSystem {
     bool mounted = false;
     QString why;
 };
-
