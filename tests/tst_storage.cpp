@@ -441,7 +441,8 @@ void TestStorage::theSizeLimitToTheByte()
         if (!asAnOperator.binds())
             QSKIP("running as the superuser, which could not give up overriding file permissions");
         FileSizeLimit limited(limit);
-        QVERIFY(limited.isSet());
+        if (!limited.isSet())
+            QSKIP("no file-size limit can be set here");
         result = storage::saveFile(file, longer, options);
     }
     QCOMPARE(result.ok(), saved);
@@ -562,7 +563,8 @@ void TestStorage::shortWritesAreNeverWhole()
     storage::FileResult result;
     {
         FileSizeLimit limited(limit);
-        QVERIFY(limited.isSet());
+        if (!limited.isSet())
+            QSKIP("no file-size limit can be set here");
         storage::WholeFile out(file);
         result = out.open();
         QVERIFY(result.ok());
