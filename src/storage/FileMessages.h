@@ -7,10 +7,6 @@
 
 namespace quorix::storage {
 
-// No record comes near this; a bigger file was chosen by mistake and would
-// only fill the memory.
-inline constexpr qint64 largestRecordFile = 256LL * 1024 * 1024;
-
 // A reason followed by the system's own words, where it gave any.
 QString withDetail(const QString &reason, const QString &detail);
 

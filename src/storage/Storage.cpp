@@ -1,6 +1,5 @@
 #include "storage/Storage.h"
 
-#include "storage/FileMessages.h"
 #include "storage/FileRoom.h"
 
 #include <QDateTime>

@@ -16,6 +16,10 @@
 
 namespace quorix::storage {
 
+// No record comes near this; a bigger file was chosen by mistake and would
+// only fill the memory.
+inline constexpr qint64 largestRecordFile = 256LL * 1024 * 1024;
+
 // What stood in the way, when something did.
 enum class Problem {
     None,
