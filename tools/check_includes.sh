@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the folders' order and the includes between the program's files:
 #  - a folder includes only from itself and from folders below it, so that
-#    the rules (common, record, storage, timer, procedure, layout, recovery)
-#    never reach into the look, the minutes, the system layer, the widgets,
-#    the windows or the start-up;
+#    the rules (common, record, storage, timer, procedure, committee, layout,
+#    recovery) never reach into the look, the minutes, the system layer, the
+#    widgets, the windows or the start-up;
 #  - no include cycle between the program's files, a header and its source
 #    counted as one (Form2.cpp including DisplayFullScreen.h while
 #    DisplayFullScreen.cpp includes Form2.h is a cycle).
@@ -19,7 +19,7 @@ declare -A rank=(
     [common]=0
     [record]=1
     [storage]=2
-    [timer]=3 [procedure]=3 [layout]=3
+    [timer]=3 [procedure]=3 [committee]=3 [layout]=3
     [recovery]=4
     [look]=5
     [minutes]=6

@@ -472,6 +472,33 @@ FileEncoding detectEncoding(const QByteArray &bytes)
     return chooseEncoding(bytes).encoding;
 }
 
+DecodedText decodeText(const QByteArray &bytes)
+{
+    DecodedText decoded;
+    decoded.encoding = detectEncoding(bytes);
+    QByteArrayView text(bytes);
+    switch (decoded.encoding) {
+    case FileEncoding::CodePage936:
+        break;
+    case FileEncoding::Utf8:
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            text = text.sliced(3);
+        break;
+    case FileEncoding::Utf16LittleEndian:
+    case FileEncoding::Utf16BigEndian: {
+        QStringDecoder utf16(
+            decoded.encoding == FileEncoding::Utf16LittleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+            QStringDecoder::Flag::Stateless);
+        decoded.text = utf16.decode(text.sliced(2));
+        return decoded;
+    }
+    }
+    qsizetype invalid = 0;
+    decoded.text = decodeField(text, decoded.encoding, invalid);
+    decoded.invalidBytes = int(std::min<qsizetype>(invalid, std::numeric_limits<int>::max()));
+    return decoded;
+}
+
 RecordFileContent readRecordFile(const QByteArray &bytes)
 {
     RecordFileContent content;

@@ -42,6 +42,17 @@ struct EncodingChoice {
 EncodingChoice chooseEncoding(const QByteArray &bytes);
 FileEncoding detectEncoding(const QByteArray &bytes);
 
+// A whole file's bytes as text, read as a record file's fields are: in the
+// encoding detectEncoding finds, without its byte-order mark. Lists of names
+// the chair imports are read so.
+struct DecodedText {
+    QString text;
+    FileEncoding encoding = FileEncoding::CodePage936;
+    // Code page 936 bytes that are no character (shown as U+FFFD).
+    int invalidBytes = 0;
+};
+DecodedText decodeText(const QByteArray &bytes);
+
 struct RecordFileContent {
     int fieldsRead = 0; // 2 when the file held both texts
     QString speakersList;

@@ -47,6 +47,9 @@ expect_status 0 "--help"
 expect_in "$stdout" "--export-pdf" "--help"
 expect_in "$stdout" "--version" "--help"
 expect_in "$stdout" "RECORD.txt" "--help"
+# Started by its full path, the usage still names the program.
+[ "$(head -n 1 <<<"$stdout")" = "用法：quorix [选项] RECORD.txt OUT.pdf" ] ||
+    fail "--help: the usage line is '$(head -n 1 <<<"$stdout")'"
 # The exit statuses, each with its meaning.
 for status in "退出状态" "0  完成" "2  参数有误" "3  无法读取记录文件" "4  无法写入 PDF 文件"; do
     expect_in "$stdout" "$status" "--help"

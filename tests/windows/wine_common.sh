@@ -46,3 +46,18 @@ prepare_wine() {
         wineserver -w
     fi
 }
+
+# A Chinese Windows as the chairs have it: code page 936 (Wine takes it from
+# the locale) and a user named 张三, for a prefix made after this call. The
+# locale is made in FOLDER/locale, so the machine needs none installed.
+use_chinese_windows() {
+    local folder="$1"
+    if [ ! -f "$folder/locale/zh_CN.UTF-8/LC_CTYPE" ]; then
+        mkdir -p "$folder/locale"
+        localedef -i zh_CN -f UTF-8 "$folder/locale/zh_CN.UTF-8" >/dev/null 2>&1 ||
+            [ -f "$folder/locale/zh_CN.UTF-8/LC_CTYPE" ] || { echo "quorix: localedef made no zh_CN.UTF-8" >&2; exit 1; }
+    fi
+    export LOCPATH="$folder/locale" USER=张三
+    # This shell itself keeps its own locale (it read LOCPATH at its start).
+    { export LC_ALL=zh_CN.UTF-8; } 2>/dev/null
+}
