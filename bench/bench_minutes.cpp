@@ -10,8 +10,8 @@
 // Nothing here fails on time; the figures are printed for people and as
 // RESULT lines.
 
-#include "../tests/FakeServices.h"
 #include "BenchSetup.h"
+#include "FakeServices.h"
 
 #include "BenchReport.h"
 #include "RecordText.h"
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     QString speakers = QStringLiteral("<发言名单>\r\n");
     for (int i = 0; i < 40; ++i)
         speakers += QStringLiteral("第%1位：中国、法国、俄罗斯联邦\r\n").arg(i + 1);
-    const QString record = bench::recordText(5'000'000);
+    const QString record = records::recordText(5'000'000);
     {
         QFile file(recordPath);
         if (!file.open(QIODevice::WriteOnly) || !record::writeRecordFile(file, speakers, record))
@@ -121,7 +121,7 @@ int main(int argc, char *argv[])
     const qint64 partsBytes = QFile(partsPath).size();
 
     // 20 MB, once each way.
-    const QString large = bench::recordText(20'000'000);
+    const QString large = records::recordText(20'000'000);
     int largeOnePages = 0;
     int largeManyPages = 0;
     const double largeOneMs =

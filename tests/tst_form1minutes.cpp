@@ -229,7 +229,8 @@ void TestForm1Minutes::longExportShowsProgressAndCancels_data()
     // counts the pages, the second draws them, in parts for such a record.
     QTest::addColumn<int>("pressAt");
     QTest::newRow("as soon as it shows") << 0;
-    QTest::newRow("as the pages are drawn") << 500;
+    QTest::newRow("as the drawing begins") << 500;
+    QTest::newRow("while the pages are drawn") << 750;
 }
 
 void TestForm1Minutes::longExportShowsProgressAndCancels()

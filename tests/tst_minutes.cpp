@@ -1380,8 +1380,9 @@ void TestMinutes::aCancelStopsTheParts()
             return false;
         },
         4);
-    if (drawingCalls < 2)
-        QSKIP("the parts were done before they told of their progress");
+    // The parts tell of their progress, at their end at the latest, however
+    // fast they are; nothing is told after the stop.
+    QCOMPARE(drawingCalls, 2);
     QVERIFY(written.cancelled);
     QVERIFY(!written.done);
     QCOMPARE(last, stoppedAt);

@@ -3,14 +3,18 @@
 #include "minutes/PdfJoin.h"
 
 #include <QBuffer>
-#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPromise>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quorix {
@@ -28,15 +32,33 @@ void setUp(QPdfWriter &writer)
 // nothing, and the file stays as one painter makes it.
 constexpr int pagesForParts = 16;
 
-// One range of pages painted on a thread of its own.
+// One range of pages, painted on a thread of the parts' pool into a file of
+// its own.
 struct PagePart {
-    int first = 0;
-    int end = 0;
     QByteArray bytes;
     MinutesResult painted;
-    std::atomic<qint64> done{0}; // blocks painted, for the progress
-    std::unique_ptr<QThread> thread;
 };
+
+// Its progress is the range's blocks painted so far; a cancel of its future
+// stops it.
+QFuture<PagePart> paintPart(QThreadPool &pool, const MinutesPlan &plan, int first, int end, qint64 blocks)
+{
+    return QtConcurrent::run(&pool, [&plan, first, end, blocks](QPromise<PagePart> &promise) {
+        PagePart part;
+        {
+            QBuffer buffer(&part.bytes);
+            buffer.open(QIODevice::WriteOnly);
+            // Made on this thread, as its painter and fonts are.
+            QPdfWriter writer(&buffer);
+            setUp(writer);
+            part.painted = paintMinutesPages(writer, plan, first, end, [&promise, blocks](qint64 done, qint64) {
+                promise.setProgressValue(int(done - blocks));
+                return !promise.isCanceled();
+            });
+        }
+        promise.addResult(std::move(part));
+    });
+}
 
 } // namespace
 
@@ -77,62 +99,85 @@ MinutesPdfResult writeMinutesPdf(
     // begins stops it whatever the parts' speed.
     if (progress && !progress(blocks.size(), total))
         return {false, true, 0, QString()};
-    std::vector<std::unique_ptr<PagePart>> ranges;
-    std::atomic<bool> stop{false};
+    QThreadPool pool;
+    pool.setMaxThreadCount(parts);
+    std::vector<QFuture<PagePart>> ranges;
+    std::vector<std::pair<int, int>> pageRanges;
     for (int i = 0; i < parts; ++i) {
-        auto part = std::make_unique<PagePart>();
-        part->first = 1 + int(qint64(plan.pages()) * i / parts);
-        part->end = 1 + int(qint64(plan.pages()) * (i + 1) / parts);
-        PagePart *p = part.get();
-        part->thread.reset(QThread::create([p, &plan, &stop, blocks = qint64(blocks.size())] {
-            QBuffer buffer(&p->bytes);
-            buffer.open(QIODevice::WriteOnly);
-            // Made on this thread, as its painter and fonts are.
-            QPdfWriter writer(&buffer);
-            setUp(writer);
-            p->painted = paintMinutesPages(writer, plan, p->first, p->end, [p, &stop, blocks](qint64 done, qint64) {
-                p->done.store(done - blocks, std::memory_order_relaxed);
-                return !stop.load(std::memory_order_relaxed);
-            });
-        }));
-        part->thread->start();
-        ranges.push_back(std::move(part));
+        const int first = 1 + int(qint64(plan.pages()) * i / parts);
+        const int end = 1 + int(qint64(plan.pages()) * (i + 1) / parts);
+        pageRanges.emplace_back(first, end);
+        ranges.push_back(paintPart(pool, plan, first, end, blocks.size()));
     }
 
-    // The progress from the parts, told here until every one is over.
-    for (;;) {
-        bool over = true;
-        qint64 done = blocks.size();
-        for (const std::unique_ptr<PagePart> &part : ranges) {
-            over = over && part->thread->isFinished();
-            done += part->done.load(std::memory_order_relaxed);
+    // The parts' progress and their ends come here as signals, on this
+    // thread, until every part is over. The chair's input waits meanwhile,
+    // as it does while this thread paints: the progress's own dialog takes
+    // it when it shows.
+    bool stopped = false;
+    int over = 0;
+    QEventLoop waiting;
+    // A dialog that shows the progress runs the events, and with them the
+    // next signals: those are told once the one being told returns.
+    bool telling = false;
+    bool again = false;
+    const auto told = [&] {
+        if (telling) {
+            again = true;
+            return;
         }
-        if (over)
-            break;
-        if (progress && !stop.load() && !progress(std::min(done, total - 1), total))
-            stop.store(true);
-        for (const std::unique_ptr<PagePart> &part : ranges)
-            if (!part->thread->isFinished()) {
-                part->thread->wait(QDeadlineTimer(50));
+        telling = true;
+        do {
+            again = false;
+            if (stopped || !progress)
                 break;
+            qint64 done = blocks.size();
+            for (const QFuture<PagePart> &part : ranges)
+                done += part.progressValue();
+            if (!progress(std::min(done, total - 1), total)) {
+                stopped = true;
+                for (QFuture<PagePart> &part : ranges)
+                    part.cancel();
             }
+        } while (again);
+        telling = false;
+    };
+    std::vector<std::unique_ptr<QFutureWatcher<PagePart>>> watchers;
+    for (const QFuture<PagePart> &part : ranges) {
+        auto watcher = std::make_unique<QFutureWatcher<PagePart>>();
+        QObject::connect(watcher.get(), &QFutureWatcherBase::progressValueChanged, &waiting, told);
+        // A part's end is progress too: the last word before the join
+        // comes when the last part is over.
+        QObject::connect(watcher.get(), &QFutureWatcherBase::finished, &waiting, [&] {
+            told();
+            if (++over == parts)
+                waiting.quit();
+        });
+        watcher->setFuture(part);
+        watchers.push_back(std::move(watcher));
     }
-    for (const std::unique_ptr<PagePart> &part : ranges)
-        part->thread->wait();
+    // Every watcher tells of its part's end, even of one that ended before
+    // it was watched, and only from within this loop.
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    watchers.clear();
 
-    if (stop.load())
+    if (stopped)
         return {false, true, 0, QString()};
     QList<QByteArray> files;
     int pages = 0;
-    for (const std::unique_ptr<PagePart> &part : ranges) {
-        if (!part->painted.done)
-            return {false, part->painted.cancelled, 0,
-                QStringLiteral("无法生成 PDF 的第 %1 至 %2 页。").arg(part->first).arg(part->end - 1)};
-        if (part->painted.pages != part->end - part->first)
-            return {
-                false, false, 0, QStringLiteral("PDF 的第 %1 至 %2 页分页有误。").arg(part->first).arg(part->end - 1)};
-        pages += part->painted.pages;
-        files.append(std::move(part->bytes));
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const auto [first, end] = pageRanges[i];
+        // Only a stop cancels a part, and a cancelled one gives nothing.
+        if (ranges[i].resultCount() == 0)
+            return {false, true, 0, QString()};
+        PagePart part = ranges[i].takeResult();
+        if (!part.painted.done)
+            return {false, part.painted.cancelled, 0,
+                QStringLiteral("无法生成 PDF 的第 %1 至 %2 页。").arg(first).arg(end - 1)};
+        if (part.painted.pages != end - first)
+            return {false, false, 0, QStringLiteral("PDF 的第 %1 至 %2 页分页有误。").arg(first).arg(end - 1)};
+        pages += part.painted.pages;
+        files.append(std::move(part.bytes));
     }
     ranges.clear();
     const PdfJoinResult joined = joinPdfs(files, out, true);

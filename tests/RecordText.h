@@ -1,7 +1,7 @@
 #pragma once
 
-// Records the benchmarks generate for themselves: stamped entries of 20 to
-// 300 characters, Chinese and ASCII mixed, with CR LF line breaks, as a
+// Records made up for the tests and the benchmarks: stamped entries of 20
+// to 300 characters, Chinese and ASCII mixed, with CR LF line breaks, as a
 // chair's record reads.
 
 #include <QString>
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace bench {
+namespace records {
 
 // The same sequence on every run, so runs compare.
 class Lcg {
@@ -69,4 +69,4 @@ inline QString recordText(qsizetype bytes)
     return text;
 }
 
-} // namespace bench
+} // namespace records
