@@ -87,12 +87,12 @@ const QStringList &frenchEntries()
 
 const QStringList &spanishEntries()
 {
-    static const QStringList entries = words({u"La delegación de %1 solicita una moción de votación.",
-        u"El señor presidente declara abierta la sesión.",
-        u"Votación nominal: a favor 12, en contra 3, abstenciones 2.", u"¿Alguna objeción? ¡Aprobado!",
-        u"México, Perú, Panamá y España apoyan la propuesta de %1.",
-        u"El delegado de %1 pide la palabra para una cuestión de orden.",
-        u"Japón, Irán, Pakistán y Túnez votan en contra.", u"La reunión continúa mañana a las 9:00 en Bogotá."});
+    static const QStringList entries = words(
+        {u"La delegación de %1 solicita una moción de votación.", u"El señor presidente declara abierta la sesión.",
+            u"Votación nominal: a favor 12, en contra 3, abstenciones 2.", u"¿Alguna objeción? ¡Aprobado!",
+            u"México, Perú, Panamá y España apoyan la propuesta de %1.",
+            u"El delegado de %1 pide la palabra para una cuestión de orden.",
+            u"Japón, Irán, Pakistán y Túnez votan en contra.", u"La reunión continúa mañana a las 9:00 en Bogotá."});
     return entries;
 }
 
@@ -105,17 +105,17 @@ const QStringList &emoji()
 
 const QStringList &emojiEntries()
 {
-    static const QStringList entries = words({u"Great speech by %1 %4", u"Vote passed %4%4",
-        u"Time's up %4 next speaker: %2", u"%4 %1", u"Break 15 min %4", u"Resolution adopted %4 thanks all %4",
-        u"%1 and %2 shake hands %4"});
+    static const QStringList entries =
+        words({u"Great speech by %1 %4", u"Vote passed %4%4", u"Time's up %4 next speaker: %2", u"%4 %1",
+            u"Break 15 min %4", u"Resolution adopted %4 thanks all %4", u"%1 and %2 shake hands %4"});
     return entries;
 }
 
 const QStringList &chineseEntries()
 {
-    static const QStringList entries = words({u"主席：请%1代表发言。", u"中国代表发言支持决议草案。",
-        u"投票结果：赞成十二票，反对三票，弃权两票。", u"动议：有主持核心磋商，时长十分钟。",
-        u"%1代表提出程序性问题。"});
+    static const QStringList entries =
+        words({u"主席：请%1代表发言。", u"中国代表发言支持决议草案。", u"投票结果：赞成十二票，反对三票，弃权两票。",
+            u"动议：有主持核心磋商，时长十分钟。", u"%1代表提出程序性问题。"});
     return entries;
 }
 
@@ -306,19 +306,18 @@ void TestRecordEncoding::filesReadAsWritten_data()
         << Corpus([chinese] { return nameLists(chinese); }) << Writer::Program << 0;
     QTest::newRow("ours: member states' English names")
         << Corpus([english] { return nameLists(english); }) << Writer::Program << 0;
-    QTest::newRow("ours: names with characters outside GB2312")
-        << Corpus([] {
-               QRandomGenerator random(2310);
-               return chineseNameLists(random, 20000);
-           })
-        << Writer::Program << 5;
+    QTest::newRow("ours: names with characters outside GB2312") << Corpus([] {
+        QRandomGenerator random(2310);
+        return chineseNameLists(random, 20000);
+    }) << Writer::Program << 5;
     QTest::newRow("ours: English minutes") << Corpus([english] {
         return generated(
             4101, 2000, [&](QRandomGenerator &random) { return minutes(random, english, {&englishEntries()}); });
     }) << Writer::Program << 0;
     QTest::newRow("ours: common characters beside English words") << Corpus([english] {
         return generated(4301, 100000, [&](QRandomGenerator &random) {
-            return Texts{commonBesideWords(random, english), random.bounded(2) ? commonBesideWords(random, english) : QString()};
+            return Texts{
+                commonBesideWords(random, english), random.bounded(2) ? commonBesideWords(random, english) : QString()};
         });
     }) << Writer::Program << 500;
     QTest::newRow("ours: French, Spanish, emoji and Chinese") << Corpus([english, chinese] {
@@ -383,8 +382,8 @@ void TestRecordEncoding::filesReadAsWritten()
             }
         }
     }
-    qInfo("%s: %d of %d files misread (%d hold characters beyond ASCII, %d read both ways)",
-        QTest::currentDataTag(), misread, int(files.size()), nonAscii, bothWays);
+    qInfo("%s: %d of %d files misread (%d hold characters beyond ASCII, %d read both ways)", QTest::currentDataTag(),
+        misread, int(files.size()), nonAscii, bothWays);
     // The corpus is a real test: its files hold letters beyond ASCII.
     QVERIFY(nonAscii > 0);
     QVERIFY2(qint64(misread) * 100000 <= qint64(allowedPer100k) * files.size(), qPrintable(first));
@@ -400,8 +399,10 @@ void TestRecordEncoding::theEncodingTakenIsTold_data()
 
     const QString asUtf8 = QStringLiteral("已按 UTF-8 读入");
     const QString asCodePage936 = QStringLiteral("已按代码页 936（GBK）读入");
-    QTest::newRow("an accented name, in both") << QByteArray("\"M\xC3\xBCller\"\r\n\"\"\r\n") << FileEncoding::Utf8 << asUtf8;
-    QTest::newRow("an emoji, in both") << QByteArray("\"\xF0\x9F\x91\x8D\"\r\n\"\"\r\n") << FileEncoding::Utf8 << asUtf8;
+    QTest::newRow("an accented name, in both")
+        << QByteArray("\"M\xC3\xBCller\"\r\n\"\"\r\n") << FileEncoding::Utf8 << asUtf8;
+    QTest::newRow("an emoji, in both") << QByteArray("\"\xF0\x9F\x91\x8D\"\r\n\"\"\r\n") << FileEncoding::Utf8
+                                       << asUtf8;
     QTest::newRow("this program's Chinese, in both")
         << recordFileBytes(u16(u"谢谢"), QString()) << FileEncoding::CodePage936 << asCodePage936;
     QTest::newRow("this program's Chinese, code page 936 only")
