@@ -21,8 +21,13 @@
 
 #include "PermissionOverride.h"
 
+#include <cerrno>
 #include <memory>
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace quorix;
 
@@ -65,6 +70,8 @@ private slots:
     void whatIsNoRecord();
     void theSameFileGivesTheSameWords_data();
     void theSameFileGivesTheSameWords();
+    void theSystemsReasonInChinese_data();
+    void theSystemsReasonInChinese();
 
 private:
     // A writable file in a folder that allows no new file: saved in place.
@@ -659,6 +666,47 @@ void TestStorage::theSameFileGivesTheSameWords()
     QVERIFY(storage::readWhole(file, storage::largestRecordFile, &read).ok());
     QCOMPARE(read, bytes);
     QCOMPARE(storage::contentFailure(record::readRecordFile(read)), words);
+}
+
+void TestStorage::theSystemsReasonInChinese_data()
+{
+    // The codes file calls give, as Qt words them.
+    QTest::addColumn<int>("code");
+#ifdef Q_OS_WIN
+    for (const auto &[name, code] :
+        std::initializer_list<std::pair<const char *, int>>{{"access denied", ERROR_ACCESS_DENIED},
+            {"sharing violation", ERROR_SHARING_VIOLATION}, {"lock violation", ERROR_LOCK_VIOLATION},
+            {"disk full", ERROR_DISK_FULL}, {"write protect", ERROR_WRITE_PROTECT},
+            {"path not found", ERROR_PATH_NOT_FOUND}, {"file not found", ERROR_FILE_NOT_FOUND},
+            {"invalid name", ERROR_INVALID_NAME}, {"name too long", ERROR_FILENAME_EXCED_RANGE},
+            {"not ready", ERROR_NOT_READY}, {"network path", ERROR_BAD_NETPATH}})
+        QTest::newRow(name) << code;
+#else
+    for (const auto &[name, code] : std::initializer_list<std::pair<const char *, int>>{{"EROFS", EROFS},
+             {"ENOTDIR", ENOTDIR}, {"EACCES", EACCES}, {"EPERM", EPERM}, {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
+             {"EFBIG", EFBIG}, {"ENOENT", ENOENT}, {"EISDIR", EISDIR}, {"ELOOP", ELOOP}, {"EIO", EIO},
+             {"ENAMETOOLONG", ENAMETOOLONG}, {"EBUSY", EBUSY}, {"ETXTBSY", ETXTBSY}, {"EEXIST", EEXIST},
+             {"EXDEV", EXDEV}, {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"EINVAL", EINVAL}, {"ENOMEM", ENOMEM},
+             {"ESTALE", ESTALE}, {"ENOTEMPTY", ENOTEMPTY}, {"ENXIO", ENXIO}, {"ENODEV", ENODEV}})
+        QTest::newRow(name) << code;
+#endif
+}
+
+// Inside a Chinese message the system's reason is Chinese too, not "Read-only
+// file system" or "Not a directory".
+void TestStorage::theSystemsReasonInChinese()
+{
+    QFETCH(int, code);
+    const QString english = qt_error_string(code);
+    QVERIFY(!english.isEmpty());
+    const QString message = storage::withDetail(QStringLiteral("写入时出错。"), english);
+    QVERIFY2(message.startsWith(QStringLiteral("写入时出错。\r\n（系统信息：")), qPrintable(message));
+    QVERIFY2(message.size() > QStringLiteral("写入时出错。\r\n（系统信息：）").size(), qPrintable(message));
+    for (const QChar c : message)
+        QVERIFY2(!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')), qPrintable(message));
+    // What the program does not know stays as the system said it.
+    QCOMPARE(storage::withDetail(QStringLiteral("写入时出错。"), QStringLiteral("Quota server unreachable")),
+        QStringLiteral("写入时出错。\r\n（系统信息：Quota server unreachable）"));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

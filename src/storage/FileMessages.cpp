@@ -13,7 +13,7 @@ QString withDetail(const QString &reason, const QString &detail)
 {
     if (detail.isEmpty())
         return reason;
-    return reason + QStringLiteral("\r\n（系统信息：") + detail + QStringLiteral("）");
+    return reason + QStringLiteral("\r\n（系统信息：") + systemWords(detail) + QStringLiteral("）");
 }
 
 QString writeFailure(FileProblem problem, bool creating)
