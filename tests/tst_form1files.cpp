@@ -171,7 +171,6 @@ void TestForm1Files::startUpConfiguresTheDialogs()
             nul + QStringLiteral("*.*") + nul + nul);
     QCOMPARE(request.defaultExtension, QStringLiteral("txt"));
     QCOMPARE(request.title, QStringLiteral("保存文件"));
-    QCOMPARE(request.initialDirectory, QCoreApplication::applicationFilePath());
     QCOMPARE(request.initialFileName, QString());
 }
 

@@ -284,7 +284,7 @@ private:
     QString m_recordFile;
     // Crash recovery: the snapshot of unsaved texts in the program's data
     // folder, and the offer to bring one back after a run that did not end
-    // cleanly (Form1Recovery.cpp).
+    // cleanly (Form1Snapshots.cpp).
 public:
     // Once, after the window shows: offers a snapshot left by such a run,
     // then keeps this run's own while the texts hold unsaved changes.

@@ -57,7 +57,6 @@ void Form1::fileExportPdfClicked()
     request.title = QStringLiteral("导出PDF");
     request.filter = ModuleAddIn2::prepareFilter(pdfFilter);
     request.defaultExtension = pdfExtension;
-    request.initialDirectory = m_dialogModule.dialogInitialDir();
     // Named after the record now loaded or last saved, in its folder, where
     // the secretariat's files already are; else the last PDF again, or one
     // named after the last file chosen.

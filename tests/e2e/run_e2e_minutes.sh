@@ -11,27 +11,18 @@ set -euo pipefail
 program="$1"
 data="$2"
 out="$3"
-rm -rf "$out"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
-start_virtual_display
-
-export HOME="$out/home"
-mkdir -p "$HOME/Documents"
+open_display
+use_own_home
 cp "$data/record-gbk.txt" "$out/session.txt"
-QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
-program_pid=$!
+start_quorix
 
 wait_file() { poll_until 60 has_bytes "$1"; }
 
-window="$(wait_window 'Quorix Quorix1\.20')"
 activate "$window"
 
-xdotool key --clearmodifiers ctrl+o
-activate "$(wait_window '打开文件')"
-enter_path '打开文件' "$out/session.txt"
+open_with_dialog "$out/session.txt"
 
 # 文件 → 导出PDF by the access keys: Alt+F, then E.
 activate "$window"
@@ -75,9 +66,7 @@ printf '"Day two speakers"\r\n"\r\n\r\n03-06-2014  09:00:00\r\nDay two record"\r
 sums() { md5sum "$out/session.txt" "$out/session.pdf" "$out/day2.txt"; }
 before="$(sums)"
 activate "$window"
-xdotool key --clearmodifiers ctrl+o
-activate "$(wait_window '打开文件')"
-enter_path '打开文件' "$out/day2.txt"
+open_with_dialog "$out/day2.txt"
 activate "$window"
 choose_from_menu alt+f e
 activate "$(wait_window '导出PDF')"
@@ -122,11 +111,5 @@ done
 
 # The window goes on as before: the load changed the record, so closing
 # asks; No ends the program.
-activate "$window"
-xdotool key --clearmodifiers ctrl+x
-activate "$(wait_window 'Quorix')"
-xdotool key n
-poll_until 30 ended "$program_pid" || fail "the program did not end"
-wait "$program_pid" || fail "program exited with status $?"
-program_pid=
+close_without_saving
 echo "e2e minutes: passed"

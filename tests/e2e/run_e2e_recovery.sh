@@ -19,8 +19,6 @@ set -euo pipefail
 program="$1"
 out="$2"
 mode="${3:-}"
-rm -rf "$out"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 pids=()
