@@ -199,6 +199,7 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     connectLayoutAndPanels();
     connectTimer();
     createMinutesCommands();
+    connectRoster();
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
 
@@ -554,6 +555,9 @@ void Form1::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // The roster's last write first: the recovery's end may remove the data
+    // folder when nothing is left in it.
+    endRoster();
     endRecovery();
     m_services.program->endProgram();
 }
