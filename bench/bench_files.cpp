@@ -4,8 +4,8 @@
 // Budget: each at most 4 times the copy, and under 200 ms. Nothing here
 // fails on time; the figures are printed for people and as RESULT lines.
 
-#include "../tests/FakeServices.h"
 #include "BenchSetup.h"
+#include "FakeServices.h"
 
 #include "common/CodePage936.h"
 #include "forms/Form1.h"

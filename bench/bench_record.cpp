@@ -3,8 +3,8 @@
 // one, all measured in the same run. Rebuilding the whole text is shown for
 // contrast: it is what appending must never become. Nothing fails on time.
 
-#include "../tests/FakeServices.h"
 #include "BenchReport.h"
+#include "FakeServices.h"
 #include "RecordText.h"
 
 #include "forms/Form1.h"
@@ -37,7 +37,7 @@ struct Window {
         inputEdit = form->findChild<QPlainTextEdit *>(QStringLiteral("Text5"));
         submitButton = form->findChild<QPushButton *>(QStringLiteral("Command7"));
         if (recordBytes > 0)
-            record->setText(bench::recordText(recordBytes));
+            record->setText(records::recordText(recordBytes));
         QApplication::processEvents();
     }
 
@@ -45,7 +45,7 @@ struct Window {
     {
         int i = 0;
         return bench::medianMilliseconds(21, [&] {
-            input->setText(bench::entryText(i++));
+            input->setText(records::entryText(i++));
             submitButton->click();
             QApplication::processEvents();
         });
@@ -56,7 +56,7 @@ struct Window {
     {
         int i = 0;
         return bench::medianMilliseconds(5, [&] {
-            recordEdit->setPlainText(recordEdit->toPlainText() + bench::entryText(i++));
+            recordEdit->setPlainText(recordEdit->toPlainText() + records::entryText(i++));
             QApplication::processEvents();
         });
     }

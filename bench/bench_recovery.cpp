@@ -12,9 +12,9 @@
 // Nothing here fails on time; bench/run gathers the RESULT lines.
 // Usage: bench_recovery [--seconds N] (60 unless given)
 
-#include "../tests/FakeServices.h"
 #include "BenchReport.h"
 #include "BenchSetup.h"
+#include "FakeServices.h"
 #include "RecordText.h"
 
 #include "common/CodePage936.h"
@@ -166,12 +166,13 @@ int main(int argc, char *argv[])
 
     const QString speakers = QStringLiteral("<发言名单>\r\n") +
         QStringLiteral("中国、法国、俄罗斯联邦、大不列颠及北爱尔兰联合王国、美利坚合众国\r\n").repeated(3000);
-    const QString record = bench::recordText(5'000'000);
+    const QString record = records::recordText(5'000'000);
 
     // 1. The window's share of one snapshot, the wait's end made by hand, for
     // a record of 5 MB and one of 20 MB.
     for (const qsizetype size : {qsizetype(5'000'000), qsizetype(20'000'000)}) {
-        const Blocked blocked = measureBlocked(dir.filePath(QString::number(size)), speakers, bench::recordText(size));
+        const Blocked blocked =
+            measureBlocked(dir.filePath(QString::number(size)), speakers, records::recordText(size));
         if (!blocked.ok)
             return 1;
         const QString megabytes = QString::number(size / 1'000'000);

@@ -271,7 +271,7 @@ int main(int argc, char *argv[])
     {
         QFile file(path);
         const QByteArray bytes =
-            quorix::record::recordFileBytes(QStringLiteral("<发言名单>\r\n"), bench::recordText(5'000'000));
+            quorix::record::recordFileBytes(QStringLiteral("<发言名单>\r\n"), records::recordText(5'000'000));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "bench_startup: cannot write %s\n", qPrintable(path));
             return 1;

@@ -12,7 +12,7 @@
 //   bench_timer [--ticks N]     N ticks in each of the two runs (default 30;
 //                               --ticks 60 for the full minute each)
 
-#include "../tests/FakeServices.h"
+#include "FakeServices.h"
 
 #include "forms/Form1.h"
 

@@ -153,7 +153,7 @@ void TestAccessibility::valueControlsAnnounceWhatTheyShow_data()
     row("time after a tick", false, "Label6", Change::Tick, name, QStringLiteral("09:58:41"), QStringLiteral("时间"));
     row("roll call result before 确定", false, "Label15", Change::None, name, QString(), QStringLiteral("表决门槛"));
     row("roll call result for 12 present", false, "Label15", Change::RollCall, name,
-        QStringLiteral("简单多数： 6\n2/3多数： 8\n20%： 2"), QStringLiteral("表决门槛"));
+        QStringLiteral("简单多数： 6\n2/3多数： 8\n20%： 3"), QStringLiteral("表决门槛"));
     row("roll call result after 重置", false, "Label15", Change::RollCallCleared, name, QString(),
         QStringLiteral("表决门槛"));
     row("present counter after the roll call", false, "PlusMinus1", Change::RollCall, value, QStringLiteral(" 12"),

@@ -5,6 +5,8 @@
 
 #include "FileBytes.h"
 #include "Form1Fixture.h"
+#include "KilledSave.h"
+#include "PermissionOverride.h"
 
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"
@@ -17,8 +19,10 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -78,6 +82,8 @@ private slots:
     void theFolderWaitsForTheFirstPicture_data();
     void theFolderWaitsForTheFirstPicture();
     void closedBeforeTheFirstPictureLeavesNothing();
+    void aWindowThatNeverShowsStartsAfterAMoment();
+    void aSaveInPlaceThatNeverEndedIsToldOnce();
 
 private:
     QString folder() const { return m_dir->filePath(QStringLiteral("data/Quorix")); }
@@ -112,6 +118,25 @@ private:
         // Only a header that fits the record file gives the time: until the
         // writer has written both, there is no snapshot yet.
         return content.info.taken.isValid() ? content : record::SnapshotContent();
+    }
+    // The snapshot writer, once the recovery has started it.
+    record::SnapshotWriter *writer() const { return m_form->findChild<record::SnapshotWriter *>(); }
+    // Returns once the writer has carried out everything asked of it so
+    // far: what is not on disk then was never asked for.
+    bool writerIdle() const
+    {
+        record::SnapshotWriter *running = writer();
+        if (!running)
+            return false;
+        running->finish();
+        return true;
+    }
+    // Runs out the wait for the window to show, as its timer would.
+    void offerWaitEnds()
+    {
+        auto *wait = m_form->findChild<QTimer *>(QStringLiteral("recoveryOfferWait"));
+        QVERIFY(wait);
+        QVERIFY(QMetaObject::invokeMethod(wait, "timeout"));
     }
     void type(const char *name, const QString &keys) { typeInto(box(name), keys); }
     static void typeInto(TextBox *box, const QString &keys)
@@ -156,7 +181,8 @@ void TestForm1Recovery::aChangeIsWrittenWhenTheWaitEnds()
     QVERIFY(m_fake->snapshots.waiting());
     QCOMPARE(m_fake->snapshots.lastWaitMs, 10000);
     // Nothing is written before the wait ends.
-    QTest::qWait(50);
+    QVERIFY(writerIdle());
+    QCOMPARE(writer()->written(), 0);
     QVERIFY(snapshots().isEmpty());
 
     m_fake->snapshots.elapse();
@@ -204,7 +230,8 @@ void TestForm1Recovery::nothingChangedWritesNothing()
     type("Text6", QStringLiteral("item"));
     m_fake->snapshots.elapse();
     QCOMPARE(m_fake->snapshots.waits, 0);
-    QTest::qWait(50);
+    QVERIFY(writerIdle());
+    QCOMPARE(writer()->written(), 0);
     QVERIFY(snapshots().isEmpty());
     QCOMPARE(everything().size(), 1); // this instance's lock file
     QVERIFY(everything().front().endsWith(QStringLiteral(".lock")));
@@ -517,6 +544,60 @@ void TestForm1Recovery::unreadableSnapshotIsKeptNotOffered()
     QCOMPARE(m_form->recordChanged, std::int16_t(0));
 }
 
+// A run ended while it rewrote a record in place (the folder allows no new
+// file) left the record cut and the copy of its old bytes in the data
+// folder: the next start tells the chair once, naming both, and 加载记录
+// opens the copy.
+void TestForm1Recovery::aSaveInPlaceThatNeverEndedIsToldOnce()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the run that is ended part way is a child made with fork()");
+#endif
+    const QString locked = path(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
+    const QString file = QDir(locked).filePath(QStringLiteral("rec.txt"));
+    const QString oldRecord = QStringLiteral("<会议记录>\r\n") + QString(2000, QLatin1Char('o'));
+    QVERIFY(writeAll(file, record::recordFileBytes(startList, oldRecord)));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    storage::SaveOptions options;
+    options.copiesFolder = folder();
+    options.room = [](const QString &) { return storage::Room{}; };
+    {
+        WithoutPermissionOverride asAnOperator;
+        if (!asAnOperator.binds())
+            QSKIP("running as the superuser, which could not give up overriding file permissions");
+        QVERIFY(saveKilledPartWay(
+            file, record::recordFileBytes(startList, QString(6000, QLatin1Char('n'))), options, 4096));
+    }
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QStringList copies = storage::copiesOfOldFiles(folder());
+    QCOMPARE(copies.size(), 1);
+
+    showForm();
+    start();
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage told = m_fake->messages.shown.at(0);
+    QCOMPARE(told.title, QStringLiteral("警告！"));
+    QCOMPARE(told.style, MessageStyle::Exclamation);
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(file)), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(copies.front())), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("加载记录")), qPrintable(told.text));
+
+    m_fake->fileDialogs.choose(copies.front());
+    trigger("fileOpen");
+    QCOMPARE(record(), oldRecord);
+
+    // Once: the next start, as the first did, tells of nothing else.
+    m_fake->messages.answers = {MessageAnswer::No};
+    m_form->close();
+    dropForm();
+    makeForm();
+    showForm();
+    start();
+    QCOMPARE(m_fake->messages.shown.size(), 0);
+    QCOMPARE(storage::copiesOfOldFiles(folder()), copies);
+}
+
 void TestForm1Recovery::unwritableFolderIsToldOnce()
 {
     // A file where the data folder should be made: not even root can.
@@ -535,8 +616,9 @@ void TestForm1Recovery::unwritableFolderIsToldOnce()
     type("Text4", QStringLiteral("typing goes on"));
     QVERIFY(record().endsWith(QStringLiteral("typing goes on")));
     QCOMPARE(m_form->recordChanged, std::int16_t(-1));
-    m_fake->snapshots.elapse();
-    QTest::qWait(50);
+    // Nothing waits to write, and nothing could: there is no writer.
+    QVERIFY(!m_fake->snapshots.waiting());
+    QVERIFY(!writer());
     QCOMPARE(m_fake->messages.shown.size(), 1);
     m_fake->messages.answers = {MessageAnswer::No};
     m_form->close();
@@ -561,8 +643,12 @@ void TestForm1Recovery::failedWritesAreToldOnce()
     // Every later change still tries, silently.
     type("Text4", QStringLiteral("b"));
     QVERIFY(m_fake->snapshots.waiting());
+    QVERIFY(writer());
+    QSignalSpy done(writer(), &record::SnapshotWriter::done);
     m_fake->snapshots.elapse();
-    QTest::qWait(100);
+    // The window has heard of the second failure when the spy does.
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(done.at(0).at(0).toBool(), false);
     QCOMPARE(m_fake->messages.shown.size(), 1);
     QVERIFY(record().endsWith(QStringLiteral("ab")));
     QFile::remove(folder());
@@ -636,7 +722,8 @@ void TestForm1Recovery::theFolderWaitsForTheFirstPicture()
     QCOMPARE(m_fake->snapshots.waiting(), !typedInto.isEmpty());
     m_fake->snapshots.elapse();
     if (typedInto.isEmpty()) {
-        QTest::qWait(50);
+        QVERIFY(writerIdle());
+        QCOMPARE(writer()->written(), 0);
         QVERIFY(snapshots().isEmpty());
     } else {
         QTRY_COMPARE(snapshotRecord().record, record());
@@ -651,9 +738,29 @@ void TestForm1Recovery::closedBeforeTheFirstPictureLeavesNothing()
     QVERIFY(!m_form->windowHandle()->isExposed());
     start();
     QVERIFY(m_form->close());
-    // Longer than the recovery waits for a window that never shows.
-    QTest::qWait(2500);
+    // The wait for a window that never shows runs out after the close.
+    offerWaitEnds();
     QVERIFY(!QFileInfo::exists(folder()));
+    QVERIFY(!writer());
+    QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Recovery::aWindowThatNeverShowsStartsAfterAMoment()
+{
+    m_form->show();
+    QVERIFY(!m_form->windowHandle()->isExposed());
+    start();
+    type("Text4", QStringLiteral("France"));
+    QVERIFY(!QFileInfo::exists(folder()));
+    // No picture comes in time: the recovery starts without it, and takes
+    // up what was typed meanwhile.
+    offerWaitEnds();
+    QCOMPARE(everything().size(), 1);
+    QVERIFY(everything().front().endsWith(QStringLiteral(".lock")));
+    QVERIFY(writer());
+    QVERIFY(m_fake->snapshots.waiting());
+    m_fake->snapshots.elapse();
+    QTRY_COMPARE(snapshotRecord().record, record());
     QVERIFY(m_fake->messages.shown.isEmpty());
 }
 

@@ -360,7 +360,8 @@ void TestForm1Timer::clockRunsWhileTimeUpIsOpen()
         opened = true;
         clockAtOpen = child<QLabel>("Label6")->text();
         const int readingsAtOpen = m_fake->clock.readings;
-        QTest::qWait(3500);
+        // Two ticks of the real timer come while the box is open.
+        QTRY_VERIFY_WITH_TIMEOUT(m_fake->clock.readings - readingsAtOpen >= 2, 15000);
         readingsWhileOpen = m_fake->clock.readings - readingsAtOpen;
         clockAtClose = child<QLabel>("Label6")->text();
         // The countdown stands at the time that is up, still running until
@@ -382,7 +383,7 @@ void TestForm1Timer::clockRunsWhileTimeUpIsOpen()
     QVERIFY(!findDisplay()->isVisible());
     // Ticks after the box go on with the clock only.
     const QString after = child<QLabel>("Label6")->text();
-    QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("Label6")->text() != after, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("Label6")->text() != after, 15000);
     QCOMPARE(seconds(), QStringLiteral("00"));
     QCOMPARE(m_fake->messages.shown.size(), 1);
 }

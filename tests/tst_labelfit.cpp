@@ -117,7 +117,7 @@ void TestLabelFit::labelsShowTheirWholeText_data()
     QTest::newRow("Label6 placeholder") << QStringLiteral("Form1") << QStringLiteral("Label6") << QString();
     QTest::newRow("Label6 time") << QStringLiteral("Form1") << QStringLiteral("Label6") << QStringLiteral("10:23:59");
     QTest::newRow("Label15 result") << QStringLiteral("Form1") << QStringLiteral("Label15")
-                                    << QStringLiteral("简单多数： 97\n2/3多数： 128\n20%： 38");
+                                    << QStringLiteral("简单多数： 97\n2/3多数： 129\n20%： 39");
     QTest::newRow("Form2 Label4") << QStringLiteral("Form2") << QStringLiteral("Label4") << QString();
     QTest::newRow("Form2 Label1") << QStringLiteral("Form2") << QStringLiteral("Label1") << QStringLiteral("59");
     QTest::newRow("Form2 Label2") << QStringLiteral("Form2") << QStringLiteral("Label2") << QString();

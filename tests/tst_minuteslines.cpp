@@ -2,7 +2,7 @@
 // glyphs and places, on one thread and on several at once; and the texts it
 // leaves to QTextLayout.
 
-#include "../bench/RecordText.h"
+#include "RecordText.h"
 
 #include "common/CodePage936.h"
 #include "minutes/Minutes.h"
@@ -111,9 +111,9 @@ QStringList mixedLines(int count, unsigned seed)
 QStringList benchEntries()
 {
     QStringList lines;
-    bench::Lcg random;
+    records::Lcg random;
     for (int i = 0; i < 300; ++i)
-        lines.append(bench::entryText(i, random.between(20, 300)));
+        lines.append(records::entryText(i, random.between(20, 300)));
     for (int i = 0; i < 20; ++i)
         lines.append(
             QStringLiteral("03-05-2014  14:%1:%2").arg(i * 3, 2, 10, QLatin1Char('0')).arg(i, 2, 10, QLatin1Char('0')));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTest>
 
 using namespace quorix;
@@ -184,8 +185,13 @@ void TestPanels::minimisingMovesNothing()
     const QMap<QString, QRect> before = places();
     m_form->setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(m_form->isMinimized());
+    // Qt holds a minimised window's resize back until it is restored; the
+    // resize a window manager may still give it is sent here at once.
+    const QSize shown = m_form->size();
     m_form->resize(300, 200);
-    QTest::qWait(0);
+    QVERIFY(m_form->size() != shown);
+    QResizeEvent resized(m_form->size(), shown);
+    QCoreApplication::sendEvent(m_form.get(), &resized);
     QCOMPARE(places(), before);
     QVERIFY(!child<QGroupBox>("Frame7")->isHidden());
     QVERIFY(!child<QGroupBox>("Frame6")->isHidden());
@@ -242,10 +248,10 @@ void TestPanels::rollCall_data()
     };
     QTest::newRow("both untouched") << QString() << QString() << none;
     QTest::newRow("only the absent counter set") << QString() << QStringLiteral("+++") << result(0, 0, 0);
-    QTest::newRow("present 1") << QStringLiteral("+") << QString() << result(1, 0, 0);
-    QTest::newRow("present 4") << QStringLiteral("++++") << QString() << result(2, 2, 1);
-    QTest::newRow("present 12, absent 2") << QStringLiteral("++++++++++++") << QStringLiteral("++") << result(6, 8, 2);
-    QTest::newRow("present 14") << QStringLiteral("++++++++++++++") << QString() << result(7, 9, 3);
+    QTest::newRow("present 1") << QStringLiteral("+") << QString() << result(1, 1, 1);
+    QTest::newRow("present 4") << QStringLiteral("++++") << QString() << result(2, 3, 1);
+    QTest::newRow("present 12, absent 2") << QStringLiteral("++++++++++++") << QStringLiteral("++") << result(6, 8, 3);
+    QTest::newRow("present 14") << QStringLiteral("++++++++++++++") << QString() << result(7, 10, 3);
     QTest::newRow("present taken to 0 with -") << QStringLiteral("+-") << QString() << result(0, 0, 0);
     QTest::newRow("present - on empty") << QStringLiteral("-") << QString() << result(0, 0, 0);
 }
@@ -273,13 +279,13 @@ void TestPanels::rollCallResult()
     auto *result = child<QLabel>("Label15");
     count(1, QStringLiteral("+++++"));
     click("Command6");
-    QCOMPARE(result->text(), QStringLiteral("简单多数： 3\n2/3多数： 3\n20%： 1"));
+    QCOMPARE(result->text(), QStringLiteral("简单多数： 3\n2/3多数： 4\n20%： 1"));
 
     // The result stays through hiding and showing the panel, and until the
     // next confirmation that goes ahead.
     trigger("optionName");
     trigger("optionName");
-    QCOMPARE(result->text(), QStringLiteral("简单多数： 3\n2/3多数： 3\n20%： 1"));
+    QCOMPARE(result->text(), QStringLiteral("简单多数： 3\n2/3多数： 4\n20%： 1"));
 
     click("Command9");
     QCOMPARE(result->text(), QString());

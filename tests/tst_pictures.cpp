@@ -72,6 +72,8 @@ void TestPictures::bothWindowsOfferEverySize()
             QVERIFY2(size.width() <= 256 && size.height() <= 256, qPrintable(window->objectName()));
         // The 16-colour window icon is still the one shown at 32 pixels.
         const QImage ico = QIcon(QStringLiteral(":/icons/quorix.ico")).pixmap(QSize(32, 32), 1.0).toImage();
+        // Unreadable (no ICO reader beside the program), both would be empty.
+        QVERIFY2(!ico.isNull(), "the 16-colour icon cannot be read");
         QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage().convertToFormat(ico.format()), ico);
     }
 }

@@ -30,6 +30,8 @@ private slots:
     void counterRules_data();
     void counterRules();
 
+    void thresholdsUpTo200_data();
+    void thresholdsUpTo200();
     void thresholdsOverTheWholeRange();
     void thresholdsText_data();
     void thresholdsText();
@@ -81,11 +83,63 @@ void TestProcedure::counterRules()
     QCOMPARE(shown(counterAfterLeaving(text)), leaving);
 }
 
+namespace {
+
+// The smallest whole k of votes with k / n at least `numerator` /
+// `denominator`, found by counting up: the definition itself, not a formula.
+int smallestAtLeast(int n, int numerator, int denominator)
+{
+    int k = 0;
+    while (k * denominator < numerator * n)
+        ++k;
+    return k;
+}
+
+} // namespace
+
+void TestProcedure::thresholdsUpTo200_data()
+{
+    QTest::addColumn<int>("present");
+    for (int n = 0; n <= 200; ++n)
+        QTest::addRow("%d present", n) << n;
+}
+
+void TestProcedure::thresholdsUpTo200()
+{
+    QFETCH(int, present);
+    const Thresholds t = thresholds(present);
+    QCOMPARE(t.twoThirds, double(smallestAtLeast(present, 2, 3)));
+    QCOMPARE(t.twentyPercent, double(smallestAtLeast(present, 1, 5)));
+    QCOMPARE(t.simpleMajority, double((present + 1) / 2));
+
+    // The figures a chair reads agree with the vote panel's own rules: the
+    // 2/3 value in favour against all the others passes its 2/3 rule, one
+    // fewer fails; the simple majority passes its 1/2 rule, one fewer fails.
+    const auto passes = [present](double yes, Majority majority) {
+        const std::optional<QString> line =
+            quorix::procedure::voteDecision(QStringLiteral("动议"), {touched, yes}, {touched, present - yes}, majority);
+        return line && !line->endsWith(u'！');
+    };
+    QVERIFY(passes(t.twoThirds, Majority::TwoThirds));
+    QVERIFY(passes(t.simpleMajority, Majority::Half));
+    if (present > 0) {
+        QVERIFY(!passes(t.twoThirds - 1, Majority::TwoThirds));
+        QVERIFY(!passes(t.simpleMajority - 1, Majority::Half));
+    }
+}
+
 void TestProcedure::thresholdsOverTheWholeRange()
 {
     for (int n = 0; n <= 100000; ++n) {
         const Thresholds t = thresholds(n);
-        if (t.simpleMajority != (n + 1) / 2 || t.twoThirds != (2 * n) / 3 || t.twentyPercent != (n + 1) / 5)
+        // Each value k is at least its share of n, and k - 1 is below it.
+        const auto smallestAtLeastShare = [n](double k, int numerator, int denominator) {
+            const auto whole = qint64(k);
+            return double(whole) == k && whole * denominator >= qint64(numerator) * n &&
+                (whole == 0 || (whole - 1) * denominator < qint64(numerator) * n);
+        };
+        if (t.simpleMajority != (n + 1) / 2 || !smallestAtLeastShare(t.twoThirds, 2, 3) ||
+            !smallestAtLeastShare(t.twentyPercent, 1, 5))
             QFAIL(qPrintable(QStringLiteral("n = %1 gives %2, %3, %4")
                                  .arg(n)
                                  .arg(t.simpleMajority)
@@ -105,14 +159,18 @@ void TestProcedure::thresholdsText_data()
             << QStringLiteral("简单多数： %1\r\n2/3多数： %2\r\n20%： %3").arg(simple).arg(twoThirds).arg(fifth);
     };
     row("nobody present", 0, 0, 0, 0);
-    row("one", 1, 1, 0, 0);
-    row("four: 2/3 reads 2, not 3", 4, 2, 2, 1);
-    row("twelve: simple majority reads 6, not 7", 12, 6, 8, 2);
-    row("fourteen", 14, 7, 9, 3);
-    row("twenty-nine", 29, 15, 19, 6);
+    row("one", 1, 1, 1, 1);
+    row("four: 2/3 reads 3", 4, 2, 3, 1);
+    row("ten: 2/3 reads 7, not 6", 10, 5, 7, 2);
+    row("twelve: simple majority reads 6, not 7", 12, 6, 8, 3);
+    row("fourteen", 14, 7, 10, 3);
+    row("seventeen", 17, 9, 12, 4);
+    row("eighteen: 20% reads 4, not 3", 18, 9, 12, 4);
+    row("twenty: 2/3 reads 14, not 13", 20, 10, 14, 4);
+    row("twenty-nine", 29, 15, 20, 6);
     row("ninety-nine", 99, 50, 66, 20);
-    row("one hundred ninety-three", 193, 97, 128, 38);
-    row("two hundred", 200, 100, 133, 40);
+    row("one hundred ninety-three", 193, 97, 129, 39);
+    row("two hundred", 200, 100, 134, 40);
 }
 
 void TestProcedure::thresholdsText()

@@ -33,6 +33,8 @@ QUORIX_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix m
 QUORIX_WINDOWS_PACKAGES+=(icoutils)
 # The fonts the Wine prefix gets as a Chinese Windows has them (tests/windows/wine_common.sh).
 QUORIX_WINDOWS_PACKAGES+=(fonts-noto-cjk fonts-wqy-microhei fonts-dejavu-core)
+# The Chinese locale the console test's Wine prefix takes its code page 936 from.
+QUORIX_WINDOWS_PACKAGES+=(locales)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then

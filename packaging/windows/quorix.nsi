@@ -2,7 +2,9 @@
 ; user's programs folder (%LOCALAPPDATA%\Programs\Quorix), with a Start menu
 ; entry and an uninstaller that removes all it installed. Neither replaces
 ; nor removes the files of a Quorix that is running: they ask the chair to
-; close it first, and in silent mode (/S) fail with exit status 2.
+; close it first, and in silent mode (/S) fail with exit status 2. Told
+; another folder than the Quorix installed (/D= or the directory page), the
+; installer uninstalls that one first, so that every copy is listed.
 ; makensis -DVERSION=1.20 -DDIST=<portable folder> -DOUTFILE=<setup.exe> -DICON=<quorix.ico>
 ;     -DESTIMATED_SIZE=<KiB> quorix.nsi
 ; A 64-bit installer for the 64-bit program (it also runs under a Wine
@@ -106,13 +108,47 @@ FunctionEnd
 !insertmacro WAIT_FOR_QUORIX_TO_CLOSE ""
 !insertmacro WAIT_FOR_QUORIX_TO_CLOSE "un."
 
+; Where the Quorix listed in "Apps and features" is installed, if one is.
+Var installedBefore
+
 Function .onInit
     SetShellVarContext current
-    ; A reinstall goes where Quorix is.
-    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-    StrCmp $0 "" +2
-    StrCpy $INSTDIR $0
+    ; A reinstall goes where Quorix is, unless another folder was asked
+    ; for (/D=, or on the directory page).
+    ReadRegStr $installedBefore HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    StrCmp $installedBefore "" +3
+    StrCmp $INSTDIR "$LOCALAPPDATA\Programs\${APPNAME}" 0 +2
+    StrCpy $INSTDIR $installedBefore
     Call waitForQuorixToClose
+FunctionEnd
+
+; Installing into another folder than the Quorix listed: that one is
+; uninstalled first, by its own uninstaller, so that no copy is left
+; unlisted and no uninstaller is left to remove the new one's entries. If
+; it cannot be (Quorix runs from there and the chair gives up, or its
+; uninstaller fails), nothing is installed.
+Function removeInstalledBefore
+    StrCmp $installedBefore "" done
+    StrCmp $installedBefore $INSTDIR done
+    IfFileExists "$installedBefore\uninstall.exe" 0 done
+    ; The Quorix there may be running too.
+    Push $INSTDIR
+    StrCpy $INSTDIR $installedBefore
+    Call waitForQuorixToClose
+    Pop $INSTDIR
+    ClearErrors
+    ExecWait '"$installedBefore\uninstall.exe" /S _?=$installedBefore' $0
+    IfErrors failed
+    StrCmp $0 0 0 failed
+    ; Run in place, the uninstaller cannot remove itself.
+    Delete "$installedBefore\uninstall.exe"
+    RMDir "$installedBefore"
+    Goto done
+    failed:
+        MessageBox MB_OK|MB_ICONSTOP "无法卸载安装在 $installedBefore 的 Quorix，因此没有安装到 $INSTDIR。$\r$\n请先卸载那里的 Quorix，或者仍然安装到那里。" /SD IDOK
+        SetErrorLevel 2
+        Quit
+    done:
 FunctionEnd
 
 Function un.onInit
@@ -131,6 +167,7 @@ FunctionEnd
 Section "Quorix"
     ; The folder chosen on the directory page may hold a running Quorix too.
     Call waitForQuorixToClose
+    Call removeInstalledBefore
     ; The uninstaller and its key first: files put in place are never left
     ; without a way to remove them, also when the install stops half way.
     SetOutPath "$INSTDIR"
@@ -164,8 +201,15 @@ Section "Uninstall"
         Abort
     removed:
     !include "${DIST}\..\uninstall-folders.nsh"
-    Delete "$SMPROGRAMS\${APPNAME}.lnk"
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    ; The entry and the Start menu link only when they are this copy's:
+    ; those of a Quorix installed in another folder since stay its own.
+    ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+    StrCmp $0 "" ours
+    StrCmp $0 $INSTDIR ours notOurs
+    ours:
+        Delete "$SMPROGRAMS\${APPNAME}.lnk"
+        DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    notOurs:
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     Call un.removeUninstallerAfterwards

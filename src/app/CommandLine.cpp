@@ -44,6 +44,17 @@ void tell(const QString &text, CommandLineMessage kind = CommandLineMessage::Err
     tellCommandLineUser(lines, kind);
 }
 
+// Qt's usage line names the program by the path it was started from (on
+// Windows always the full path of quorix.exe); the usage names the program.
+QString helpWithProgramName(QString help)
+{
+    const QString startedAs = QCoreApplication::arguments().constFirst();
+    const qsizetype at = help.indexOf(startedAs);
+    if (!startedAs.isEmpty() && at >= 0 && at < help.indexOf(QLatin1Char('\n')))
+        help.replace(at, startedAs.size(), QStringLiteral("quorix"));
+    return help;
+}
+
 bool platformChosen(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -134,7 +145,7 @@ int runCommandLine(int &argc, char **argv)
     // Told here rather than by the parser, which on Windows would show them
     // in a box even to a console.
     if (parser.isSet(helpOption)) {
-        tell(parser.helpText().chopped(1), CommandLineMessage::Output);
+        tell(helpWithProgramName(parser.helpText().chopped(1)), CommandLineMessage::Output);
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -178,12 +189,18 @@ int runCommandLine(int &argc, char **argv)
     // was given.
     if (!recordHoldsEntries(read.content.record))
         tell(QStringLiteral("quorix：注意：记录文件 ") + QDir::toNativeSeparators(recordPath) +
-            QStringLiteral(" 的会议记录中没有任何条目；PDF 文件照样写出，其中只有标题") +
-            (minutesBlocks(read.content.speakersList, QString()).size() > 2 ? QStringLiteral("和发言名单。")
-                                                                            : QStringLiteral("。")));
+                QStringLiteral(" 的会议记录中没有任何条目；PDF 文件照样写出，其中只有标题") +
+                (minutesBlocks(read.content.speakersList, QString()).size() > 2 ? QStringLiteral("和发言名单。")
+                                                                                : QStringLiteral("。")),
+            CommandLineMessage::Notice);
     if (read.content.suspect())
         tell(QStringLiteral("quorix：警告：") + record::describeFindings(read.content).join(QLatin1Char(' ')) +
             QStringLiteral("PDF 中的发言名单或会议记录可能不完整。"));
+    // As the window says it on a load: which encoding a file that reads
+    // both ways was read in.
+    if (const QString encoding = record::describeEncodingChoice(read.content); !encoding.isEmpty())
+        tell(QStringLiteral("quorix：注意：记录文件 ") + QDir::toNativeSeparators(recordPath) + QStringLiteral("：") +
+            encoding);
     return 0;
 }
 

@@ -27,6 +27,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <variant>
 
 // The pictures are compiled into the static forms library, whose resource
 // table the linker would otherwise leave out.
@@ -134,6 +137,26 @@ PlusMinus *makeCounter(QWidget *parent, const char *name, const QString &role)
     return counter;
 }
 
+// A control of a frame, in one row: the member that holds it (its kind
+// follows), its name, its caption or a line box's text, the name a screen
+// reader gives a line box, a list or a counter, its place in the tab order,
+// its place in the frame, and its own font where it has one.
+struct FrameControl {
+    std::variant<QLabel * Form1::*, QLineEdit * Form1::*, QComboBox * Form1::*, PlusMinus * Form1::*,
+        QPushButton * Form1::*>
+        member;
+    const char *name;
+    QString text;
+    QString role;
+    int tab;
+    QRect twips;
+    std::optional<QFont> font = std::nullopt;
+};
+
+template <typename... Makers> struct Overloaded : Makers... {
+    using Makers::operator()...;
+};
+
 } // namespace
 
 Form1::Form1(const Services &services, QWidget *parent, Showing showing)
@@ -177,6 +200,7 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     connectLayoutAndPanels();
     connectTimer();
     createMinutesCommands();
+    connectRoster();
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
     // A projector unplugged under a dialog leaves the dialog where the chair
@@ -261,51 +285,64 @@ void Form1::createControls()
     Text1->setPlainText(record::speakersListPlaceholder + QLatin1Char('\n'));
     placeControl(Text1, Frame2, 4, {120, 720, 2172, 2052});
 
+    // The frames' controls, made and placed row by row.
+    const auto makeControls = [this](QWidget *frame, std::initializer_list<FrameControl> controls) {
+        for (const FrameControl &c : controls) {
+            const Overloaded make{
+                [&](QLabel *Form1::*label) -> QWidget * { return this->*label = makeLabel(frame, c.name, c.text); },
+                [&](QLineEdit *Form1::*box) -> QWidget * {
+                    return this->*box = makeLineBox(frame, c.name, c.text, c.role);
+                },
+                [&](QComboBox *Form1::*list) -> QWidget * { return this->*list = makeSizeList(frame, c.name, c.role); },
+                [&](PlusMinus *Form1::*counter) -> QWidget * {
+                    return this->*counter = makeCounter(frame, c.name, c.role);
+                },
+                [&](QPushButton *Form1::*button) -> QWidget * {
+                    return this->*button = makeButton(frame, c.name, c.text);
+                },
+            };
+            QWidget *control = std::visit(make, c.member);
+            if (c.font)
+                control->setFont(*c.font);
+            placeControl(control, frame, c.tab, c.twips);
+        }
+    };
+
     // Record area.
     Text4 = makeTextArea(Frame5, "Text4", QStringLiteral("会议记录"), true);
     Text4->setPlainText(record::recordPlaceholder + QLatin1Char('\n'));
     placeControl(Text4, Frame5, 25, {120, 240, 2292, 2772});
-    Label12 = makeLabel(Frame5, "Label12", QStringLiteral("文字大小"));
-    placeControl(Label12, Frame5, 27, {240, 3120, 852, 252});
-    Combo2 = makeSizeList(Frame5, "Combo2", QStringLiteral("会议记录文字大小"));
-    placeControl(Combo2, Frame5, 26, {1320, 3120, 972, 300});
+    makeControls(Frame5,
+        {
+            {&Form1::Label12, "Label12", QStringLiteral("文字大小"), {}, 27, {240, 3120, 852, 252}},
+            {&Form1::Combo2, "Combo2", {}, QStringLiteral("会议记录文字大小"), 26, {1320, 3120, 972, 300}},
+            {&Form1::Label11, "Label11", QStringLiteral("输入发言内容(Ctrl+Enter换行)"), {}, 24,
+                {120, 3480, 2535, 255}},
+            {&Form1::Command7, "Command7", QStringLiteral("提交"), {}, 22, {240, 5520, 972, 372}},
+            {&Form1::Command8, "Command8", QStringLiteral("清空"), {}, 23, {1320, 5520, 972, 372}},
+        });
     Label12->setBuddy(Combo2);
-    Label11 = makeLabel(Frame5, "Label11", QStringLiteral("输入发言内容(Ctrl+Enter换行)"));
-    placeControl(Label11, Frame5, 24, {120, 3480, 2535, 255});
-    Command7 = makeButton(Frame5, "Command7", QStringLiteral("提交"));
-    placeControl(Command7, Frame5, 22, {240, 5520, 972, 372});
-    Command8 = makeButton(Frame5, "Command8", QStringLiteral("清空"));
-    placeControl(Command8, Frame5, 23, {1320, 5520, 972, 372});
 
     // Countdown.
-    Label8 = makeLabel(Frame4, "Label8", QStringLiteral("时长"));
-    Label8->setFont(songti(12, FontStyle::Bold));
-    placeControl(Label8, Frame4, 12, {240, 360, 732, 252});
-    Text2 = makeLineBox(Frame4, "Text2", QStringLiteral("00"), QStringLiteral("分钟"));
-    Text2->setFont(songti(25.5, FontStyle::Bold));
-    placeControl(Text2, Frame4, 14, {240, 720, 1092, 732});
-    Label9 = makeLabel(Frame4, "Label9", QStringLiteral("分(min) "));
-    Label9->setFont(songti(12));
-    placeControl(Label9, Frame4, 13, {1440, 960, 972, 372});
-    Text3 = makeLineBox(Frame4, "Text3", QStringLiteral("00"), QStringLiteral("秒"));
-    Text3->setFont(songti(25.5, FontStyle::Bold));
-    placeControl(Text3, Frame4, 15, {240, 1560, 1092, 732});
-    Label10 = makeLabel(Frame4, "Label10", QStringLiteral("秒(sec)"));
-    Label10->setFont(songti(12));
-    placeControl(Label10, Frame4, 31, {1440, 1800, 972, 492});
-    Command1 = makeButton(Frame4, "Command1", QStringLiteral("开始"));
-    Command1->setFont(songti(9, FontStyle::Bold));
-    placeControl(Command1, Frame4, 16, {240, 2400, 972, 372});
-    Command2 = makeButton(Frame4, "Command2", QStringLiteral("暂停"));
+    makeControls(Frame4,
+        {
+            {&Form1::Label8, "Label8", QStringLiteral("时长"), {}, 12, {240, 360, 732, 252},
+                songti(12, FontStyle::Bold)},
+            {&Form1::Text2, "Text2", QStringLiteral("00"), QStringLiteral("分钟"), 14, {240, 720, 1092, 732},
+                songti(25.5, FontStyle::Bold)},
+            {&Form1::Label9, "Label9", QStringLiteral("分(min) "), {}, 13, {1440, 960, 972, 372}, songti(12)},
+            {&Form1::Text3, "Text3", QStringLiteral("00"), QStringLiteral("秒"), 15, {240, 1560, 1092, 732},
+                songti(25.5, FontStyle::Bold)},
+            {&Form1::Label10, "Label10", QStringLiteral("秒(sec)"), {}, 31, {1440, 1800, 972, 492}, songti(12)},
+            {&Form1::Command1, "Command1", QStringLiteral("开始"), {}, 16, {240, 2400, 972, 372},
+                songti(9, FontStyle::Bold)},
+            {&Form1::Command2, "Command2", QStringLiteral("暂停"), {}, 17, {1440, 2400, 972, 372}},
+            {&Form1::Command3, "Command3", QStringLiteral("停止"), {}, 18, {240, 2880, 972, 372}},
+            {&Form1::Command4, "Command4", QStringLiteral("重置"), {}, 19, {1440, 2880, 972, 372}},
+            {&Form1::Command5, "Command5", QStringLiteral("以大标题显示时间"), {}, 28, {360, 3360, 1932, 372}},
+        });
     Command2->setEnabled(false);
-    placeControl(Command2, Frame4, 17, {1440, 2400, 972, 372});
-    Command3 = makeButton(Frame4, "Command3", QStringLiteral("停止"));
     Command3->setEnabled(false);
-    placeControl(Command3, Frame4, 18, {240, 2880, 972, 372});
-    Command4 = makeButton(Frame4, "Command4", QStringLiteral("重置"));
-    placeControl(Command4, Frame4, 19, {1440, 2880, 972, 372});
-    Command5 = makeButton(Frame4, "Command5", QStringLiteral("以大标题显示时间"));
-    placeControl(Command5, Frame4, 28, {360, 3360, 1932, 372});
 
     // Clock.
     Label5 = makeLabel(Frame3, "Label5", QStringLiteral("当前时间"));
@@ -326,18 +363,15 @@ void Form1::createControls()
     placeControl(Label6, Frame3, 9, {360, 1200, 1935, 495});
 
     // Roll call.
-    Label13 = makeLabel(Frame6, "Label13", QStringLiteral("出席："));
-    placeControl(Label13, Frame6, 30, {240, 240, 852, 252});
-    PlusMinus1 = makeCounter(Frame6, "PlusMinus1", QStringLiteral("出席人数"));
-    placeControl(PlusMinus1, Frame6, 33, {840, 240, 1572, 252});
-    Label14 = makeLabel(Frame6, "Label14", QStringLiteral("缺席："));
-    placeControl(Label14, Frame6, 32, {240, 600, 852, 252});
-    PlusMinus2 = makeCounter(Frame6, "PlusMinus2", QStringLiteral("缺席人数"));
-    placeControl(PlusMinus2, Frame6, 34, {840, 600, 1572, 252});
-    Command6 = makeButton(Frame6, "Command6", QStringLiteral("确定"));
-    placeControl(Command6, Frame6, 35, {960, 960, 735, 375});
-    Command9 = makeButton(Frame6, "Command9", QStringLiteral("重置"));
-    placeControl(Command9, Frame6, 36, {1680, 960, 735, 375});
+    makeControls(Frame6,
+        {
+            {&Form1::Label13, "Label13", QStringLiteral("出席："), {}, 30, {240, 240, 852, 252}},
+            {&Form1::PlusMinus1, "PlusMinus1", {}, QStringLiteral("出席人数"), 33, {840, 240, 1572, 252}},
+            {&Form1::Label14, "Label14", QStringLiteral("缺席："), {}, 32, {240, 600, 852, 252}},
+            {&Form1::PlusMinus2, "PlusMinus2", {}, QStringLiteral("缺席人数"), 34, {840, 600, 1572, 252}},
+            {&Form1::Command6, "Command6", QStringLiteral("确定"), {}, 35, {960, 960, 735, 375}},
+            {&Form1::Command9, "Command9", QStringLiteral("重置"), {}, 36, {1680, 960, 735, 375}},
+        });
     Label15 = makeLabel(Frame6, "Label15", QString());
     announceShownValue(Label15, QStringLiteral("表决门槛"));
     Label15->setFont(songti(12));
@@ -346,48 +380,34 @@ void Form1::createControls()
     placeControl(Label15, Frame6, 37, {240, 1320, 2052, 732});
 
     // Vote.
-    Label18 = makeLabel(Frame7, "Label18", QStringLiteral("项目："));
-    placeControl(Label18, Frame7, 41, {240, 240, 615, 255});
-    Text6 = makeLineBox(Frame7, "Text6", QString(), QStringLiteral("表决项目"));
-    placeControl(Text6, Frame7, 43, {840, 240, 1575, 270});
-    Label17 = makeLabel(Frame7, "Label17", QStringLiteral("赞成"));
-    placeControl(Label17, Frame7, 42, {240, 600, 615, 255});
-    PlusMinus3 = makeCounter(Frame7, "PlusMinus3", QStringLiteral("赞成票数"));
-    placeControl(PlusMinus3, Frame7, 39, {840, 600, 1575, 255});
-    Label19 = makeLabel(Frame7, "Label19", QStringLiteral("反对"));
-    placeControl(Label19, Frame7, 44, {240, 960, 615, 255});
-    PlusMinus4 = makeCounter(Frame7, "PlusMinus4", QStringLiteral("反对票数"));
-    placeControl(PlusMinus4, Frame7, 40, {840, 960, 1575, 255});
-    Label16 = makeLabel(Frame7, "Label16", QStringLiteral("弃权"));
-    placeControl(Label16, Frame7, 48, {240, 1320, 615, 255});
-    PlusMinus5 = makeCounter(Frame7, "PlusMinus5", QStringLiteral("弃权票数"));
-    placeControl(PlusMinus5, Frame7, 47, {840, 1320, 1575, 255});
-    Command11 = makeButton(Frame7, "Command11", QStringLiteral("1/2多数"));
-    placeControl(Command11, Frame7, 46, {120, 1680, 855, 375});
-    Command12 = makeButton(Frame7, "Command12", QStringLiteral("2/3多数"));
-    placeControl(Command12, Frame7, 49, {960, 1680, 855, 375});
-    Command10 = makeButton(Frame7, "Command10", QStringLiteral("重置"));
-    placeControl(Command10, Frame7, 45, {1800, 1680, 612, 375});
+    makeControls(Frame7,
+        {
+            {&Form1::Label18, "Label18", QStringLiteral("项目："), {}, 41, {240, 240, 615, 255}},
+            {&Form1::Text6, "Text6", {}, QStringLiteral("表决项目"), 43, {840, 240, 1575, 270}},
+            {&Form1::Label17, "Label17", QStringLiteral("赞成"), {}, 42, {240, 600, 615, 255}},
+            {&Form1::PlusMinus3, "PlusMinus3", {}, QStringLiteral("赞成票数"), 39, {840, 600, 1575, 255}},
+            {&Form1::Label19, "Label19", QStringLiteral("反对"), {}, 44, {240, 960, 615, 255}},
+            {&Form1::PlusMinus4, "PlusMinus4", {}, QStringLiteral("反对票数"), 40, {840, 960, 1575, 255}},
+            {&Form1::Label16, "Label16", QStringLiteral("弃权"), {}, 48, {240, 1320, 615, 255}},
+            {&Form1::PlusMinus5, "PlusMinus5", {}, QStringLiteral("弃权票数"), 47, {840, 1320, 1575, 255}},
+            {&Form1::Command11, "Command11", QStringLiteral("1/2多数"), {}, 46, {120, 1680, 855, 375}},
+            {&Form1::Command12, "Command12", QStringLiteral("2/3多数"), {}, 49, {960, 1680, 855, 375}},
+            {&Form1::Command10, "Command10", QStringLiteral("重置"), {}, 45, {1800, 1680, 612, 375}},
+        });
 
     // Agenda.
-    Label20 = makeLabel(Frame8, "Label20", QStringLiteral("议题"));
-    placeControl(Label20, Frame8, 57, {240, 360, 615, 255});
-    Text7 = makeLineBox(Frame8, "Text7", QStringLiteral("第一议题"), QStringLiteral("第一议题"));
-    placeControl(Text7, Frame8, 55, {840, 240, 1575, 270});
-    PlusMinus6 = makeCounter(Frame8, "PlusMinus6", QStringLiteral("第一议题票数"));
-    placeControl(PlusMinus6, Frame8, 54, {840, 600, 1575, 255});
-    Label21 = makeLabel(Frame8, "Label21", QStringLiteral("议题"));
-    placeControl(Label21, Frame8, 58, {240, 960, 615, 255});
-    Text8 = makeLineBox(Frame8, "Text8", QStringLiteral("第二议题"), QStringLiteral("第二议题"));
-    placeControl(Text8, Frame8, 59, {840, 960, 1575, 270});
-    PlusMinus7 = makeCounter(Frame8, "PlusMinus7", QStringLiteral("第二议题票数"));
-    placeControl(PlusMinus7, Frame8, 56, {840, 1320, 1575, 255});
-    Command13 = makeButton(Frame8, "Command13", QStringLiteral("1/2多数"));
-    placeControl(Command13, Frame8, 51, {120, 1680, 855, 375});
-    Command14 = makeButton(Frame8, "Command14", QStringLiteral("2/3多数"));
-    placeControl(Command14, Frame8, 52, {960, 1680, 855, 375});
-    Command15 = makeButton(Frame8, "Command15", QStringLiteral("重置"));
-    placeControl(Command15, Frame8, 53, {1800, 1680, 612, 375});
+    makeControls(Frame8,
+        {
+            {&Form1::Label20, "Label20", QStringLiteral("议题"), {}, 57, {240, 360, 615, 255}},
+            {&Form1::Text7, "Text7", QStringLiteral("第一议题"), QStringLiteral("第一议题"), 55, {840, 240, 1575, 270}},
+            {&Form1::PlusMinus6, "PlusMinus6", {}, QStringLiteral("第一议题票数"), 54, {840, 600, 1575, 255}},
+            {&Form1::Label21, "Label21", QStringLiteral("议题"), {}, 58, {240, 960, 615, 255}},
+            {&Form1::Text8, "Text8", QStringLiteral("第二议题"), QStringLiteral("第二议题"), 59, {840, 960, 1575, 270}},
+            {&Form1::PlusMinus7, "PlusMinus7", {}, QStringLiteral("第二议题票数"), 56, {840, 1320, 1575, 255}},
+            {&Form1::Command13, "Command13", QStringLiteral("1/2多数"), {}, 51, {120, 1680, 855, 375}},
+            {&Form1::Command14, "Command14", QStringLiteral("2/3多数"), {}, 52, {960, 1680, 855, 375}},
+            {&Form1::Command15, "Command15", QStringLiteral("重置"), {}, 53, {1800, 1680, 612, 375}},
+        });
 
     // The clock and the countdown run from this one timer for the whole run.
     Timer1 = new QTimer(this);
@@ -539,6 +559,9 @@ void Form1::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // The roster's last write first: the recovery's end may remove the data
+    // folder when nothing is left in it.
+    endRoster();
     endRecovery();
     m_services.program->endProgram();
 }

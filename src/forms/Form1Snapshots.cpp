@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "platform/SnapshotPlace.h"
 #include "recovery/Recovery.h"
+#include "storage/FileMessages.h"
 #include "widgets/TextBox.h"
 
 #include <QEvent>
@@ -39,8 +40,11 @@ public:
         : QObject(&controls.window)
         , m_controls(controls)
         , m_place(place)
-        , m_recovery(*this, place.folder())
+        , m_recovery(*this, place.folder(), this)
     {
+        m_offerWait.setObjectName(QStringLiteral("recoveryOfferWait"));
+        m_offerWait.setSingleShot(true);
+        connect(&m_offerWait, &QTimer::timeout, this, &Form1Recovery::beginOnce);
     }
 
     void start()
@@ -60,7 +64,7 @@ public:
         QWindow *window = m_controls.window.windowHandle();
         if (m_controls.window.isVisible() && window && !window->isExposed()) {
             window->installEventFilter(this);
-            QTimer::singleShot(offerWaitMs, this, &Form1Recovery::beginOnce);
+            m_offerWait.start(offerWaitMs);
             return;
         }
         beginOnce();
@@ -126,6 +130,7 @@ private:
         if (m_begun)
             return;
         m_begun = true;
+        m_offerWait.stop();
         if (QWindow *window = m_controls.window.windowHandle())
             window->removeEventFilter(this);
         // A window that closed meanwhile has ended the recovery: its run
@@ -134,11 +139,18 @@ private:
             return;
         m_recovery.start();
         m_recovery.offer();
+        // A record that a run was rewriting in place when it ended may be
+        // cut; the copy of its old bytes is in the same folder.
+        if (const QString told = storage::unfinishedSavesMessage(storage::takeUnfinishedSaves(m_place.folder()));
+            !told.isEmpty())
+            warn(told);
     }
 
     Form1RecoveryControls m_controls;
     SnapshotPlace &m_place;
     recovery::Recovery m_recovery;
+    // The longest the offer waits for the window to show.
+    QTimer m_offerWait{this};
     bool m_begun = false;
 };
 

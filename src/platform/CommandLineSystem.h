@@ -20,6 +20,7 @@ void joinStartingConsole();
 enum class CommandLineMessage {
     Output, // what was asked for (--help, --version): standard output
     Error, // why the command line failed: standard error
+    Notice, // worth knowing although all was done: standard error, but no error
 };
 
 // Tells the user a message of the command line, or, on Windows when the

@@ -79,7 +79,7 @@ void tellCommandLineUser(const QString &text, CommandLineMessage kind)
     const QString title = QGuiApplication::applicationDisplayName();
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t *>(boxText.utf16()),
         reinterpret_cast<const wchar_t *>(title.utf16()),
-        MB_OK | MB_SETFOREGROUND | (output ? MB_ICONINFORMATION : MB_ICONERROR));
+        MB_OK | MB_SETFOREGROUND | (kind == CommandLineMessage::Error ? MB_ICONERROR : MB_ICONINFORMATION));
 }
 
 } // namespace quorix

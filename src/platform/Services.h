@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QProgressDialog;
 class QWidget;
 
 namespace quorix {
@@ -15,6 +16,8 @@ class FileDialogs;
 class TickCount;
 // Crash recovery: the snapshot's folder and the wait before one is written.
 class SnapshotPlace;
+// Printing the minutes.
+class PrintDialogs;
 
 // Message box style codes: an icon value plus a button value.
 namespace MessageStyle {
@@ -61,6 +64,16 @@ public:
     virtual void endProgram() = 0;
 };
 
+// Long work the chair waits for and may stop (the minutes' export, their
+// layout for printing): told of every step, on the window's thread, with the
+// progress dialog that shows it. The program itself needs nothing here; a
+// test holds the work at a step of its choice and acts on the dialog there.
+class ProgressWatch {
+public:
+    virtual ~ProgressWatch() = default;
+    virtual void step(QProgressDialog &dialog, qint64 done, qint64 total) = 0;
+};
+
 // Everything the main window needs from outside the program, handed in when
 // it is created so that tests can script the operator's answers. The file
 // dialogs and the tray icon join this set as they are built.
@@ -77,6 +90,10 @@ struct Services {
     TickCount *tickCount = nullptr;
     // Crash recovery; without it no snapshot is kept.
     SnapshotPlace *snapshots = nullptr;
+    // Printing the minutes; without it the print preview cannot print.
+    PrintDialogs *printDialogs = nullptr;
+    // Long work; may stay empty.
+    ProgressWatch *progress = nullptr;
 };
 
 inline const QString programTitle = QStringLiteral("Quorix");

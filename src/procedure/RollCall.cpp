@@ -2,20 +2,20 @@
 
 #include "common/Numbers.h"
 
+#include <cmath>
+
 namespace quorix::procedure {
 
 Thresholds thresholds(double present)
 {
-    // 0.33 is the double nearest 0.33, not a third: with it the 2/3 figure
-    // is the whole part of two thirds of n.
     Thresholds result;
     const double half = present / 2;
     result.simpleMajority = Int(half + 0.5);
-    const double third = present / 3;
-    const double twoThirds = third * 2;
-    result.twoThirds = Int(twoThirds + 0.33);
-    const double fifth = present / 5;
-    result.twentyPercent = Int(fifth + 0.2);
+    // A counter holds whole numbers: 2 n is exact, and below 2^50 a quotient
+    // that is not whole never rounds to a whole number, so the ceiling is
+    // exact.
+    result.twoThirds = std::ceil(present * 2 / 3);
+    result.twentyPercent = std::ceil(present / 5);
     return result;
 }
 

@@ -13,9 +13,13 @@ struct Thresholds {
     double twentyPercent = 0;
 };
 
-// Computed in doubles, one operation at a time, in this order:
-// Int(n / 2 + 0.5), Int(n / 3 * 2 + 0.33) and Int(n / 5 + 0.2). For a whole
-// n of 0 or more these are (n + 1) div 2, (2 n) div 3 and (n + 1) div 5.
+// The simple majority is computed in doubles as Int(n / 2 + 0.5), which for
+// a whole n of 0 or more is (n + 1) div 2: a tie passes the vote panel's 1/2
+// rule, so half of those present carries a vote.
+// The 2/3 value is the smallest whole number at least two thirds of n, and
+// the 20% value the smallest at least a fifth of n: with any fewer votes in
+// favour, the rest against, the vote panel's 2/3 rule (yes >= 2 no) fails.
+// For a whole n these are (2 n + 2) div 3 and (n + 4) div 5.
 Thresholds thresholds(double present);
 
 // The roll call goes ahead unless both counters are untouched. Any non-zero

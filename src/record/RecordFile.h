@@ -31,13 +31,35 @@ enum class FileEncoding {
     Utf16BigEndian, // with its byte-order mark
 };
 
+// The encoding a file's bytes are read in, and whether they read as
+// different texts both as code page 936 and as strict UTF-8, so that the
+// chair is told which was taken.
+struct EncodingChoice {
+    FileEncoding encoding = FileEncoding::CodePage936;
+    bool otherReadingDiffers = false;
+};
+
+EncodingChoice chooseEncoding(const QByteArray &bytes);
 FileEncoding detectEncoding(const QByteArray &bytes);
+
+// A whole file's bytes as text, read as a record file's fields are: in the
+// encoding detectEncoding finds, without its byte-order mark. Lists of names
+// the chair imports are read so.
+struct DecodedText {
+    QString text;
+    FileEncoding encoding = FileEncoding::CodePage936;
+    // Code page 936 bytes that are no character (shown as U+FFFD).
+    int invalidBytes = 0;
+};
+DecodedText decodeText(const QByteArray &bytes);
 
 struct RecordFileContent {
     int fieldsRead = 0; // 2 when the file held both texts
     QString speakersList;
     QString record;
     FileEncoding encoding = FileEncoding::CodePage936;
+    // The bytes read as other texts in the encoding not taken.
+    bool otherReadingDiffers = false;
 
     // What the fields read do not hold, or hold in another form than this
     // program writes. Each is a reason to warn that the texts may not be
@@ -85,5 +107,9 @@ RecordFileContent readRecordFile(const QByteArray &bytes);
 // text after a closing quote or after the record, invalid bytes, unquoted
 // fields), one sentence each, in the order checked.
 QStringList describeFindings(const RecordFileContent &content);
+
+// Which encoding a file that reads both ways was read in, for the chair to
+// tell whether its texts came out right; empty when it reads only one way.
+QString describeEncodingChoice(const RecordFileContent &content);
 
 } // namespace quorix::record

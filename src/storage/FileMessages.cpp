@@ -13,7 +13,7 @@ QString withDetail(const QString &reason, const QString &detail)
 {
     if (detail.isEmpty())
         return reason;
-    return reason + QStringLiteral("\r\n（系统信息：") + detail + QStringLiteral("）");
+    return reason + QStringLiteral("\r\n（系统信息：") + systemWords(detail) + QStringLiteral("）");
 }
 
 QString writeFailure(FileProblem problem, bool creating)
@@ -37,11 +37,13 @@ QString writeFailure(FileProblem problem, bool creating)
     return QStringLiteral("写入时出错。");
 }
 
-QString readFailure(const FileResult &result)
+namespace {
+
+// What stands at the path, or does not, in the same words whether the file
+// was to be read or written; empty where the system's error says more.
+QString pathFailure(Problem problem)
 {
-    switch (result.problem) {
-    case Problem::None:
-        return QString();
+    switch (problem) {
     case Problem::IsFolder:
         return QStringLiteral("这是一个文件夹，不是文件。");
     case Problem::Missing:
@@ -51,9 +53,26 @@ QString readFailure(const FileResult &result)
     case Problem::TooLarge:
         return QStringLiteral("文件太大（超过 256 MB），不是会议记录文件。");
     case Problem::FolderMissing:
+        return writeFailure(FileProblem::FolderMissing, false);
+    case Problem::None:
     case Problem::NoRoom:
     case Problem::System:
         break;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString readFailure(const FileResult &result)
+{
+    if (result.problem == Problem::None)
+        return QString();
+    // A folder missing on the way is told, when reading, as any other file
+    // that does not open.
+    if (result.problem != Problem::FolderMissing) {
+        if (const QString failure = pathFailure(result.problem); !failure.isEmpty())
+            return failure;
     }
     if (result.step == Step::Read)
         return withDetail(QStringLiteral("读取时出错。"), result.detail);
@@ -130,23 +149,12 @@ QString notAPdf(const QString &path)
 
 QString writeWholeFailure(const FileResult &result)
 {
-    switch (result.problem) {
-    case Problem::None:
+    if (result.problem == Problem::None)
         return QString();
-    case Problem::IsFolder:
-        return QStringLiteral("这是一个文件夹，不是文件。");
-    case Problem::NotAFile:
-        return QStringLiteral("这不是普通的文件。");
-    case Problem::FolderMissing:
-        return QStringLiteral("文件所在的文件夹不存在。");
-    case Problem::Missing:
-    case Problem::TooLarge:
-        return readFailure(result);
-    case Problem::NoRoom:
+    if (result.problem == Problem::NoRoom)
         return writeFailure(result.cause, false);
-    case Problem::System:
-        break;
-    }
+    if (const QString failure = pathFailure(result.problem); !failure.isEmpty())
+        return failure;
     if (result.step == Step::Check) {
         const QString reason = result.cause == FileProblem::NoPermission
             ? QStringLiteral("该文件是只读的（没有写入权限）。")
@@ -191,6 +199,21 @@ QString saveFailure(const FileResult &result)
         return writeWholeFailure(result) + notSaved +
             QStringLiteral("文件是在原处改写的，可能不完整。请换一个位置保存。") + copied;
     }
+}
+
+QString unfinishedSavesMessage(const std::vector<UnfinishedSave> &saves)
+{
+    QString text;
+    for (const UnfinishedSave &save : saves) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n\r\n");
+        text += QStringLiteral("上次运行时，程序在原处改写以下记录文件的途中结束了，文件现在可能不完整：\r\n") +
+            QDir::toNativeSeparators(save.record) + QStringLiteral("\r\n改写之前的原有文件已复制到：\r\n") +
+            QDir::toNativeSeparators(save.copy);
+    }
+    if (!text.isEmpty())
+        text += QStringLiteral("\r\n\r\n可以用“加载记录”打开这份副本。");
+    return text;
 }
 
 QString brokenTablesMessage()

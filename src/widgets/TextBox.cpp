@@ -67,6 +67,40 @@ bool isProgramBreak(char16_t c)
     return c == u'\r' || c == u'\n' || (c & 0xFFFE) == 0x2028;
 }
 
+// A line break of the widget's form: LF between blocks, a line or paragraph
+// separator inside one. A closure, so that findBreak's test is inlined.
+constexpr auto isWidgetBreak = [](char16_t c) { return c == u'\n' || (c & 0xFFFE) == 0x2028; };
+
+qsizetype widgetBreaks(QStringView text)
+{
+    const char16_t *const end = text.utf16() + text.size();
+    qsizetype breaks = 0;
+    for (const char16_t *at = findBreak(text.utf16(), end, isWidgetBreak); at != end;
+         at = findBreak(at + 1, end, isWidgetBreak))
+        ++breaks;
+    return breaks;
+}
+
+// The widget's form of `text` in the program's at `out`, a CR LF for every
+// line break (room for widgetBreaks() more units than the text); returns the
+// end of what it wrote.
+char16_t *writeProgramText(QStringView text, char16_t *out)
+{
+    const char16_t *at = text.utf16();
+    const char16_t *const end = at + text.size();
+    while (at != end) {
+        const char16_t *const found = findBreak(at, end, isWidgetBreak);
+        std::memcpy(out, at, size_t(found - at) * sizeof(char16_t));
+        out += found - at;
+        if (found == end)
+            break;
+        *out++ = u'\r';
+        *out++ = u'\n';
+        at = found + 1;
+    }
+    return out;
+}
+
 // The program's CR LF text, from `at` to `end`, in the widget's form at
 // `out`; returns the end of what it wrote, never beyond `out` plus the units
 // read. Every line break, CR LF, a lone CR or LF, a line or paragraph
@@ -125,10 +159,9 @@ bool sameText(const QString &raw, const QString &text)
     const char16_t *const rawEnd = r + raw.size();
     const auto *t = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const textEnd = t + text.size();
-    const auto isRawBreak = [](char16_t c) { return c == u'\n' || (c & 0xFFFE) == 0x2028; };
     while (r != rawEnd && t != textEnd) {
         if (isProgramBreak(*t)) {
-            if (!isRawBreak(*r))
+            if (!isWidgetBreak(*r))
                 return false;
             if (*t == u'\r' && t + 1 != textEnd && t[1] == u'\n')
                 ++t;
@@ -182,26 +215,11 @@ QString TextBox::toWidgetText(const QString &text)
 QString TextBox::fromWidgetText(const QString &text)
 {
     // Counted first, then written in runs: a record runs to megabytes.
-    const auto *const begin = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const end = begin + text.size();
-    const auto isBreak = [](char16_t c) { return c == u'\n' || (c & 0xFFFE) == 0x2028; };
-    qsizetype breaks = 0;
-    for (const char16_t *at = findBreak(begin, end, isBreak); at != end; at = findBreak(at + 1, end, isBreak))
-        ++breaks;
+    const qsizetype breaks = widgetBreaks(text);
     if (breaks == 0)
         return text;
     QString own(text.size() + breaks, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(own.data());
-    for (const char16_t *at = begin; at != end;) {
-        const char16_t *const found = findBreak(at, end, isBreak);
-        std::memcpy(out, at, size_t(found - at) * sizeof(char16_t));
-        out += found - at;
-        if (found == end)
-            break;
-        *out++ = u'\r';
-        *out++ = u'\n';
-        at = found + 1;
-    }
+    writeProgramText(text, reinterpret_cast<char16_t *>(own.data()));
     return own;
 }
 
@@ -254,31 +272,13 @@ QString TextBox::fromShownPieces(const QStringList &pieces)
 {
     if (pieces.size() <= 1)
         return pieces.isEmpty() ? QString() : fromWidgetText(pieces.front());
-    const auto isBreak = [](char16_t c) { return c == u'\n' || (c & 0xFFFE) == 0x2028; };
     qsizetype units = 0;
-    for (const QString &piece : pieces) {
-        const auto *const begin = reinterpret_cast<const char16_t *>(piece.constData());
-        const char16_t *const end = begin + piece.size();
-        units += piece.size();
-        for (const char16_t *at = findBreak(begin, end, isBreak); at != end; at = findBreak(at + 1, end, isBreak))
-            ++units;
-    }
+    for (const QString &piece : pieces)
+        units += piece.size() + widgetBreaks(piece);
     QString own(units, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(own.data());
-    for (const QString &piece : pieces) {
-        const auto *at = reinterpret_cast<const char16_t *>(piece.constData());
-        const char16_t *const end = at + piece.size();
-        while (at != end) {
-            const char16_t *const found = findBreak(at, end, isBreak);
-            std::memcpy(out, at, size_t(found - at) * sizeof(char16_t));
-            out += found - at;
-            if (found == end)
-                break;
-            *out++ = u'\r';
-            *out++ = u'\n';
-            at = found + 1;
-        }
-    }
+    for (const QString &piece : pieces)
+        out = writeProgramText(piece, out);
     return own;
 }
 

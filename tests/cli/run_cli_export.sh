@@ -47,6 +47,9 @@ expect_status 0 "--help"
 expect_in "$stdout" "--export-pdf" "--help"
 expect_in "$stdout" "--version" "--help"
 expect_in "$stdout" "RECORD.txt" "--help"
+# Started by its full path, the usage still names the program.
+[ "$(head -n 1 <<<"$stdout")" = "用法：quorix [选项] RECORD.txt OUT.pdf" ] ||
+    fail "--help: the usage line is '$(head -n 1 <<<"$stdout")'"
 # The exit statuses, each with its meaning.
 for status in "退出状态" "0  完成" "2  参数有误" "3  无法读取记录文件" "4  无法写入 PDF 文件"; do
     expect_in "$stdout" "$status" "--help"
@@ -179,6 +182,20 @@ run --export-pdf "$data/record-gbk.txt" /dev/null
 expect_status 4 "PDF /dev/null"
 expect_in "$stderr" "不是普通的文件" "PDF /dev/null"
 [ "$(ls -A "$out" | grep -v '^std')" = "$(grep -v '^std' <<<"$before")" ] || fail "a failed export left files: $(ls -A "$out")"
+
+# Another editor's UTF-8 file of member states' names with accents, which
+# code page 936 reads too ("C么te d'Ivoire"): the PDF prints the names as
+# written, and the secretariat is told which encoding was taken.
+printf '"Côte d'"'"'Ivoire\r\nTürkiye\r\nSão Tomé and Príncipe\r\n"\r\n"\r\n\r\n03-05-2014  14:03:07\r\nCuraçao observes; Mr. Müller reads the agenda."\r\n' \
+    >"$out/accents.txt"
+run --export-pdf "$out/accents.txt" "$out/accents.pdf"
+expect_status 0 "accented names in UTF-8"
+text="$(pdf_text "$out/accents.pdf")"
+for needle in "Côte d'Ivoire" "Türkiye" "São Tomé and Príncipe" "Curaçao observes; Mr. Müller reads the agenda."; do
+    expect_in "$text" "$needle" "accented names in UTF-8"
+done
+expect_in "$stderr" "已按 UTF-8 读入" "accented names in UTF-8"
+rm -f "$out/accents.txt" "$out/accents.pdf"
 
 # Wrong arguments: status 2 and a hint at --help, no window.
 # (One file name alone is a record for the window to open.)

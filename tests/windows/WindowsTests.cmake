@@ -26,9 +26,14 @@ function(quorix_add_windows_tests)
     # from the unpacked zip, and the installer with Quorix running.
     add_test(NAME windows_package
         COMMAND bash ${wine_tests}/run_package_wine.sh $<TARGET_FILE:quorix> ${CMAKE_CURRENT_BINARY_DIR}/windows-package-output)
+    # On a Chinese Windows: quorix.com typed into an interactive cmd.exe, and
+    # the installer into another folder than before.
+    add_test(NAME windows_console
+        COMMAND bash ${wine_tests}/run_console_wine.sh $<TARGET_FILE:quorix> ${CMAKE_CURRENT_BINARY_DIR}/windows-console-output)
     # A killed quorix.exe's record offered back when it starts again.
     add_test(NAME windows_recovery
         COMMAND bash ${wine_tests}/run_recovery_wine.sh ${CMAKE_CURRENT_BINARY_DIR}/windows-recovery-output)
-    set_tests_properties(windows_e2e windows_installer windows_exe_resources windows_package windows_recovery PROPERTIES
+    set_tests_properties(windows_e2e windows_installer windows_exe_resources windows_package windows_console windows_recovery
+        PROPERTIES
         LABELS windows FIXTURES_REQUIRED windows_build SKIP_RETURN_CODE 77 TIMEOUT 300)
 endfunction()

@@ -8,15 +8,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
-require_windows_build
+start_windows_test "$2"
 linux_program="$1"
-out="$2"
-rm -rf "$out"
-mkdir -p "$out"
-# The waits and window helpers of the Linux end-to-end tests.
-source "$here/../e2e/e2e_common.sh"
-windows_program="$QUORIX_WINDOWS_BUILD/dist/quorix.exe"
-[ -f "$windows_program" ] || { echo "quorix: $windows_program is missing: run tools/windows/build.sh" >&2; exit 1; }
+windows_program="$(built_file dist/quorix.exe)"
 # A Wine prefix of its own: Wine puts every program of a prefix on the X
 # display of the session that first started in it, and the QtTest programs
 # run without one at the same time.

@@ -22,7 +22,7 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 dist="$build/dist"
 rm -rf "$dist"
 mkdir -p "$dist/plugins/platforms" "$dist/plugins/styles" "$dist/plugins/imageformats" "$dist/translations"
-cp "$build/src/quorix.exe" "$dist/"
+cp "$build/src/quorix.exe" "$build/src/quorix.com" "$dist/"
 
 # The plugins: the platform and the style, and the image formats of the
 # pictures compiled into the program (PNG is built into Qt itself); those
@@ -81,7 +81,7 @@ deploy_imports() {
         done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr -d '\r')
     done
 }
-deploy_imports "$dist" "$dist/quorix.exe" "$dist"/plugins/*/*.dll
+deploy_imports "$dist" "$dist/quorix.exe" "$dist/quorix.com" "$dist"/plugins/*/*.dll
 # Without their symbol tables the files take less than half the room.
 find "$dist" \( -iname '*.dll' -o -iname '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 echo "quorix: $dist holds $(find "$dist" -type f | wc -l) files:" $(cd "$dist" && ls *.dll)
@@ -89,9 +89,16 @@ echo "quorix: $dist holds $(find "$dist" -type f | wc -l) files:" $(cd "$dist" &
 # The test programs run from the build folder with the same DLLs beside them.
 mapfile -t test_programs < <(find "$build/tests" -maxdepth 1 -name 'tst_*.exe')
 if [ ${#test_programs[@]} -gt 0 ]; then
-    deploy_imports "$build/tests" "${test_programs[@]}"
-    # Their plugins (offscreen among them) from Qt's own folder.
-    printf '[Paths]\nPrefix = %s\n' "$(realpath --relative-to="$build/tests" "$QUORIX_QT_MINGW")" >"$build/tests/qt.conf"
+    # The package's own plugins and translations, so that a plugin missing
+    # from the package fails the tests, and beside them only the platform
+    # the tests run on and the JPEG reader of the committed emblem the
+    # picture test compares with, which the package does not carry.
+    rm -rf "$build/tests/plugins" "$build/tests/translations"
+    cp -r "$dist/plugins" "$dist/translations" "$build/tests/"
+    cp "$QUORIX_QT_MINGW/plugins/platforms/qoffscreen.dll" "$build/tests/plugins/platforms/"
+    cp "$QUORIX_QT_MINGW/plugins/imageformats/qjpeg.dll" "$build/tests/plugins/imageformats/"
+    deploy_imports "$build/tests" "${test_programs[@]}" "$build/tests"/plugins/*/*.dll
+    printf '[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n' >"$build/tests/qt.conf"
 fi
 
 # The portable zip: the folder Quorix-<version>/ as it is.
