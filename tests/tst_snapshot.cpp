@@ -2,6 +2,7 @@
 // which instance's snapshot another one may take, and the backups.
 
 #include "FileBytes.h"
+#include "FileSystemFixtures.h"
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"
 #include "recovery/Snapshot.h"
@@ -22,10 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace quorix;
 using namespace quorix::record;
@@ -107,63 +104,6 @@ private:
     qsizetype m_room;
     QByteArray m_onDisk;
     QByteArray m_heldBack;
-};
-
-#ifdef Q_OS_UNIX
-// The umask of a test's process for as long as it lives.
-struct WithUmask {
-    explicit WithUmask(mode_t mask)
-        : saved(::umask(mask))
-    {
-    }
-    ~WithUmask() { ::umask(saved); }
-    mode_t saved;
-};
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info { };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : mode_t(01000);
-}
-#endif
-
-// A small file system of its own, made full on purpose; unmounted when the
-// test ends. Mounting needs root and a system that allows it.
-struct SmallFileSystem {
-    explicit SmallFileSystem(const QString &where)
-        : path(where)
-    {
-        QDir().mkpath(path);
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k,mode=0700"),
-                QStringLiteral("tmpfs"), path});
-        mounted = mount.waitForFinished(20000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-        if (!mounted)
-            why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted)
-            QProcess::execute(QStringLiteral("umount"), {path});
-    }
-    // Takes every byte that is left.
-    bool fill() const
-    {
-        QFile filler(QDir(path).filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return false;
-        const QByteArray block(512, 'x');
-        while (filler.write(block) > 0) { }
-        const QByteArray byte(1, 'x');
-        while (filler.write(byte) > 0) { }
-        return true;
-    }
-    void empty() const { QFile::remove(QDir(path).filePath(QStringLiteral("filler"))); }
-
-    QString path;
-    bool mounted = false;
-    QString why;
 };
 
 } // namespace

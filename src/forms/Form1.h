@@ -29,6 +29,7 @@ class PlusMinus;
 class TextBox;
 class Form1TimerPanel;
 class Form1Recovery;
+class Form1RosterPanel;
 
 // The main window: the title block, the speakers list, the meeting record
 // with its input box, the countdown and clock, and the side panels.
@@ -70,6 +71,8 @@ private:
 
     // The meeting record and the speakers list.
     void submit();
+    // Appends `text` under a stamp, as submit does with the input box's.
+    void submitEntry(const QString &text);
     void insertTemplate(record::Template kind);
     void input5Changed();
     void markRecordChanged();
@@ -296,6 +299,18 @@ private:
     void recoveryRecordLoaded(const QString &path);
     void endRecovery();
     Form1Recovery *m_recovery = nullptr;
+
+    // The roster of delegations, its roll call and vote by name, in a window
+    // of its own (Form1Roster.cpp).
+public:
+    // Once, after the window shows: reads the roster kept by an earlier run.
+    void startRoster();
+
+private:
+    void connectRoster();
+    void endRoster();
+    QAction *optionRoster = nullptr;
+    Form1RosterPanel *m_rosterPanel = nullptr;
 };
 
 } // namespace quorix

@@ -201,6 +201,21 @@ QString saveFailure(const FileResult &result)
     }
 }
 
+QString unfinishedSavesMessage(const std::vector<UnfinishedSave> &saves)
+{
+    QString text;
+    for (const UnfinishedSave &save : saves) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n\r\n");
+        text += QStringLiteral("上次运行时，程序在原处改写以下记录文件的途中结束了，文件现在可能不完整：\r\n") +
+            QDir::toNativeSeparators(save.record) + QStringLiteral("\r\n改写之前的原有文件已复制到：\r\n") +
+            QDir::toNativeSeparators(save.copy);
+    }
+    if (!text.isEmpty())
+        text += QStringLiteral("\r\n\r\n可以用“加载记录”打开这份副本。");
+    return text;
+}
+
 QString brokenTablesMessage()
 {
     return QStringLiteral("程序内置的代码页 936（GBK）与 GB18030 编码表已损坏，"

@@ -149,7 +149,9 @@ clipboard_holds() { [ "$(xclip -o -selection clipboard)" = "$1" ]; }
 copied_marker="quorix-e2e: nothing copied yet"
 clipboard_changed() { ! clipboard_holds "$copied_marker"; }
 copy_all() {
-    printf '%s' "$copied_marker" | xclip -i -selection clipboard
+    # xclip stays to serve the marker until a copy takes the clipboard: not
+    # on this command's output, which the caller may be reading.
+    printf '%s' "$copied_marker" | xclip -i -selection clipboard >/dev/null 2>&1
     poll_until 30 clipboard_holds "$copied_marker" || fail "the clipboard did not take the marker"
     xdotool key --clearmodifiers ctrl+a ctrl+c
     poll_until 30 clipboard_changed || true
