@@ -122,10 +122,11 @@ start_virtual_display() {
     fifo="$(mktemp -u)"
     mkfifo "$fifo"
     # -noreset: otherwise the server resets each time its last client
-    # leaves and drops a client that connects at that moment. The check
-    # for the window manager below is such a client, coming and going while
-    # openbox connects, and openbox ended with "Failed to open the display"
-    # about once in a hundred starts on a busy machine.
+    # leaves, forgetting what was set on it (the monitors xrandr makes), and
+    # drops a client that connects at that moment. The check for the window
+    # manager below is such a client, coming and going while openbox
+    # connects, and openbox ended with "Failed to open the display" about
+    # once in a hundred starts on a busy machine.
     Xvfb -displayfd 3 -noreset -screen 0 "${screen}x24" -nolisten tcp "$@" 3>"$fifo" >/dev/null 2>&1 &
     QUORIX_XVFB_PID=$!
     local number

@@ -14,8 +14,7 @@ program="$1"
 out="$2"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-# The monitors last only while the server is not reset.
-open_display 3200x1080 -noreset
+open_display 3200x1080
 xrandr --setmonitor LAPTOP 1920/508x1080/286+0+0 screen >/dev/null
 plug_projector() { xrandr --setmonitor PROJ 1280/400x720/225+1920+0 none >/dev/null; }
 unplug_projector() { xrandr --delmonitor PROJ >/dev/null; }

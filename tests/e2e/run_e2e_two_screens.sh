@@ -24,8 +24,7 @@ mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
-# The monitors last only while the server is not reset.
-start_virtual_display 3200x1080 -noreset
+start_virtual_display 3200x1080
 export HOME="$out/home"
 mkdir -p "$HOME"
 xrandr --setmonitor LAPTOP 1920/508x1080/286+0+0 screen >/dev/null
