@@ -31,10 +31,11 @@ wine reg query "$key" /v UninstallString 2>/dev/null | grep -c 'uninstall.exe' >
 echo "installed: $(echo "$actual" | wc -l) files in $installed, Start menu entry, uninstaller registered"
 
 # The uninstaller runs from a copy of itself in the temporary folder, so
-# the folder may still be going when the first process returns.
+# the folder may still be going when the first process returns; the copy
+# tries for a minute, which a busy machine stretches.
 wine "$installed/uninstall.exe" /S
 gone() { [ ! -e "$1" ]; }
-poll_until 60 gone "$installed" || true
+poll_until 120 gone "$installed" || true
 [ ! -e "$installed" ] || fail "$installed is still there after the uninstall: $(find "$installed")"
 [ ! -e "$start_menu/Quorix.lnk" ] || fail "the Start menu entry is still there after the uninstall"
 if wine reg query "$key" >/dev/null 2>&1; then

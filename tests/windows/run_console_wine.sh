@@ -118,10 +118,13 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorix'
 start_menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
 other="$(winepath -u 'C:\Quorix2')"
 listed_at() { wine reg query "$key" /v InstallLocation 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p'; }
+# What an uninstaller run in place leaves (itself, its folder) goes by a
+# hidden command that tries once a second for a minute after it ends: the
+# waits outlast that minute, which a busy machine stretches.
 gone() { [ ! -e "$1" ]; }
 nothing_left() {
-    poll_until 30 gone "$installed" || fail "$1: $installed is still there: $(find "$installed")"
-    poll_until 30 gone "$other" || fail "$1: $other is still there: $(find "$other")"
+    poll_until 120 gone "$installed" || fail "$1: $installed is still there: $(find "$installed")"
+    poll_until 120 gone "$other" || fail "$1: $other is still there: $(find "$other")"
     [ ! -e "$start_menu/Quorix.lnk" ] || fail "$1: the Start menu link is still there"
     [ -z "$(listed_at)" ] || fail "$1: still listed at $(listed_at)"
 }
@@ -132,7 +135,7 @@ cp -a "$installed" "$out/older-copy"
 wine "$setup" /S '/D=C:\Quorix2' || fail "the install into C:\\Quorix2 failed with $?"
 [ "$(listed_at)" = 'C:\Quorix2' ] || fail "after the install into C:\\Quorix2 the entry names '$(listed_at)'"
 [ -f "$other/quorix.exe" ] && [ -f "$other/uninstall.exe" ] || fail "C:\\Quorix2 lacks the program or its uninstaller"
-poll_until 30 gone "$installed" || fail "the copy in $installed was left: $(find "$installed" | head)"
+poll_until 120 gone "$installed" || fail "the copy in $installed was left: $(find "$installed" | head)"
 [ -e "$start_menu/Quorix.lnk" ] || fail "no Start menu link after the install into C:\\Quorix2"
 
 # Uninstalled now, that older copy leaves the new one's entry and link alone.
@@ -147,7 +150,7 @@ nothing_left "older copy first, then the new one"
 # The other order: the new one uninstalled first, then nothing is left to remove.
 wine "$setup" /S || fail "the install into the default folder failed with $?"
 wine "$setup" /S '/D=C:\Quorix2' || fail "the second install into C:\\Quorix2 failed with $?"
-poll_until 30 gone "$installed" || fail "the second install into C:\\Quorix2 left $installed"
+poll_until 120 gone "$installed" || fail "the second install into C:\\Quorix2 left $installed"
 wine "$other/uninstall.exe" /S "$(in_place "$other")" || fail "the uninstall of C:\\Quorix2 failed with $?"
 nothing_left "the new one first"
 echo "PASS: installing into another folder leaves one copy, listed, and uninstalling leaves nothing"

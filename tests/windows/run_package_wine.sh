@@ -150,9 +150,16 @@ wait "$asking" || status=$?
 [ "$status" -eq 2 ] || fail "the cancelled uninstall gave $status, not 2"
 all_there "the cancelled uninstall"
 
-# "Apps and features" shows the size installed.
-size="$(wine reg query "$key" /v EstimatedSize 2>/dev/null | sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' || true)"
-[ -n "$size" ] || fail "no EstimatedSize under $key"
+# "Apps and features" shows the size installed. A query that reg did not
+# answer (its status and words are shown when the time is up) is asked
+# again; a value that is not there fails after the deadline.
+estimated_size() {
+    local answer
+    answer="$(wine reg query "$key" /v EstimatedSize)" || return 1
+    size="$(sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' <<<"$answer")"
+    [ -n "$size" ] || { echo "reg answered: $answer" >&2; return 1; }
+}
+poll_until 30 estimated_size || fail "no EstimatedSize under $key"
 actual_size=$(($(du -s --apparent-size --block-size=1K "$installed" | cut -f1)))
 [ $((16#$size)) -le "$actual_size" ] && [ $((16#$size * 11 / 10)) -ge "$actual_size" ] ||
     fail "EstimatedSize is $((16#$size)) KiB for $actual_size KiB installed"
@@ -164,7 +171,11 @@ poll_until 30 ended "$program_pid" || fail "Quorix did not end after alt+F4"
 program_pid=""
 wine "$installed/uninstall.exe" /S "$in_place" || fail "the uninstall after Quorix closed failed with $?"
 installed_gone() { [ ! -e "$installed" ]; }
-poll_until 30 installed_gone || fail "$installed is still there after the uninstall: $(find "$installed")"
+# The uninstaller leaves itself and, run from its copy, that copy to a
+# hidden command that tries once a second for a minute once it has ended:
+# the waits for them to go outlast that minute, whose seconds a busy machine
+# stretches.
+poll_until 120 installed_gone || fail "$installed is still there after the uninstall: $(find "$installed")"
 [ ! -e "$start_menu/Quorix.lnk" ] || fail "the Start menu entry is still there after the uninstall"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "$key is still there after the uninstall"
 
@@ -172,7 +183,7 @@ poll_until 30 installed_gone || fail "$installed is still there after the uninst
 wine "$setup" /S || fail "the second install failed with $?"
 wine "$installed/uninstall.exe" /S || fail "the uninstall from its copy failed with $?"
 copy_gone() { [ -z "$(ls -A "$temp_folder" 2>/dev/null | grep '^~nsu')" ]; }
-poll_until 30 installed_gone && poll_until 30 copy_gone || true
+poll_until 120 installed_gone && poll_until 120 copy_gone || true
 [ ! -e "$installed" ] || fail "$installed is still there after the uninstall from its copy"
 left="$(ls -A "$temp_folder" | grep '^~nsu' || true)"
 [ -z "$left" ] || fail "the uninstaller left its copy in the temporary folder: $left"
