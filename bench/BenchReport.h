@@ -4,6 +4,8 @@
 // line per figure that bench/run gathers into its table:
 // RESULT <tab> figure <tab> value <tab> unit <tab> baseline <tab> ratio <tab> budget <tab> met|missed|-
 
+#include <QFile>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,28 @@ inline double medianMilliseconds(int repeats, const std::function<void()> &work)
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return median(std::move(times));
+}
+
+// A line of /proc/self/status in KiB ("VmHWM", "VmRSS"), or -1.
+inline long long statusKiB(const char *key)
+{
+    // /proc files report no size, so read them whole rather than by line.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The process's peak resident memory is counted again from now on (from
+// what it holds now), as the kernel allows.
+inline bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 // A figure whose budget is a ratio to its baseline; `met` may add a further

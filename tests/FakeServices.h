@@ -8,6 +8,8 @@
 #include "platform/Module1.h"
 // Crash recovery.
 #include "platform/SnapshotPlace.h"
+// Printing the minutes.
+#include "platform/PrintDialogs.h"
 
 #include <QDateTime>
 #include <QList>
@@ -175,6 +177,23 @@ private:
     std::function<void()> m_due;
 };
 
+// The print dialog: answers as scripted, after `prepare` has set the
+// printer up (a PDF file in place of a printer).
+class ScriptedPrintDialogs final : public quorix::PrintDialogs {
+public:
+    bool choose(QWidget *, QPrinter &printer) override
+    {
+        ++asked;
+        if (prepare)
+            prepare(printer);
+        return answer;
+    }
+
+    bool answer = false;
+    std::function<void(QPrinter &)> prepare;
+    int asked = 0;
+};
+
 // Long work: every step it told, and what the test does at each, while the
 // work waits for it.
 class HeldProgress final : public quorix::ProgressWatch {
@@ -202,6 +221,8 @@ struct FakeServices {
     ScriptedFileDialogs fileDialogs{&tickCount};
     // Crash recovery.
     FakeSnapshotPlace snapshots;
+    // Printing the minutes.
+    ScriptedPrintDialogs printDialogs;
     // Long work.
     HeldProgress progress;
 
@@ -215,6 +236,8 @@ struct FakeServices {
         services.tickCount = &tickCount;
         // Crash recovery.
         services.snapshots = &snapshots;
+        // Printing the minutes.
+        services.printDialogs = &printDialogs;
         // Long work.
         services.progress = &progress;
         return services;

@@ -128,6 +128,21 @@ inline int pages(const QString &pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// The object number of every picture the pages draw, in order, as pdfimages
+// lists them (a picture's transparency is a picture of its own).
+inline QList<int> images(const QString &pdf)
+{
+    QList<int> objects;
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    // page num type width height color comp bpc enc interp object ID ...
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QStringList words = lines.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() >= 12)
+            objects.append(words.at(10).toInt());
+    }
+    return objects;
+}
+
 struct Font {
     QString name;
     QString type;

@@ -500,6 +500,16 @@ void TestCommittee::memberStatesAreTheOneHundredNinetyThree()
     QCOMPARE(chinese.size(), 193);
     QCOMPARE(english.size(), 193);
     QCOMPARE(folded.size(), 193);
+    // No name, short, long or former, stands for two states.
+    QHash<QString, QString> stateOfName;
+    for (const MemberState &state : states) {
+        for (const QString &name : QStringList{state.chinese, state.english} + state.otherNames) {
+            const QString key = foldedForMatching(name);
+            QVERIFY2(!stateOfName.contains(key) || stateOfName.value(key) == state.english,
+                qPrintable(name + QStringLiteral(": ") + stateOfName.value(key)));
+            stateOfName.insert(key, state.english);
+        }
+    }
     QCOMPARE(findMemberState(QStringLiteral("欧洲联盟")), nullptr);
     // In the order of the English names, as the United Nations lists them.
     for (size_t i = 1; i < states.size(); ++i)
@@ -529,6 +539,13 @@ void TestCommittee::memberStatesNamedAsOfficially_data()
     QTest::newRow("Peru, 秘 read bì") << QStringLiteral("秘鲁") << QStringLiteral("Peru") << QStringLiteral("bl");
     QTest::newRow("China") << QStringLiteral("中国") << QStringLiteral("China") << QStringLiteral("zg");
     QTest::newRow("last") << QStringLiteral("津巴布韦") << QStringLiteral("Zimbabwe") << QStringLiteral("jbbw");
+    QTest::newRow("by the UN's Chinese form")
+        << QStringLiteral("大韩民国") << QStringLiteral("Republic of Korea") << QStringLiteral("hg");
+    QTest::newRow("by a former English name")
+        << QStringLiteral("turkey") << QStringLiteral("Türkiye") << QStringLiteral("teq");
+    QTest::newRow("by an everyday English name")
+        << QStringLiteral("United Kingdom") << QStringLiteral("United Kingdom of Great Britain and Northern Ireland")
+        << QStringLiteral("yg");
 }
 
 void TestCommittee::memberStatesNamedAsOfficially()
@@ -622,6 +639,8 @@ void TestCommittee::filter_data()
     QTest::newRow("typographic apostrophe") << QStringLiteral("d’Ivoire") << QStringList{QStringLiteral("科特迪瓦")};
     QTest::newRow("full-width letters") << QStringLiteral("ｚｇ") << QStringList{QStringLiteral("中国")};
     QTest::newRow("blanks around") << QStringLiteral("  法国 ") << QStringList{QStringLiteral("法国")};
+    QTest::newRow("a former English name") << QStringLiteral("Swazi") << QStringList{QStringLiteral("斯威士兰")};
+    QTest::newRow("the UN's Chinese form") << QStringLiteral("民主主义") << QStringList{QStringLiteral("朝鲜")};
     QTest::newRow("nothing") << QStringLiteral("xyz") << QStringList{};
 }
 
@@ -656,12 +675,14 @@ void TestCommittee::filterWhileTypingAgreesWithAFreshOne()
 void TestCommittee::filterOfARosterFindsMemberStatesByTheirOtherNames()
 {
     NameFilter filter(QStringList{QStringLiteral("法国"), QStringLiteral("Germany"), QStringLiteral("欧洲联盟"),
-        QStringLiteral("côte d'ivoire")});
+        QStringLiteral("côte d'ivoire"), QStringLiteral("Turkey")});
     QCOMPARE(filter.matching(QStringLiteral("France")), std::vector<int>{0});
     QCOMPARE(filter.matching(QStringLiteral("dg")), std::vector<int>{1});
     QCOMPARE(filter.matching(QStringLiteral("德")), std::vector<int>{1});
     QCOMPARE(filter.matching(QStringLiteral("欧洲")), std::vector<int>{2});
     QCOMPARE(filter.matching(QStringLiteral("科特")), std::vector<int>{3});
+    QCOMPARE(filter.matching(QStringLiteral("土耳其")), std::vector<int>{4});
+    QCOMPARE(filter.matching(QStringLiteral("turkiye")), std::vector<int>{4});
     // A name that is no member state's is found by itself only.
     QCOMPARE(filter.matching(QStringLiteral("ozlm")), std::vector<int>{});
 }

@@ -129,6 +129,8 @@ private slots:
     void doubleClickNeverCoversTheMainWindow();
     void doubleClickAfterTheProjectorCameBack();
     void menuMovesItToAnotherScreen();
+    void fileDialogsBelongToTheMainWindowWhileTheTimeIsOnTheProjector_data();
+    void fileDialogsBelongToTheMainWindowWhileTheTimeIsOnTheProjector();
     void hiddenOnTheProjectorShownThereAgain();
     void projectorSetToAnotherResolution();
     void projectorUnplugged_data();
@@ -153,9 +155,10 @@ void TestDisplayFullScreen::initTestCase()
     // Run without a screen file (as CTest gives one), the offscreen
     // platform has one small screen of its own: the projector of
     // one-screen.json takes its place, so that the tests run alone too.
-    const QString platform = QGuiApplication::arguments().join(QLatin1Char(' ')) + QLatin1Char(' ') +
-        qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (platform.contains(QStringLiteral("configfile=")))
+    // Qt takes "-platform offscreen:configfile=…" out of the arguments, so
+    // the screens themselves tell whether a file gave more than one.
+    if (QGuiApplication::screens().size() > 1 ||
+        qEnvironmentVariable("QT_QPA_PLATFORM").contains(QStringLiteral("configfile=")))
         return;
     QFile file(QStringLiteral(QUORIX_TEST_DATA "/one-screen.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -557,8 +560,9 @@ void TestDisplayFullScreen::fileDialogsBelongToTheFullDisplay_data()
 }
 
 // The system's file dialogs stand above the window they belong to and no
-// other: while the time fills a screen, which stays above every other
-// window, they belong to the display; otherwise to the main window.
+// other: while the time fills the main window's screen, which it covers
+// above every other window, they belong to the display; otherwise to the
+// main window.
 void TestDisplayFullScreen::fileDialogsBelongToTheFullDisplay()
 {
     QFETCH(QString, way);
@@ -591,8 +595,11 @@ void TestDisplayFullScreen::fileDialogsBelongToTheFullDisplay()
     QVERIFY(!modeOf(display)->isFullScreen());
     openDialog();
 
+    // With two screens the double click fills the one the main window is
+    // not on, and the dialogs open over the main window.
     QWidget *main = m_form.get();
-    const QList<QWidget *> expected{main, main, display, main, display, main};
+    QWidget *whileFull = QGuiApplication::screens().size() > 1 ? main : display;
+    const QList<QWidget *> expected{main, main, whileFull, main, whileFull, main};
     QCOMPARE(dialogs.owners, expected);
 }
 
@@ -1081,6 +1088,58 @@ void TestDisplayFullScreen::projectorUnplugged()
     checkFills(display, laptop, before);
     doubleClick(display, background);
     checkOwnSize(display, place, before);
+}
+
+void TestDisplayFullScreen::fileDialogsBelongToTheMainWindowWhileTheTimeIsOnTheProjector_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char *way : {"fileOpen", "fileSaveAs", "fileExportPdf", "closing question"})
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+// The system's file dialogs open over the window they belong to. With the
+// time full on the projector they belong to the main window, and open on
+// the chair's screen; with the time full over the main window, to the
+// display, above which they must stand.
+void TestDisplayFullScreen::fileDialogsBelongToTheMainWindowWhileTheTimeIsOnTheProjector()
+{
+    QFETCH(QString, way);
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    QScreen *laptop = QGuiApplication::screens().at(0);
+    QScreen *projector = QGuiApplication::screens().at(1);
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->setGeometry(QRect(laptop->geometry().topLeft() + QPoint(40, 40), QSize(800, 600)));
+    QTRY_COMPARE(m_form->screen(), laptop);
+    auto &dialogs = m_fake->fileDialogs;
+    const auto openDialog = [&] {
+        if (way == QLatin1String("closing question")) {
+            box("Text1")->setText(QStringLiteral("changed"));
+            m_fake->messages.answers = {MessageAnswer::Yes};
+            dialogs.cancel();
+            QVERIFY(!m_form->close());
+        } else {
+            dialogs.cancel();
+            trigger(way.toLatin1().constData());
+        }
+    };
+
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    QMenu *menu = openMenu(display);
+    QVERIFY(menu);
+    choose(menu, "fullScreenOn2");
+    QCOMPARE(modeOf(display)->screen(), projector);
+    openDialog();
+    menu = openMenu(display);
+    QVERIFY(menu);
+    choose(menu, "fullScreenOn1");
+    QCOMPARE(modeOf(display)->screen(), laptop);
+    openDialog();
+
+    QWidget *main = m_form.get();
+    const QList<QWidget *> expected{main, display};
+    QCOMPARE(dialogs.owners, expected);
 }
 
 QTEST_MAIN(TestDisplayFullScreen)

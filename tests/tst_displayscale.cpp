@@ -60,6 +60,8 @@ private slots:
     void fillsTheScreen();
     void shortNumbersStandAsLargeAsTwoDigits();
     void digitsGrowWithTheScreen();
+    void framePlaceOver_data();
+    void framePlaceOver();
 };
 
 void TestDisplayScale::fillsTheScreen_data()
@@ -190,6 +192,43 @@ void TestDisplayScale::digitsGrowWithTheScreen()
     // Twice the screen, twice the size.
     QVERIFY(qAbs(fullScreenPlaces(QSize(3840, 2160), texts).scale / fullScreenPlaces(QSize(1920, 1080), texts).scale -
                 2) < 0.01);
+}
+
+void TestDisplayScale::framePlaceOver_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("over");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("expected");
+    const QRect laptop(0, 0, 1920, 1050);
+    const QRect projector(1920, 0, 1280, 720);
+    const QSize dialog(600, 400);
+    QTest::newRow("over a maximised window") << dialog << QRect(0, 0, 1920, 1050) << laptop << QPoint(660, 325);
+    QTest::newRow("over a small window") << dialog << QRect(100, 100, 800, 600) << laptop << QPoint(200, 200);
+    QTest::newRow("over a window off the right edge")
+        << dialog << QRect(1700, 300, 800, 600) << laptop << QPoint(1320, 400);
+    QTest::newRow("over a window off the bottom edge")
+        << dialog << QRect(300, 900, 800, 600) << laptop << QPoint(400, 650);
+    QTest::newRow("over a window off the top left") << dialog << QRect(-700, -500, 800, 600) << laptop << QPoint(0, 0);
+    QTest::newRow("on a screen right of the first")
+        << dialog << QRect(3000, 600, 400, 300) << projector << QPoint(2600, 320);
+    QTest::newRow("larger than the screen keeps its top left")
+        << QSize(2000, 1200) << QRect(0, 0, 1920, 1050) << laptop << QPoint(0, 0);
+    QTest::newRow("as large as the screen") << QSize(1920, 1050) << QRect(0, 0, 800, 600) << laptop << QPoint(0, 0);
+}
+
+// A dialog opens centred over the window it belongs to, and never reaches
+// past the edge of the screen that window is on.
+void TestDisplayScale::framePlaceOver()
+{
+    QFETCH(QSize, frame);
+    QFETCH(QRect, over);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, expected);
+    const QPoint place = layout::framePlaceOver(frame, over, area);
+    QCOMPARE(place, expected);
+    if (frame.width() <= area.width() && frame.height() <= area.height())
+        QVERIFY(area.contains(QRect(place, frame)));
 }
 
 QTEST_MAIN(TestDisplayScale)

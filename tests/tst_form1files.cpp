@@ -171,7 +171,6 @@ void TestForm1Files::startUpConfiguresTheDialogs()
             nul + QStringLiteral("*.*") + nul + nul);
     QCOMPARE(request.defaultExtension, QStringLiteral("txt"));
     QCOMPARE(request.title, QStringLiteral("保存文件"));
-    QCOMPARE(request.initialDirectory, QCoreApplication::applicationFilePath());
     QCOMPARE(request.initialFileName, QString());
 }
 
@@ -489,15 +488,30 @@ void TestForm1Files::loadsFilesOtherEditorsWrote_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("speakers");
     QTest::addColumn<QString>("meeting");
+    // What the warning says of the encoding taken; empty: no warning.
+    QTest::addColumn<QString>("told");
 
+    const QString asUtf8 = QStringLiteral("已按 UTF-8 读入");
     QTest::newRow("UTF-8 with a byte-order mark")
-        << QByteArray("\xEF\xBB\xBF\"\xE4\xB8\xAD\"\r\n\"\xE6\x96\x87\"\r\n") << u16(u"中") << u16(u"文");
+        << QByteArray("\xEF\xBB\xBF\"\xE4\xB8\xAD\"\r\n\"\xE6\x96\x87\"\r\n") << u16(u"中") << u16(u"文") << QString();
     // Every run of Chinese even, so that the bytes are code page 936 text as
     // well ("涓\uE15E浗", "浠ｈ〃").
     QTest::newRow("UTF-8 without one") << QByteArray("\"\xE4\xB8\xAD\xE5\x9B\xBD\"\n\"\xE4\xBB\xA3\xE8\xA1\xA8 \"\n")
-                                       << u16(u"中国") << u16(u"代表 ");
+                                       << u16(u"中国") << u16(u"代表 ") << asUtf8;
     QTest::newRow("lone LF line breaks come back as CR LF")
-        << QByteArray("\"a\nb\"\n\"c\n\"\n") << QStringLiteral("a\r\nb") << QStringLiteral("c\r\n");
+        << QByteArray("\"a\nb\"\n\"c\n\"\n") << QStringLiteral("a\r\nb") << QStringLiteral("c\r\n") << QString();
+    // Code page 936 would read "C么te d'Ivoire", "T眉rkiye".
+    const QString names = u16(u"Côte d'Ivoire\r\nTürkiye\r\nSão Tomé and Príncipe\r\n");
+    const QString entry = u16(u"\r\n\r\n01-04-2027  10:05:00\r\nMr. Müller reads the agenda 👍");
+    QTest::newRow("accented names and an emoji in UTF-8")
+        << QByteArray("\"" + names.toUtf8() + "\"\r\n\"" + entry.toUtf8() + "\"\r\n") << names << entry << asUtf8;
+    QTest::newRow("a word of an accented name alone in UTF-8")
+        << QByteArray("\"T\xC3\xBCrkiye\"\r\n\"\"\r\n") << u16(u"Türkiye") << QString() << asUtf8;
+    // This program's own file whose bytes are strict UTF-8 as well ("лл").
+    QTest::newRow("code page 936 that is UTF-8 too") << record::recordFileBytes(u16(u"谢谢"), QString()) << u16(u"谢谢")
+                                                     << QString() << QStringLiteral("已按代码页 936（GBK）读入");
+    QTest::newRow("code page 936 that is no UTF-8")
+        << record::recordFileBytes(u16(u"中国"), u16(u"Türkiye")) << u16(u"中国") << u16(u"Türkiye") << QString();
 }
 
 void TestForm1Files::loadsFilesOtherEditorsWrote()
@@ -505,6 +519,7 @@ void TestForm1Files::loadsFilesOtherEditorsWrote()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, speakers);
     QFETCH(QString, meeting);
+    QFETCH(QString, told);
 
     const QString file = path(QStringLiteral("edited.txt"));
     QVERIFY(writeAll(file, bytes));
@@ -512,6 +527,19 @@ void TestForm1Files::loadsFilesOtherEditorsWrote()
     trigger("fileOpen");
     QCOMPARE(list(), speakers);
     QCOMPARE(record(), meeting);
+    if (told.isEmpty()) {
+        QCOMPARE(m_fake->messages.shown.size(), 0);
+    } else {
+        QCOMPARE(m_fake->messages.shown.size(), 1);
+        const ShownMessage &warning = m_fake->messages.shown.at(0);
+        QCOMPARE(warning.title, QStringLiteral("警告！"));
+        QCOMPARE(warning.style, 48);
+        QVERIFY2(warning.text.startsWith(QStringLiteral("已加载文件：")), qPrintable(warning.text));
+        QVERIFY2(warning.text.contains(told), qPrintable(warning.text));
+        // Nothing is missing from such a file.
+        QVERIFY2(!warning.text.contains(QStringLiteral("可能不完整")), qPrintable(warning.text));
+    }
+    m_fake->messages.shown.clear();
 
     // Saved again, it is a code page 936 record file.
     m_fake->fileDialogs.choose(file);

@@ -1,12 +1,14 @@
 // 导出PDF and 打印 in the main window's file menu (tst_form1 checks where
 // they stand): Ctrl+P, what the export asks of the file dialog, what it
-// writes, its failures, and the progress dialog of a long export.
+// writes, its failures, and the progress dialog of a long export; the print
+// preview and what it prints.
 
 #include "FileBytes.h"
 #include "Form1Fixture.h"
 #include "PopplerTools.h"
 
 #include "forms/Form1.h"
+#include "forms/MinutesPreviewWindow.h"
 #include "widgets/TextBox.h"
 
 #include <QAction>
@@ -14,9 +16,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +68,10 @@ private slots:
     void exportAsksBeforeReplacing_data();
     void exportAsksBeforeReplacing();
     void exportRefusesWhatIsNoPdf();
+    void previewDrawsOnlyThePagesInView();
+    void previewPrintsEveryPage_data();
+    void previewPrintsEveryPage();
+    void previewCountCanBeCancelled();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -362,6 +371,143 @@ void TestForm1Minutes::exportRefusesWhatIsNoPdf()
     QCOMPARE(refused.title, QStringLiteral("错误！"));
     QVERIFY2(refused.text.contains(QStringLiteral("不是 PDF 文件")), qPrintable(refused.text));
     QCOMPARE(readAll(record), bytes);
+}
+
+namespace {
+
+// The print preview the window shows, once it has drawn what is in view.
+MinutesPreviewWindow *shownPreview(QWidget *form)
+{
+    MinutesPreviewWindow *window = nullptr;
+    const auto drawn = [&] {
+        window = form->findChild<MinutesPreviewWindow *>();
+        return window && window->isVisible() && window->preview().pagesDrawn() > 0;
+    };
+    // Drawn when the window paints.
+    if (!QTest::qWaitFor(drawn, 20000))
+        return nullptr;
+    return window;
+}
+
+} // namespace
+
+void TestForm1Minutes::previewDrawsOnlyThePagesInView()
+{
+    showForm();
+    box("Text4")->setText(entries(6000, 60));
+    trigger("filePrint");
+    MinutesPreviewWindow *window = shownPreview(m_form.get());
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("打印预览"));
+    QCOMPARE(window->objectName(), QStringLiteral("printPreview"));
+    QVERIFY(window->isModal() || window->windowModality() == Qt::WindowModal);
+    const int pages = window->preview().pages();
+    QVERIFY2(pages > 400, qPrintable(QString::number(pages)));
+    // The window shows a page or two: only they are drawn.
+    QTRY_VERIFY(window->view()->isVisible());
+    QCoreApplication::processEvents();
+    const int first = window->preview().pagesDrawn();
+    QVERIFY2(first >= 1 && first <= 3, qPrintable(QString::number(first)));
+    auto *page = window->findChild<QSpinBox *>(QStringLiteral("previewPage"));
+    QVERIFY(page);
+    QCOMPARE(page->value(), 1);
+    QCOMPARE(page->maximum(), pages);
+
+    // To the last page: it is drawn, and none between.
+    QTest::keyClick(window->view(), Qt::Key_End);
+    QTRY_COMPARE(page->value(), pages);
+    QTRY_VERIFY(window->preview().pagesDrawn() > first);
+    QCoreApplication::processEvents();
+    QVERIFY2(window->preview().pagesDrawn() <= first + 3, qPrintable(QString::number(window->preview().pagesDrawn())));
+    // A page typed in.
+    page->setValue(pages / 2);
+    QTRY_COMPARE(window->view()->currentPage(), pages / 2);
+    QVERIFY(window->preview().pagesDrawn() <= first + 6);
+    QVERIFY(window->preview().keptBytes() <= MinutesPreview::maxKeptBytes);
+
+    // Esc closes it, and its pages go with it.
+    QPointer<MinutesPreviewWindow> closing(window);
+    QTest::keyClick(window->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!closing);
+    QVERIFY(m_fake->messages.shown.isEmpty());
+    QCOMPARE(m_fake->printDialogs.asked, 0);
+}
+
+void TestForm1Minutes::previewPrintsEveryPage_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("printed") << true;
+    QTest::newRow("the print dialog cancelled") << false;
+}
+
+void TestForm1Minutes::previewPrintsEveryPage()
+{
+    QFETCH(bool, answer);
+    showForm();
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n中国\r\n法国"));
+    box("Text4")->setText(entries(400));
+    trigger("filePrint");
+    MinutesPreviewWindow *window = shownPreview(m_form.get());
+    QVERIFY(window);
+    const int pages = window->preview().pages();
+    QVERIFY(pages > 5);
+
+    // A printer that writes a file stands in for a real one.
+    const QString printed = path(QStringLiteral("printed.pdf"));
+    m_fake->printDialogs.answer = answer;
+    m_fake->printDialogs.prepare = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+    };
+    QPointer<MinutesPreviewWindow> open(window);
+    auto *print = window->findChild<QAction *>(QStringLiteral("previewPrint"));
+    QVERIFY(print);
+    print->trigger();
+    QCOMPARE(m_fake->printDialogs.asked, 1);
+    QVERIFY(m_fake->messages.shown.isEmpty());
+    if (!answer) {
+        // Nothing printed; the preview stays.
+        QVERIFY(!QFile::exists(printed));
+        QVERIFY(open && open->isVisible());
+        open->reject();
+        QTRY_VERIFY(!open);
+        return;
+    }
+    // Printed page by page: every page of the preview, with its footer;
+    // then the preview closes.
+    QTRY_VERIFY(!open);
+    QCOMPARE(poppler::pages(printed), pages);
+    const QString last = poppler::text(printed, pages, pages);
+    QVERIFY2(last.contains(QStringLiteral("第 %1 页，共 %1 页").arg(pages)), qPrintable(last));
+    QVERIFY2(poppler::text(printed, 1, 1).contains(QStringLiteral("中国")), "the speakers list is not printed");
+}
+
+void TestForm1Minutes::previewCountCanBeCancelled()
+{
+    showForm();
+    box("Text4")->setText(entries(3000, 120));
+    // 取消 pressed on the layout's progress as soon as it shows.
+    bool pressed = false;
+    QString label;
+    m_fake->progress.atStep = [&](QProgressDialog &dialog, qint64, qint64) {
+        if (pressed)
+            return;
+        QTRY_VERIFY(dialog.isVisible());
+        label = dialog.labelText();
+        const auto buttons = dialog.findChildren<QPushButton *>();
+        for (QPushButton *button : buttons)
+            if (button->text() == QStringLiteral("取消") && button->isVisible()) {
+                pressed = true;
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+    };
+    trigger("filePrint");
+    QVERIFY(pressed);
+    QCOMPARE(label, QStringLiteral("正在排版……"));
+    // No preview, and no message: stopping is the chair's choice.
+    QCoreApplication::processEvents();
+    QVERIFY(!m_form->findChild<MinutesPreviewWindow *>());
+    QVERIFY(m_fake->messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestForm1Minutes)

@@ -5,6 +5,8 @@
 
 #include "FileBytes.h"
 #include "Form1Fixture.h"
+#include "KilledSave.h"
+#include "PermissionOverride.h"
 
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"
@@ -81,6 +83,7 @@ private slots:
     void theFolderWaitsForTheFirstPicture();
     void closedBeforeTheFirstPictureLeavesNothing();
     void aWindowThatNeverShowsStartsAfterAMoment();
+    void aSaveInPlaceThatNeverEndedIsToldOnce();
 
 private:
     QString folder() const { return m_dir->filePath(QStringLiteral("data/Quorix")); }
@@ -539,6 +542,60 @@ void TestForm1Recovery::unreadableSnapshotIsKeptNotOffered()
     QVERIFY(snapshots().isEmpty());
     QCOMPARE(record(), startRecord);
     QCOMPARE(m_form->recordChanged, std::int16_t(0));
+}
+
+// A run ended while it rewrote a record in place (the folder allows no new
+// file) left the record cut and the copy of its old bytes in the data
+// folder: the next start tells the chair once, naming both, and 加载记录
+// opens the copy.
+void TestForm1Recovery::aSaveInPlaceThatNeverEndedIsToldOnce()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the run that is ended part way is a child made with fork()");
+#endif
+    const QString locked = path(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
+    const QString file = QDir(locked).filePath(QStringLiteral("rec.txt"));
+    const QString oldRecord = QStringLiteral("<会议记录>\r\n") + QString(2000, QLatin1Char('o'));
+    QVERIFY(writeAll(file, record::recordFileBytes(startList, oldRecord)));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    storage::SaveOptions options;
+    options.copiesFolder = folder();
+    options.room = [](const QString &) { return storage::Room{}; };
+    {
+        WithoutPermissionOverride asAnOperator;
+        if (!asAnOperator.binds())
+            QSKIP("running as the superuser, which could not give up overriding file permissions");
+        QVERIFY(saveKilledPartWay(
+            file, record::recordFileBytes(startList, QString(6000, QLatin1Char('n'))), options, 4096));
+    }
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QStringList copies = storage::copiesOfOldFiles(folder());
+    QCOMPARE(copies.size(), 1);
+
+    showForm();
+    start();
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    const ShownMessage told = m_fake->messages.shown.at(0);
+    QCOMPARE(told.title, QStringLiteral("警告！"));
+    QCOMPARE(told.style, MessageStyle::Exclamation);
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(file)), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QDir::toNativeSeparators(copies.front())), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("加载记录")), qPrintable(told.text));
+
+    m_fake->fileDialogs.choose(copies.front());
+    trigger("fileOpen");
+    QCOMPARE(record(), oldRecord);
+
+    // Once: the next start, as the first did, tells of nothing else.
+    m_fake->messages.answers = {MessageAnswer::No};
+    m_form->close();
+    dropForm();
+    makeForm();
+    showForm();
+    start();
+    QCOMPARE(m_fake->messages.shown.size(), 0);
+    QCOMPARE(storage::copiesOfOldFiles(folder()), copies);
 }
 
 void TestForm1Recovery::unwritableFolderIsToldOnce()

@@ -4,10 +4,12 @@
 
 #include "FileBytes.h"
 #include "PopplerTools.h"
+#include "fuzz/PdfJoinChecks.h"
 
 #include "minutes/Minutes.h"
 #include "minutes/MinutesExport.h"
 #include "minutes/MinutesPdf.h"
+#include "minutes/MinutesPreview.h"
 #include "minutes/MinutesPrint.h"
 #include "minutes/PdfJoin.h"
 #include "record/RecordEntry.h"
@@ -24,6 +26,7 @@
 #include <QPrinter>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -125,8 +128,9 @@ QByteArray qtPdf(const QStringList &pages, bool pictures = false)
 }
 
 // A PDF written by hand in the shape Qt's writer gives (stream lengths as
-// objects of their own); a page's contents may refer to a missing object.
-QByteArray handMadePdf(const QStringList &pages, bool missingContents = false)
+// objects of their own); a page's contents may refer to a missing object,
+// and their length objects may say another length.
+QByteArray handMadePdf(const QStringList &pages, bool missingContents = false, const QByteArray &length = {})
 {
     QList<QByteArray> objects = {"<< /Title (Hand) /Producer (test) >>", "<< /Type /Catalog /Pages 3 0 R >>", {},
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
@@ -139,7 +143,7 @@ QByteArray handMadePdf(const QStringList &pages, bool missingContents = false)
                        "/Contents " +
             QByteArray::number(missingContents ? 99 : page + 1) + " 0 R >>");
         objects.append("<< /Length " + QByteArray::number(page + 2) + " 0 R >>\nstream\n" + content + "\nendstream");
-        objects.append(QByteArray::number(content.size()));
+        objects.append(length.isEmpty() ? QByteArray::number(content.size()) : length);
     }
     objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
     QByteArray pdf = "%PDF-1.4\n";
@@ -290,8 +294,8 @@ private slots:
     void lettersPrintInAProportionalFace();
     void mixedScriptsReadBackAsWritten_data();
     void mixedScriptsReadBackAsWritten();
-    void emojiLeaveInk_data();
-    void emojiLeaveInk();
+    void charactersLeaveInk_data();
+    void charactersLeaveInk();
     void boldShowsOnThePage_data();
     void boldShowsOnThePage();
     void recordEntries_data();
@@ -318,6 +322,15 @@ private slots:
     void joinKeepsEveryPage();
     void joinRefusesWhatItCannotRead_data();
     void joinRefusesWhatItCannotRead();
+    void joinFuzzCorpus();
+    void aRefusedJoinGivesTheOnePaintersFile_data();
+    void aRefusedJoinGivesTheOnePaintersFile();
+    void joinKeepsEachPictureOnce_data();
+    void joinKeepsEachPictureOnce();
+    void partsOnlyWhereTheyPay_data();
+    void partsOnlyWhereTheyPay();
+    void previewDrawsOnlyThePagesLookedAt();
+    void previewPagesAreThePdfs();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -813,17 +826,28 @@ void TestMinutes::mixedScriptsReadBackAsWritten()
     QVERIFY2(text.contains(poppler::squeezed(line)), qPrintable(text));
 }
 
-void TestMinutes::emojiLeaveInk_data()
+void TestMinutes::charactersLeaveInk_data()
 {
-    QTest::addColumn<int>("parts");
-    QTest::newRow("one painter") << 0;
-    QTest::newRow("in parts") << 2;
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<int>("parts"); // -1: printed
+    QTest::addColumn<bool>("emoji");
+    const QString emoji = QString::fromUtf16(u"\U0001F44D\U0001F389\U0001F1E8\U0001F1F3");
+    QTest::newRow("emoji, one painter") << emoji << 0 << true;
+    QTest::newRow("emoji, in parts") << emoji << 2 << true;
+    // A name in a script that no face here draws (Debian has none for
+    // Devanagari unless fonts-deva is installed): the window shows boxes,
+    // and so must the page; where a face draws it, its glyphs.
+    const QString name = QStringLiteral("नमस्ते");
+    QTest::newRow("Devanagari, one painter") << name << 0 << false;
+    QTest::newRow("Devanagari, in parts") << name << 2 << false;
+    QTest::newRow("Devanagari, printed") << name << -1 << false;
 }
 
-void TestMinutes::emojiLeaveInk()
+void TestMinutes::charactersLeaveInk()
 {
+    QFETCH(QString, between);
     QFETCH(int, parts);
-    const QString emoji = QString::fromUtf16(u"\U0001F44D\U0001F389\U0001F1E8\U0001F1F3");
+    QFETCH(bool, emoji);
     // Shown in the window only where a font has them.
     bool drawable = false;
     for (const QString &family : QFontDatabase::families()) {
@@ -831,9 +855,22 @@ void TestMinutes::emojiLeaveInk()
         if (raw.isValid() && raw.familyName() == family && raw.supportsCharacter(U'\U0001F44D'))
             drawable = true;
     }
-    if (!drawable)
+    if (emoji && !drawable)
         QSKIP("no installed font draws emoji (Debian package fonts-noto-color-emoji)");
-    const QString pdf = exportedIn(parts, QString(), recordOf({QStringLiteral("前") + emoji + QStringLiteral("后")}));
+    const QString record = recordOf({QStringLiteral("前") + between + QStringLiteral("后")});
+    QString pdf;
+    if (parts >= 0) {
+        pdf = exportedIn(parts, QString(), record);
+    } else {
+        // Printed as the preview's print command does, through a printer
+        // that writes a PDF.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
+        setUpMinutesPrinter(printer);
+        if (paintMinutes(printer, minutesBlocks(QString(), record)).done)
+            pdf = path(QStringLiteral("printed.pdf"));
+    }
     QVERIFY(!pdf.isEmpty());
     const QList<poppler::Page> pages = poppler::words(pdf);
     QVERIFY(!pages.isEmpty());
@@ -852,7 +889,7 @@ void TestMinutes::emojiLeaveInk()
     const double px = dpi / 72.0;
     const double left = before.text == QStringLiteral("前") ? before.xMax : before.xMin + 12;
     const double right = after.text == QStringLiteral("后") ? after.xMin : after.xMax - 12;
-    QVERIFY2(right - left > 30, qPrintable(QStringLiteral("%1 pt for four emoji").arg(right - left)));
+    QVERIFY2(right - left > 30, qPrintable(QStringLiteral("%1 pt for %2").arg(right - left).arg(between)));
     for (int i = 0; i < 3; ++i) {
         const double from = left + (right - left) * i / 3, to = left + (right - left) * (i + 1) / 3;
         int inked = 0, all = 0;
@@ -1515,6 +1552,10 @@ void TestMinutes::joinRefusesWhatItCannotRead_data()
         << QList<QByteArray>{handMadePdf({QStringLiteral("H1")}, true)} << false;
     QTest::newRow("no page left once the first is dropped")
         << QList<QByteArray>{good, qtPdf({QStringLiteral("B1")})} << true;
+    // Lengths that reach past the file however they are added up.
+    for (const char *length : {"9223372036854775807", "9223372036854775808", "4294967296", "1000000"})
+        QTest::addRow("a stream length of %s", length)
+            << QList<QByteArray>{good, handMadePdf({QStringLiteral("H1")}, false, length)} << false;
 }
 
 void TestMinutes::joinRefusesWhatItCannotRead()
@@ -1530,6 +1571,259 @@ void TestMinutes::joinRefusesWhatItCannotRead()
     QVERIFY2(joined.reason.startsWith(QStringLiteral("无法合成 PDF：")), qPrintable(joined.reason));
     // Refused before anything is written.
     QCOMPARE(bytes, QByteArray());
+}
+
+// The join's fuzz target's seeds and finds, each through the target's own
+// checks: joined or refused, never broken.
+void TestMinutes::joinFuzzCorpus()
+{
+    const QDir corpus(QStringLiteral(QUORIX_FUZZ_PDFJOIN_CORPUS));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY2(names.size() >= 5, qPrintable(corpus.path()));
+    int joined = 0;
+    for (const QString &name : names) {
+        const QByteArray bytes = readAll(corpus.filePath(name));
+        const QString fault = fuzz::pdfJoinFault(bytes);
+        QVERIFY2(fault.isEmpty(), qPrintable(name + QStringLiteral(": ") + fault));
+        joined += fuzz::joined({bytes}, false).result.ok ? 1 : 0;
+    }
+    // The seeds, Qt's own files, are joined; not every find is refused.
+    QVERIFY(joined >= 4);
+}
+
+void TestMinutes::aRefusedJoinGivesTheOnePaintersFile_data()
+{
+    QTest::addColumn<bool>("writesFirst");
+    QTest::newRow("refused before writing") << false;
+    // Too late to start again: the export fails and says why.
+    QTest::newRow("refused once it wrote") << true;
+}
+
+void TestMinutes::aRefusedJoinGivesTheOnePaintersFile()
+{
+    QFETCH(bool, writesFirst);
+    const QList<MinutesBlock> blocks = manyPages();
+    // The join as it would meet the files of a PDF writer it cannot read.
+    int joins = 0;
+    const PdfJoiner refusing = [&](const QList<QByteArray> &files, QIODevice &out, bool) {
+        ++joins;
+        if (files.size() != 3)
+            qWarning("%d files to join", int(files.size()));
+        if (writesFirst)
+            out.write("%PDF-1.4\n");
+        PdfJoinResult refused;
+        refused.refused = true;
+        refused.reason = QStringLiteral("无法合成 PDF：第 1 部分：文件尾有未知的内容。");
+        return refused;
+    };
+    const QString fallback = path(QStringLiteral("fallback.pdf"));
+    MinutesPdfResult written;
+    {
+        QFile out(fallback);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        written = writeMinutesPdf(out, blocks, {}, 3, refusing);
+    }
+    QCOMPARE(joins, 1);
+    if (writesFirst) {
+        QVERIFY(!written.done);
+        QVERIFY(!written.cancelled);
+        QVERIFY2(written.reason.startsWith(QStringLiteral("无法合成 PDF")), qPrintable(written.reason));
+        return;
+    }
+    QVERIFY2(written.done, qPrintable(written.reason));
+    QVERIFY(written.reason.isEmpty());
+
+    const QString one = path(QStringLiteral("one.pdf"));
+    const MinutesPdfResult painted = writtenInParts(one, blocks, 1);
+    QVERIFY(painted.done);
+    QVERIFY2(painted.pages >= 3, qPrintable(QString::number(painted.pages)));
+    QCOMPARE(written.pages, painted.pages);
+    // Only the moment of writing differs.
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:\\d+Z\\)"));
+    const QString fromFallback = QString::fromLatin1(readAll(fallback)).replace(date, QString());
+    const QString fromOne = QString::fromLatin1(readAll(one)).replace(date, QString());
+    QVERIFY(fromOne.size() > 1000);
+    QVERIFY2(fromFallback == fromOne, "the file differs from the one painter's");
+}
+
+void TestMinutes::joinKeepsEachPictureOnce_data()
+{
+    QTest::addColumn<int>("parts");
+    QTest::newRow("two parts") << 2;
+    QTest::newRow("five parts") << 5;
+}
+
+void TestMinutes::joinKeepsEachPictureOnce()
+{
+    QFETCH(int, parts);
+    bool drawable = false;
+    for (const QString &family : QFontDatabase::families()) {
+        const QRawFont raw = QRawFont::fromFont(QFont(family));
+        if (raw.isValid() && raw.familyName() == family && raw.supportsCharacter(U'\U0001F44D'))
+            drawable = true;
+    }
+    if (!drawable)
+        QSKIP(
+            "no installed font draws emoji, which the pages draw as pictures (Debian package fonts-noto-color-emoji)");
+    // The same two emoji on many pages of every part.
+    const QList<MinutesBlock> blocks = manyPages();
+    const QString one = path(QStringLiteral("one.pdf"));
+    const QString joined = path(QStringLiteral("parts.pdf"));
+    QVERIFY(writtenInParts(one, blocks, 1).done);
+    const MinutesPdfResult written = writtenInParts(joined, blocks, parts);
+    QVERIFY2(written.done, qPrintable(written.reason));
+
+    const QList<int> oneImages = poppler::images(one);
+    const QList<int> joinedImages = poppler::images(joined);
+    const auto distinct = [](const QList<int> &objects) { return QSet<int>(objects.cbegin(), objects.cend()).size(); };
+    // Every emoji is still drawn where it was.
+    QVERIFY2(oneImages.size() > 2 * parts, qPrintable(QString::number(oneImages.size())));
+    QCOMPARE(joinedImages.size(), oneImages.size());
+    // Each picture is kept once, as the one painter keeps it.
+    QVERIFY2(distinct(oneImages) < oneImages.size(), "the pictures repeat nowhere");
+    QCOMPARE(distinct(joinedImages), distinct(oneImages));
+    QVERIFY(poppler::complaints(QStringLiteral("pdftotext"), {joined, QStringLiteral("-")}).isEmpty());
+}
+
+void TestMinutes::partsOnlyWhereTheyPay_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("inParts");
+    // A session of an hour or two is the one painter's file: parts would
+    // take longer there, and more memory.
+    QTest::newRow("about 20 pages") << 200 << false;
+    QTest::newRow("about 45 pages") << 450 << false;
+    // A day's record, where they pay on a machine of two threads or more.
+    QTest::newRow("about 90 pages") << 900 << (QThread::idealThreadCount() > 1);
+}
+
+void TestMinutes::partsOnlyWhereTheyPay()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, inParts);
+    const QList<MinutesBlock> blocks = minutesBlocks(QString(), recordOf(sessionEntries(entries)));
+    const QString chosen = path(QStringLiteral("chosen.pdf"));
+    const QString one = path(QStringLiteral("one.pdf"));
+    const MinutesPdfResult written = writtenInParts(chosen, blocks, -1);
+    const MinutesPdfResult painted = writtenInParts(one, blocks, 1);
+    QVERIFY(written.done && painted.done);
+    QCOMPARE(written.pages, painted.pages);
+    qInfo("%d pages", written.pages);
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\(D:\\d+Z\\)"));
+    const QString fromChosen = QString::fromLatin1(readAll(chosen)).replace(date, QString());
+    const QString fromOne = QString::fromLatin1(readAll(one)).replace(date, QString());
+    QCOMPARE(fromChosen == fromOne, !inParts);
+    QCOMPARE(poppler::squeezed(poppler::text(chosen)), poppler::squeezed(poppler::text(one)));
+}
+
+namespace {
+
+// The rows of a page that hold ink, each widened by `spread` rows.
+QList<bool> inkedRows(const QImage &page, int spread)
+{
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
+    QList<bool> rows(grey.height(), false);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        if (std::any_of(line, line + grey.width(), [](uchar value) { return value < 160; }))
+            for (int near = std::max(0, y - spread); near <= std::min(grey.height() - 1, y + spread); ++near)
+                rows[near] = true;
+    }
+    return rows;
+}
+
+// Rows inked in `a` where `b` has no ink near them.
+int rowsApart(const QImage &a, const QImage &b)
+{
+    const QList<bool> exact = inkedRows(a, 0);
+    const QList<bool> near = inkedRows(b, 2);
+    int apart = 0;
+    for (qsizetype y = 0; y < std::min(exact.size(), near.size()); ++y)
+        if (exact[y] && !near[y])
+            ++apart;
+    return apart;
+}
+
+} // namespace
+
+void TestMinutes::previewDrawsOnlyThePagesLookedAt()
+{
+    // A long record: the preview counts its pages, and draws a page only
+    // when it is asked for.
+    const QList<MinutesBlock> blocks = minutesBlocks(QString(), recordOf(sessionEntries(6000)));
+    QPdfWriter counting(path(QStringLiteral("counting.pdf")));
+    const QPageLayout layout = minutesPageLayout(QPageSize(QPageSize::A4));
+    counting.setPageLayout(layout);
+    MinutesPreview preview;
+    const MinutesResult counted = preview.count(counting, layout, blocks);
+    QVERIFY(counted.done);
+    QVERIFY2(counted.pages > 400, qPrintable(QString::number(counted.pages)));
+    QCOMPARE(preview.pages(), counted.pages);
+    QCOMPARE(preview.pagesDrawn(), 0);
+
+    const QImage first = preview.page(1, 72);
+    QVERIFY(!first.isNull());
+    QCOMPARE(preview.pagesDrawn(), 1);
+    // A4 at 72 dots per inch.
+    QCOMPARE(first.size(), QSize(595, 842));
+    QImage blank(first.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QVERIFY(rowsApart(first, blank) > 100);
+    // Shown again at the same size: kept, not drawn again.
+    QCOMPARE(preview.page(1, 72), first);
+    QCOMPARE(preview.pagesDrawn(), 1);
+    QVERIFY(!preview.page(preview.pages(), 72).isNull());
+    QCOMPARE(preview.pagesDrawn(), 2);
+    for (const int none : {0, preview.pages() + 1})
+        QVERIFY(preview.page(none, 72).isNull());
+    QCOMPARE(preview.pagesDrawn(), 2);
+
+    // Paging through many pages at a large size keeps only the last few.
+    for (int page = 100; page < 130; ++page)
+        QVERIFY(!preview.page(page, 150).isNull());
+    QCOMPARE(preview.pagesDrawn(), 32);
+    QVERIFY2(preview.keptBytes() <= MinutesPreview::maxKeptBytes, qPrintable(QString::number(preview.keptBytes())));
+    QVERIFY(preview.keptBytes() > 0);
+}
+
+void TestMinutes::previewPagesAreThePdfs()
+{
+    // Each page the preview draws alone is the page of the whole: the same
+    // lines in the same places as the exported PDF's page.
+    const QString list = QStringLiteral("<发言名单>\r\n中国\r\n法国\r\n");
+    QStringList entries = sessionEntries(700);
+    entries[350] += QStringLiteral(" नमस्ते");
+    const QString record = recordOf(entries);
+    const QString pdf = exported(list, record);
+    QVERIFY(!pdf.isEmpty());
+    const int pages = poppler::pages(pdf);
+    QVERIFY2(pages > 20, qPrintable(QString::number(pages)));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path(QStringLiteral("unused.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    setUpMinutesPrinter(printer);
+    MinutesPreview preview;
+    QVERIFY(preview.count(printer, printer.pageLayout(), minutesBlocks(list, record)).done);
+    QCOMPARE(preview.pages(), pages);
+    constexpr int dpi = 72;
+    for (const int page : {1, 2, pages / 2, pages - 1, pages}) {
+        const QImage shown = preview.page(page, dpi);
+        const QImage rendered = poppler::render(pdf, page, dpi);
+        QVERIFY(!shown.isNull() && !rendered.isNull());
+        QCOMPARE(shown.size(), rendered.size());
+        QVERIFY2(rowsApart(shown, rendered) <= 2 && rowsApart(rendered, shown) <= 2,
+            qPrintable(QStringLiteral("page %1: %2 and %3 rows apart")
+                           .arg(page)
+                           .arg(rowsApart(shown, rendered))
+                           .arg(rowsApart(rendered, shown))));
+        // Another page is not alike.
+        if (page > 1) {
+            const QImage before = poppler::render(pdf, page - 1, dpi);
+            QVERIFY2(rowsApart(shown, before) > 2 || rowsApart(before, shown) > 2, qPrintable(QString::number(page)));
+        }
+    }
 }
 
 QTEST_MAIN(TestMinutes)

@@ -17,7 +17,6 @@ using namespace quorix;
 namespace {
 
 const QString configuredFilter = QStringLiteral("文本文件（*.txt）|*.txt|所有文件（*.*）|*.*");
-const QString programPath = QStringLiteral("/opt/quorix/bin/quorix");
 
 QString nul()
 {
@@ -66,14 +65,13 @@ private:
 void TestModuleAddIn2::init()
 {
     m_fake = std::make_unique<FakeServices>();
-    m_module = std::make_unique<ModuleAddIn2>(&m_fake->fileDialogs, &m_fake->tickCount, programPath);
+    m_module = std::make_unique<ModuleAddIn2>(&m_fake->fileDialogs, &m_fake->tickCount);
 }
 
 void TestModuleAddIn2::readingDoesNotInitialise()
 {
     QCOMPARE(m_module->dialogFileName(), QString());
     QCOMPARE(m_module->dialogFilter(), QString());
-    QCOMPARE(m_module->dialogInitialDir(), QString());
     QVERIFY(!m_module->initialised());
 }
 
@@ -81,7 +79,6 @@ void TestModuleAddIn2::firstWriteInitialisesOnce()
 {
     m_module->setDialogDefaultExt(QStringLiteral("txt"));
     QVERIFY(m_module->initialised());
-    QCOMPARE(m_module->dialogInitialDir(), programPath);
     // A later write must not run the initialisation again, which would
     // clear the extension just set.
     m_module->setDialogFilter(configuredFilter);
@@ -98,16 +95,9 @@ void TestModuleAddIn2::firstDialogInitialises()
     m_fake->fileDialogs.cancel();
     QCOMPARE(m_module->showOpenDialog(nullptr), std::int16_t(0));
     QVERIFY(m_module->initialised());
-    QCOMPARE(m_module->dialogInitialDir(), programPath);
     const FileDialogRequest &request = m_fake->fileDialogs.requests.at(0);
-    QCOMPARE(request.initialDirectory, programPath);
     QCOMPARE(request.defaultExtension, QString());
     QCOMPARE(request.filter, QStringLiteral("所有文件(*.*)") + nul() + QStringLiteral("*.*") + nul() + nul());
-
-    // The real program's path, when none is handed in.
-    ModuleAddIn2 real(&m_fake->fileDialogs, &m_fake->tickCount);
-    real.setDialogFilter(configuredFilter);
-    QCOMPARE(real.dialogInitialDir(), QCoreApplication::applicationFilePath());
 }
 
 void TestModuleAddIn2::prepareFilter_data()
@@ -161,7 +151,6 @@ void TestModuleAddIn2::requests()
     QCOMPARE(request.filterIndex, 0);
     QCOMPARE(request.defaultExtension, QStringLiteral("txt"));
     QCOMPARE(request.initialFileName, initialFileName);
-    QCOMPARE(request.initialDirectory, programPath);
 }
 
 // Each step: "open:<path>", "save:<path>", "open:" or "save:" (cancelled).
@@ -417,7 +406,6 @@ void TestModuleAddIn2::startFolder()
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("last")));
     FileDialogRequest request;
-    request.initialDirectory = programPath;
     if (!initialFileName.isEmpty())
         request.initialFileName = dir.filePath(initialFileName);
     if (!lastFolder.isEmpty())
@@ -437,7 +425,6 @@ void TestModuleAddIn2::qtDialogShowsTheTypesExactly()
         request.title = kind == FileDialogRequest::Kind::Open ? ModuleAddIn2::openTitle : ModuleAddIn2::saveTitle;
         request.filter = ModuleAddIn2::prepareFilter(configuredFilter);
         request.defaultExtension = QStringLiteral("txt");
-        request.initialDirectory = programPath;
 
         QTemporaryDir documents;
         QFileDialog dialog;

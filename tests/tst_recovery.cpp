@@ -3,6 +3,7 @@
 // is told when no snapshot can be kept.
 
 #include "FileBytes.h"
+#include "common/CodePage936.h"
 #include "record/RecordFile.h"
 #include "recovery/Recovery.h"
 
@@ -26,6 +27,10 @@ public:
     QString input;
     bool changed = false;
     bool answer = false;
+    // Answers in turn, before `answer`.
+    QList<bool> answers;
+    // Runs while the question is shown.
+    std::function<void()> whileAsked;
     QStringList questions;
     QStringList warnings;
     int restores = 0;
@@ -52,7 +57,9 @@ public:
     bool askToRestore(const QString &question) override
     {
         questions << question;
-        return answer;
+        if (whileAsked)
+            whileAsked();
+        return answers.isEmpty() ? answer : answers.takeFirst();
     }
     void warn(const QString &warning) override { warnings << warning; }
     void startWait(int, std::function<void()> work) override { due = std::move(work); }
@@ -89,14 +96,35 @@ bool writerIdle(const recovery::Recovery &rules)
 constexpr int writerWaitMs = 20000;
 
 // A run that ended without closing its folder, as a crash does. Gives the
-// name of the snapshot's record file.
-QString leaveSnapshot(const QString &folder, const QString &list, const QString &text, const QString &file)
+// name of the snapshot's record file; `minutesAgo` sets its file's time.
+QString leaveSnapshot(
+    const QString &folder, const QString &list, const QString &text, const QString &file, int minutesAgo = 0)
 {
     record::SnapshotFolder gone(folder);
     QString reason;
     if (!gone.open(&reason) || !gone.write(list, text, {taken, file}, &reason))
         return QString();
+    if (minutesAgo > 0) {
+        QFile record(gone.recordPath());
+        if (!record.open(QIODevice::ReadWrite) ||
+            !record.setFileTime(
+                QDateTime::currentDateTime().addSecs(-60 * minutesAgo), QFileDevice::FileModificationTime))
+            return QString();
+    }
     return QFileInfo(gone.recordPath()).fileName();
+}
+
+// The ASCII letters of a text, but for those of `path`: what of a message
+// is not in Chinese.
+QString latinLetters(QString text, const QString &path = QString())
+{
+    if (!path.isEmpty())
+        text.remove(QDir::toNativeSeparators(path));
+    QString letters;
+    for (const QChar c : std::as_const(text))
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+            letters += c;
+    return letters;
 }
 
 } // namespace
@@ -114,6 +142,11 @@ private slots:
     void theLeftSnapshotIsOffered();
     void nothingLeftAsksNothing();
     void aFolderThatCannotBeMadeIsToldOnce();
+    void aCutSnapshotIsNamedAndKept_data();
+    void aCutSnapshotIsNamedAndKept();
+    void everyDeadRunIsOffered_data();
+    void everyDeadRunIsOffered();
+    void aFolderThatGoesIsMadeAgain();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -294,6 +327,208 @@ void TestRecovery::aFolderThatCannotBeMadeIsToldOnce()
         QDir::toNativeSeparators(folder) + QStringLiteral("\r\n\r\n程序照常工作，")));
     rules.offer();
     QCOMPARE(window.warnings.size(), 1);
+    // The system's reason ("Not a directory") in the chair's language too.
+    QVERIFY2(window.warnings.front().contains(QStringLiteral("（系统信息：")), qPrintable(window.warnings.front()));
+    QCOMPARE(latinLetters(window.warnings.front(), folder), QString());
+    rules.end();
+}
+
+void TestRecovery::aCutSnapshotIsNamedAndKept_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("restored") << true;
+    QTest::newRow("declined") << false;
+}
+
+// Cut short after the crash (a disk that failed): the chair is told what is
+// missing and where the copy is kept before being asked, is offered what it
+// holds, and the copy stays when this run's own snapshot is written.
+void TestRecovery::aCutSnapshotIsNamedAndKept()
+{
+    QFETCH(bool, answer);
+    const QString file = m_dir->filePath(QStringLiteral("day1.txt"));
+    const QString list = QStringLiteral("<发言名单>\r\n中国");
+    const QString text = QStringLiteral("<会议记录>\r\n\r\n\r\n01-04-2027  19:02:11\r\n法国代表发言。\r\n\r\n\r\n"
+                                        "01-04-2027  19:05:40\r\n德国代表发言。");
+    const QString left = leaveSnapshot(m_dir->path(), list, text, file);
+    QVERIFY(!left.isEmpty());
+    const QString leftPath = m_dir->filePath(left);
+    const QByteArray whole = readAll(leftPath);
+    const qsizetype kept = whole.size() / 2;
+    QVERIFY(QFile::resize(leftPath, kept));
+    const QByteArray cut = whole.left(kept);
+    const QString keptText = cp936::decode(cut.mid(cp936::encode(list).size() + 5));
+    QVERIFY(!keptText.isEmpty());
+
+    FakeWindow window;
+    window.answer = answer;
+    // Kept as it is before the chair answers.
+    QStringList backups;
+    QStringList snapshotsWhileAsked;
+    window.whileAsked = [&] {
+        backups = names(m_dir->path(), QStringLiteral("backup-*.txt"));
+        snapshotsWhileAsked = names(m_dir->path(), QStringLiteral("snapshot-*"));
+    };
+    recovery::Recovery rules(window, m_dir->path());
+    rules.start();
+    rules.offer();
+    QCOMPARE(window.questions.size(), 1);
+    const QString question = window.questions.front();
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(snapshotsWhileAsked, QStringList());
+    const QString backup = m_dir->filePath(backups.front());
+    QCOMPARE(readAll(backup), cut);
+    QVERIFY2(question.startsWith(QStringLiteral("发现未保存的会议记录（03-05-2014 14:03:07），但它的恢复快照不完整："
+                                                "会议记录的结尾缺失（少了 %1 个字节）")
+                                     // the closing quote and line break are no bytes of the record
+                                     .arg(whole.size() - kept - 3)),
+        qPrintable(question));
+    // Where the kept texts end, and where the copy is.
+    QVERIFY2(
+        question.contains(QStringLiteral("能读出的会议记录到“") + keptText.right(24).trimmed()), qPrintable(question));
+    QVERIFY2(question.contains(QDir::toNativeSeparators(backup)), qPrintable(question));
+    QVERIFY(question.endsWith(QStringLiteral("是否恢复其中能读出的部分？")));
+
+    if (answer) {
+        QCOMPARE(window.restores, 1);
+        QCOMPARE(window.list, list);
+        QCOMPARE(window.text, keptText);
+        QCOMPARE(window.restoredFrom, file);
+        // This run's own snapshot is written; the copy stays beside it.
+        QTRY_COMPARE_WITH_TIMEOUT(names(m_dir->path(), QStringLiteral("snapshot-*.json")).size(), 1, writerWaitMs);
+        QCOMPARE(readAll(backup), cut);
+        // A save puts the texts in the chair's file; the copy is a backup
+        // like the others.
+        rules.saved(file);
+        QTRY_COMPARE_WITH_TIMEOUT(names(m_dir->path(), QStringLiteral("snapshot-*")), QStringList(), writerWaitMs);
+        QCOMPARE(readAll(backup), cut);
+    } else {
+        QCOMPARE(window.restores, 0);
+        QCOMPARE(readAll(backup), cut);
+    }
+    QCOMPARE(window.warnings, QStringList());
+    rules.end();
+    QVERIFY(QFileInfo::exists(backup));
+}
+
+void TestRecovery::everyDeadRunIsOffered_data()
+{
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("restored"); // which, newest first; -1: none
+    QTest::newRow("the newest taken") << QList<bool>{true} << 0;
+    QTest::newRow("the newest declined, the next taken") << QList<bool>{false, true} << 1;
+    QTest::newRow("every one declined") << QList<bool>{false, false, false} << -1;
+}
+
+// Three runs ended without closing. Each is offered, newest first, until the
+// chair takes one; the chair learns how many others wait and where, and the
+// next start offers them.
+void TestRecovery::everyDeadRunIsOffered()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, restored);
+    QStringList left;
+    for (int run = 0; run < 3; ++run) {
+        left << leaveSnapshot(
+            m_dir->path(), QStringLiteral("名单"), QStringLiteral("第 %1 次的记录").arg(run), {}, 10 * (run + 1));
+        QVERIFY(!left.last().isEmpty());
+    }
+
+    FakeWindow window;
+    window.answers = answers;
+    recovery::Recovery rules(window, m_dir->path());
+    rules.start();
+    rules.offer();
+    QCOMPARE(window.questions.size(), answers.size());
+    for (const QString &question : std::as_const(window.questions))
+        QCOMPARE(question, QStringLiteral("发现未保存的会议记录（03-05-2014 14:03:07）。是否恢复？"));
+    QCOMPARE(names(m_dir->path(), QStringLiteral("backup-*.txt")).size(), int(answers.count(false)));
+    if (restored < 0) {
+        QCOMPARE(window.restores, 0);
+        QCOMPARE(window.warnings, QStringList());
+        QCOMPARE(names(m_dir->path(), QStringLiteral("snapshot-*")), QStringList());
+        rules.end();
+        return;
+    }
+    QCOMPARE(window.restores, 1);
+    QCOMPARE(window.text, QStringLiteral("第 %1 次的记录").arg(restored));
+    // The older ones wait, named.
+    QCOMPARE(window.warnings.size(), 1);
+    const QString told = window.warnings.front();
+    const int waiting = 2 - restored;
+    QVERIFY2(told.startsWith(QStringLiteral("另有 %1 份未保存的会议记录的恢复快照留在以下文件夹中：\r\n").arg(waiting) +
+                 QDir::toNativeSeparators(m_dir->path())),
+        qPrintable(told));
+    for (int run = restored + 1; run < 3; ++run) {
+        QVERIFY2(told.contains(QDir::toNativeSeparators(m_dir->filePath(left.at(run)))), qPrintable(told));
+        QVERIFY(QFileInfo::exists(m_dir->filePath(left.at(run))));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(m_dir->filePath(left.at(restored))), writerWaitMs);
+    rules.saved(m_dir->filePath(QStringLiteral("saved.txt")));
+    rules.end();
+
+    // The next start offers them, newest first.
+    FakeWindow next;
+    next.answers = QList<bool>(waiting, false);
+    recovery::Recovery again(next, m_dir->path());
+    again.start();
+    again.offer();
+    QCOMPARE(next.questions.size(), waiting);
+    QCOMPARE(next.restores, 0);
+    QCOMPARE(names(m_dir->path(), QStringLiteral("snapshot-*")), QStringList());
+    again.end();
+}
+
+// Removed while the program runs: made again at the next snapshot without a
+// word; where it cannot be made, the chair is told, and told again once it
+// was back in between.
+void TestRecovery::aFolderThatGoesIsMadeAgain()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("data/Quorix"));
+    FakeWindow window;
+    window.changed = true;
+    recovery::Recovery rules(window, folder);
+    rules.start();
+    rules.offer();
+    const auto snapshotHolds = [&](const QString &text) {
+        const QStringList found = names(folder, QStringLiteral("snapshot-*.txt"));
+        return found.size() == 1 &&
+            record::readRecordFile(readAll(QDir(folder).filePath(found.front()))).record == text;
+    };
+    const auto snapshot = [&](const QString &text) {
+        window.text = text;
+        rules.changed();
+        window.fire();
+    };
+    snapshot(QStringLiteral("第一条"));
+    QTRY_VERIFY_WITH_TIMEOUT(snapshotHolds(QStringLiteral("第一条")), writerWaitMs);
+
+    QVERIFY(QDir(m_dir->filePath(QStringLiteral("data"))).removeRecursively());
+    snapshot(QStringLiteral("第二条"));
+    QTRY_VERIFY_WITH_TIMEOUT(snapshotHolds(QStringLiteral("第二条")), writerWaitMs);
+    QCOMPARE(window.warnings, QStringList());
+
+    // A file takes its place: told, once.
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(writeAll(folder, "x"));
+    snapshot(QStringLiteral("第三条"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.warnings.size(), 1, writerWaitMs);
+    QVERIFY2(window.warnings.front().startsWith(
+                 QStringLiteral("无法在以下文件夹中保存会议记录的恢复快照：\r\n") + QDir::toNativeSeparators(folder)),
+        qPrintable(window.warnings.front()));
+    QVERIFY2(window.warnings.front().contains(QStringLiteral("（系统信息：")), qPrintable(window.warnings.front()));
+    QCOMPARE(latinLetters(window.warnings.front(), folder), QString());
+    QVERIFY(QFile::remove(folder));
+    snapshot(QStringLiteral("第四条"));
+    QTRY_VERIFY_WITH_TIMEOUT(snapshotHolds(QStringLiteral("第四条")), writerWaitMs);
+    QCOMPARE(window.warnings.size(), 1);
+
+    // Back in between, then gone for good: told again.
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(writeAll(folder, "x"));
+    snapshot(QStringLiteral("第五条"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.warnings.size(), 2, writerWaitMs);
+    QVERIFY(QFile::remove(folder));
     rules.end();
 }
 

@@ -2,6 +2,7 @@
 // which instance's snapshot another one may take, and the backups.
 
 #include "FileBytes.h"
+#include "FileSystemFixtures.h"
 #include "common/CodePage936.h"
 #include "record/RecordFile.h"
 #include "recovery/Snapshot.h"
@@ -22,10 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace quorix;
 using namespace quorix::record;
@@ -109,63 +106,6 @@ private:
     QByteArray m_heldBack;
 };
 
-#ifdef Q_OS_UNIX
-// The umask of a test's process for as long as it lives.
-struct WithUmask {
-    explicit WithUmask(mode_t mask)
-        : saved(::umask(mask))
-    {
-    }
-    ~WithUmask() { ::umask(saved); }
-    mode_t saved;
-};
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info { };
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : mode_t(01000);
-}
-#endif
-
-// A small file system of its own, made full on purpose; unmounted when the
-// test ends. Mounting needs root and a system that allows it.
-struct SmallFileSystem {
-    explicit SmallFileSystem(const QString &where)
-        : path(where)
-    {
-        QDir().mkpath(path);
-        QProcess mount;
-        mount.start(QStringLiteral("mount"),
-            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k,mode=0700"),
-                QStringLiteral("tmpfs"), path});
-        mounted = mount.waitForFinished(20000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
-        if (!mounted)
-            why = QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted)
-            QProcess::execute(QStringLiteral("umount"), {path});
-    }
-    // Takes every byte that is left.
-    bool fill() const
-    {
-        QFile filler(QDir(path).filePath(QStringLiteral("filler")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return false;
-        const QByteArray block(512, 'x');
-        while (filler.write(block) > 0) { }
-        const QByteArray byte(1, 'x');
-        while (filler.write(byte) > 0) { }
-        return true;
-    }
-    void empty() const { QFile::remove(QDir(path).filePath(QStringLiteral("filler"))); }
-
-    QString path;
-    bool mounted = false;
-    QString why;
-};
-
 } // namespace
 
 class TestSnapshot : public QObject {
@@ -174,6 +114,8 @@ class TestSnapshot : public QObject {
 private slots:
     void readsBack_data();
     void readsBack();
+    void cutShortReadsAsFarAsItGoes_data();
+    void cutShortReadsAsFarAsItGoes();
     void writeGivesARecordFileAndItsHeader();
     void writeReplacesTheSnapshotWhole();
     void closeRemovesTheInstancesFiles();
@@ -182,6 +124,7 @@ private slots:
     void aCrashedProcessLeavesItsSnapshot();
     void aClaimIsHeldUntilReleased();
     void backupsKeepTheNewest();
+    void aBackupJustMadeIsKept();
     void writerWritesOffTheCallersThread();
     void writerReportsFailures();
     void writtenTextsReadBack_data();
@@ -192,6 +135,9 @@ private slots:
     void aFullDiskKeepsTheOldSnapshot();
     void filesAreTheUsersAlone();
     void linksAreNeverFollowed();
+    void aLinkedFolderIsUsedWhereItLeads_data();
+    void aLinkedFolderIsUsedWhereItLeads();
+    void aFolderThatWentIsMadeAgain();
     void aLockNamingThisProcessIsStale();
     void halfMadeFilesOfEndedRuns();
     void fuzzCorpusReadsBack();
@@ -263,6 +209,72 @@ void TestSnapshot::readsBack()
     QTEST(content.info.taken, "time");
     QTEST(content.info.sourceFile, "source");
     QTEST(content.info.inputBox, "input");
+}
+
+void TestSnapshot::cutShortReadsAsFarAsItGoes_data()
+{
+    QTest::addColumn<QByteArray>("recordFile");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<qint64>("missing");
+
+    // Quotes and line breaks in both texts, so that only the header can
+    // tell where the speakers list ends.
+    const QString list = QStringLiteral("<发言名单>\r\n中国\r\n甲说：\"\r\n\"乙说");
+    const QString record = QStringLiteral("<会议记录>\r\n\r\n\r\n01-04-2027  19:02:11\r\n法国代表发言。") +
+        QStringLiteral("\r\n\r\n\r\n01-04-2027  19:05:40\r\n德国代表发言。");
+    const SnapshotFileBytes whole = snapshotFileBytes(list, record, {taken, QStringLiteral("/home/chair/会议.txt")});
+    const qsizetype start = cp936::encode(list).size() + 5;
+    const qsizetype recordBytes = cp936::encode(record).size();
+    for (const int percent : {50, 80, 95}) {
+        const qsizetype size = whole.record.size() * percent / 100;
+        QVERIFY(size > start);
+        const QByteArray kept = whole.record.left(size);
+        QTest::addRow("cut to %d %%, with its header", percent)
+            << kept << whole.header << true << true << list << cp936::decode(kept.mid(start))
+            << qint64(recordBytes - (size - start));
+    }
+    // Only the closing quote, or the line break after it, went: whole.
+    QTest::newRow("its last line break gone")
+        << whole.record.chopped(2) << whole.header << true << false << list << record << qint64(0);
+    QTest::newRow("its closing quote and line break gone")
+        << whole.record.chopped(3) << whole.header << true << false << list << record << qint64(0);
+    // Without a header, the field rules read it: its record has no closing
+    // quote.
+    const QString plainList = QStringLiteral("<发言名单>\r\n中国");
+    const QByteArray plain = recordFileBytes(plainList, record);
+    const qsizetype plainStart = cp936::encode(plainList).size() + 5;
+    const qsizetype plainCut = plain.size() * 3 / 4;
+    QTest::newRow("cut, without a header") << plain.left(plainCut) << QByteArray() << true << true << plainList
+                                           << cp936::decode(plain.mid(plainStart, plainCut - plainStart)) << qint64(0);
+    // Cut inside the speakers list: the record is gone, nothing to offer.
+    QTest::newRow("cut inside the speakers list")
+        << whole.record.left(start - 6) << whole.header << false << false << QString() << QString() << qint64(0);
+    // A record file that replaced the one its header was written for, shorter
+    // and whole (the chair removed a line): no cut.
+    const QString shorter = QStringLiteral("<会议记录>");
+    QTest::newRow("a newer, shorter record file")
+        << recordFileBytes(plainList, shorter) << snapshotFileBytes(plainList, record, {taken, {}}).header << true
+        << false << plainList << shorter << qint64(0);
+}
+
+void TestSnapshot::cutShortReadsAsFarAsItGoes()
+{
+    QFETCH(QByteArray, recordFile);
+    QFETCH(QByteArray, header);
+    QFETCH(bool, readable);
+
+    const SnapshotContent content = readSnapshot(recordFile, header, fileTime);
+    QCOMPARE(content.readable, readable);
+    QTEST(content.cut, "cut");
+    if (!readable)
+        return;
+    QTEST(content.speakersList, "list");
+    QTEST(content.record, "record");
+    QTEST(content.missingBytes, "missing");
 }
 
 void TestSnapshot::writeGivesARecordFileAndItsHeader()
@@ -467,6 +479,44 @@ void TestSnapshot::backupsKeepTheNewest()
     const RecordFileContent newest =
         readRecordFile(readAll(QDir(folder).filePath(QStringLiteral("backup-20140305-140907.txt"))));
     QCOMPARE(newest.record, QStringLiteral("record 6"));
+}
+
+// A backup made now of a snapshot taken long ago is older than the backups
+// the folder keeps: it stays all the same, and so does one spared.
+void TestSnapshot::aBackupJustMadeIsKept()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("old backup"));
+    QVERIFY(QDir().mkpath(folder));
+    for (int n = 0; n < 7; ++n)
+        QVERIFY(writeAll(
+            QDir(folder).filePath(QStringLiteral("backup-2027010%1-120000.txt").arg(n)), "\"a\"\r\n\"b\"\r\n"));
+    const QString spared = QDir(folder).filePath(QStringLiteral("backup-20270100-120000.txt"));
+    {
+        QFile file(spared);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(fileTime.addDays(-2), QFileDevice::FileModificationTime));
+    }
+    QString reason;
+    {
+        SnapshotFolder gone(folder);
+        QVERIFY(gone.open(&reason));
+        QVERIFY(gone.write(QStringLiteral("list"), QStringLiteral("long ago"), {taken, {}}, &reason));
+        QFile file(gone.recordPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(fileTime.addDays(-1), QFileDevice::FileModificationTime));
+    }
+    SnapshotFolder place(folder);
+    QVERIFY(place.open(&reason));
+    std::vector<LeftSnapshot> left = place.claimLeftSnapshots();
+    QCOMPARE(left.size(), size_t(1));
+    QString keptAs;
+    QVERIFY(left.front().moveToBackup(5, &keptAs, {spared}));
+    QCOMPARE(QFileInfo(keptAs).fileName(), QStringLiteral("backup-20140305-140307.txt"));
+    QCOMPARE(readRecordFile(readAll(keptAs)).record, QStringLiteral("long ago"));
+    QVERIFY(QFileInfo::exists(spared));
+    // Five of the newest, the new one and the spared one.
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("backup-*.txt")}, QDir::Files).size(), 7);
+    place.close();
 }
 
 void TestSnapshot::writerWritesOffTheCallersThread()
@@ -734,6 +784,115 @@ void TestSnapshot::linksAreNeverFollowed()
 #else
     QSKIP("symbolic links are made by the system's own tools on Windows");
 #endif
+}
+
+void TestSnapshot::aLinkedFolderIsUsedWhereItLeads_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("throughTwoLinks");
+    QTest::newRow("a folder on another disk") << true << false;
+    QTest::newRow("a folder not yet made") << false << false;
+    QTest::newRow("a link to a link") << true << true;
+}
+
+// The data folder moved on purpose and linked back: the files go where the
+// link leads, under the same modes, and the link and that folder stay.
+void TestSnapshot::aLinkedFolderIsUsedWhereItLeads()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, targetExists);
+    QFETCH(bool, throughTwoLinks);
+    const WithUmask usual(022);
+    const QDir base(m_dir.filePath(QString::fromLatin1(QTest::currentDataTag())));
+    const QString target = base.filePath(QStringLiteral("elsewhere/Quorix"));
+    if (targetExists)
+        QVERIFY(QDir().mkpath(target));
+    const QString folder = base.filePath(QStringLiteral("linked/Quorix"));
+    QVERIFY(QDir().mkpath(base.filePath(QStringLiteral("linked"))));
+    if (throughTwoLinks) {
+        const QString between = base.filePath(QStringLiteral("between"));
+        QVERIFY(QFile::link(target, between));
+        QVERIFY(QFile::link(between, folder));
+    } else {
+        QVERIFY(QFile::link(target, folder));
+    }
+    {
+        // A run that ended without closing, through the same link.
+        SnapshotFolder gone(folder);
+        QString reason;
+        QVERIFY2(gone.open(&reason), qPrintable(reason));
+        QVERIFY(gone.write(QStringLiteral("名单"), QStringLiteral("留下的记录"), {taken, {}}, &reason));
+    }
+    SnapshotFolder place(folder);
+    QString reason;
+    QVERIFY2(place.open(&reason), qPrintable(reason));
+    QCOMPARE(QFileInfo(place.path()).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
+    QVERIFY(!QFileInfo(place.path()).isSymLink());
+    QVERIFY(place.write(QStringLiteral("名单"), QStringLiteral("记录"), {taken, {}}, &reason));
+    QCOMPARE(QFileInfo(place.recordPath()).absolutePath(), QFileInfo(target).absoluteFilePath());
+    QCOMPARE(modeOf(target), mode_t(0700));
+    for (const QString &name : names(target))
+        QVERIFY2(modeOf(QDir(target).filePath(name)) == 0600, qPrintable(name));
+    // The ended run's snapshot is found there.
+    std::vector<LeftSnapshot> left = place.claimLeftSnapshots();
+    QCOMPARE(left.size(), size_t(1));
+    QCOMPARE(left.front().read().record, QStringLiteral("留下的记录"));
+    left.front().discard();
+    place.close();
+    QVERIFY(QFileInfo(folder).isSymLink());
+    QVERIFY(QFileInfo(target).isDir());
+    QCOMPARE(names(target), QStringList());
+#else
+    QSKIP("symbolic links are made by the system's own tools on Windows");
+#endif
+}
+
+// Removed while the program runs: made again at the next write, the user's
+// alone, with this instance's lock in it, so no other instance takes the
+// snapshot for a dead run's. Where it cannot be made, the write says so.
+void TestSnapshot::aFolderThatWentIsMadeAgain()
+{
+#ifdef Q_OS_UNIX
+    const WithUmask usual(022);
+#endif
+    const QString folder = m_dir.filePath(QStringLiteral("gone/Quorix"));
+    SnapshotFolder place(folder);
+    QString reason;
+    QVERIFY(place.open(&reason));
+    bool gone = true;
+    QVERIFY(place.write(QStringLiteral("名单"), QStringLiteral("第一条"), {taken, {}}, &reason, &gone));
+    QVERIFY(!gone);
+
+    QVERIFY(QDir(m_dir.filePath(QStringLiteral("gone"))).removeRecursively());
+    QVERIFY2(
+        place.write(QStringLiteral("名单"), QStringLiteral("第二条"), {taken, {}}, &reason, &gone), qPrintable(reason));
+    QVERIFY(gone);
+    QCOMPARE(readRecordFile(readAll(place.recordPath())).record, QStringLiteral("第二条"));
+#ifdef Q_OS_UNIX
+    QCOMPARE(modeOf(folder), mode_t(0700));
+#endif
+    QCOMPARE(names(folder).size(), 3);
+    SnapshotFolder other(folder);
+    QVERIFY(other.open(&reason));
+    QVERIFY(other.claimLeftSnapshots().empty());
+    other.close();
+    QVERIFY(place.write(QStringLiteral("名单"), QStringLiteral("第三条"), {taken, {}}, &reason, &gone));
+    QVERIFY(!gone);
+
+    // A file where the folder was: not made, and the reason is the system's.
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(writeAll(folder, "x"));
+    QVERIFY(!place.write(QStringLiteral("名单"), QStringLiteral("第四条"), {taken, {}}, &reason, &gone));
+    QVERIFY(gone);
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(readAll(folder), QByteArray("x"));
+    // Gone again, it comes back again.
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(place.write(QStringLiteral("名单"), QStringLiteral("第五条"), {taken, {}}, &reason, &gone));
+    QVERIFY(gone);
+    QCOMPARE(readRecordFile(readAll(place.recordPath())).record, QStringLiteral("第五条"));
+    place.close();
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TestSnapshot::aLockNamingThisProcessIsStale()

@@ -196,6 +196,11 @@ int runCommandLine(int &argc, char **argv)
     if (read.content.suspect())
         tell(QStringLiteral("quorix：警告：") + record::describeFindings(read.content).join(QLatin1Char(' ')) +
             QStringLiteral("PDF 中的发言名单或会议记录可能不完整。"));
+    // As the window says it on a load: which encoding a file that reads
+    // both ways was read in.
+    if (const QString encoding = record::describeEncodingChoice(read.content); !encoding.isEmpty())
+        tell(QStringLiteral("quorix：注意：记录文件 ") + QDir::toNativeSeparators(recordPath) + QStringLiteral("：") +
+            encoding);
     return 0;
 }
 

@@ -51,6 +51,7 @@ int runProgram(const std::function<void(Form1 &)> &started, const QString &recor
     }
     if (started)
         started(window);
+    window.startRoster();
     window.startRecovery();
     return QApplication::exec();
 }

@@ -214,17 +214,68 @@ constexpr Row rows[] = {
     {u"津巴布韦", u"Zimbabwe", "jbbw"},
 };
 
+// Names chairs also use: the United Nations' own Chinese forms where they
+// are longer than the short names above, and English names of before (or
+// of everyday use).
+struct OtherName {
+    const char16_t *english; // of the state, as above
+    const char16_t *name;
+};
+
+constexpr OtherName otherNames[] = {
+    {u"Bolivia (Plurinational State of)", u"多民族玻利维亚国"},
+    {u"Brunei Darussalam", u"文莱达鲁萨兰国"},
+    {u"Cabo Verde", u"Cape Verde"},
+    {u"Central African Republic", u"中非共和国"},
+    {u"Congo", u"刚果共和国"},
+    {u"Congo", u"Republic of the Congo"},
+    {u"Côte d'Ivoire", u"Ivory Coast"},
+    {u"Czechia", u"Czech Republic"},
+    {u"Democratic People's Republic of Korea", u"朝鲜民主主义人民共和国"},
+    {u"Democratic People's Republic of Korea", u"North Korea"},
+    {u"Democratic Republic of the Congo", u"刚果民主共和国"},
+    {u"Democratic Republic of the Congo", u"DR Congo"},
+    {u"Dominican Republic", u"多米尼加共和国"},
+    {u"Eswatini", u"Swaziland"},
+    {u"Lao People's Democratic Republic", u"老挝人民民主共和国"},
+    {u"Lao People's Democratic Republic", u"Laos"},
+    {u"Myanmar", u"Burma"},
+    {u"Netherlands", u"Holland"},
+    {u"North Macedonia", u"Macedonia"},
+    {u"Republic of Korea", u"大韩民国"},
+    {u"Republic of Korea", u"South Korea"},
+    {u"Republic of Moldova", u"摩尔多瓦共和国"},
+    {u"Russian Federation", u"俄罗斯联邦"},
+    {u"Russian Federation", u"Russia"},
+    {u"Syrian Arab Republic", u"阿拉伯叙利亚共和国"},
+    {u"Syrian Arab Republic", u"Syria"},
+    {u"Timor-Leste", u"East Timor"},
+    {u"Türkiye", u"Turkey"},
+    {u"United Arab Emirates", u"阿拉伯联合酋长国"},
+    {u"United Kingdom of Great Britain and Northern Ireland", u"大不列颠及北爱尔兰联合王国"},
+    {u"United Kingdom of Great Britain and Northern Ireland", u"United Kingdom"},
+    {u"United Republic of Tanzania", u"坦桑尼亚联合共和国"},
+    {u"United States of America", u"美利坚合众国"},
+    {u"Venezuela (Bolivarian Republic of)", u"委内瑞拉玻利瓦尔共和国"},
+    {u"Viet Nam", u"Vietnam"},
+};
+
 std::vector<MemberState> madeStates()
 {
     std::vector<MemberState> states;
     states.reserve(std::size(rows));
-    for (const Row &row : rows)
-        states.push_back(
-            {QString::fromUtf16(row.chinese), QString::fromUtf16(row.english), QString::fromLatin1(row.initials)});
+    for (const Row &row : rows) {
+        MemberState state{
+            QString::fromUtf16(row.chinese), QString::fromUtf16(row.english), QString::fromLatin1(row.initials)};
+        for (const OtherName &other : otherNames)
+            if (state.english == QStringView(other.english))
+                state.otherNames.append(QString::fromUtf16(other.name));
+        states.push_back(std::move(state));
+    }
     return states;
 }
 
-// Both names of each state, folded, to the state.
+// Every name of each state, folded, to the state.
 const QHash<QString, const MemberState *> &statesByName()
 {
     static const QHash<QString, const MemberState *> byName = [] {
@@ -232,6 +283,8 @@ const QHash<QString, const MemberState *> &statesByName()
         for (const MemberState &state : memberStates()) {
             made.insert(foldedForMatching(state.chinese), &state);
             made.insert(foldedForMatching(state.english), &state);
+            for (const QString &other : state.otherNames)
+                made.insert(foldedForMatching(other), &state);
         }
         return made;
     }();
@@ -274,11 +327,21 @@ QString foldedForMatching(const QString &text)
     return folded.toCaseFolded();
 }
 
+namespace {
+
+// Every name of a state, parted by a line break that no filter text holds.
+QString allNames(const MemberState &state)
+{
+    return (QStringList{state.chinese, state.english} + state.otherNames).join(u'\n');
+}
+
+} // namespace
+
 NameFilter::NameFilter(std::span<const MemberState> entries)
 {
     m_keys.reserve(entries.size());
     for (const MemberState &each : entries)
-        add(each.chinese, each.english, each.initials);
+        add(allNames(each), each.initials);
 }
 
 NameFilter::NameFilter(const QStringList &names)
@@ -286,20 +349,15 @@ NameFilter::NameFilter(const QStringList &names)
     m_keys.reserve(size_t(names.size()));
     for (const QString &name : names) {
         if (const MemberState *state = findMemberState(name))
-            add(name, state->chinese + u'\n' + state->english, state->initials);
+            add(name + u'\n' + allNames(*state), state->initials);
         else
-            add(name, QString(), QString());
+            add(name, QString());
     }
 }
 
-void NameFilter::add(const QString &chinese, const QString &english, const QString &initials)
+void NameFilter::add(const QString &names, const QString &initials)
 {
-    // One text holds every name of the entry, parted by a line break that
-    // no filter text holds.
-    QString all = chinese;
-    if (!english.isEmpty())
-        all += u'\n' + english;
-    m_keys.push_back({foldedForMatching(all), initials});
+    m_keys.push_back({foldedForMatching(names), initials});
 }
 
 std::vector<int> NameFilter::matching(const QString &text)

@@ -7,10 +7,10 @@
 //
 // NameFilter finds entries as the chair types: a Chinese name by any part
 // of it, an English name by any part without regard to case or accents
-// ("cote" finds Côte d'Ivoire), and pinyin initials from the start ("zg"
-// finds 中国). Its keys are made once; a filter is one pass over them, and a
-// text that extends the previous one ("zg" after "z") looks only at what
-// the previous one found, so typing stays quick for thousands of names.
+// ("cote" finds Côte d'Ivoire), an other name likewise ("turkey" finds
+// 土耳其), and pinyin initials from the start ("zg" finds 中国). Its keys are made once; a filter is one pass over
+// them, and a text that extends the previous one ("zg" after "z") looks only at what the previous one found, so typing
+// stays quick for thousands of names.
 //
 //     NameFilter filter(memberStates());
 //     for (int i : filter.matching(QStringLiteral("mg")))
@@ -28,12 +28,17 @@ struct MemberState {
     QString chinese;
     QString english;
     QString initials; // lower-case ASCII, one letter for each Chinese character
+    // Other names a chair may type: the United Nations' longer Chinese form
+    // (大韩民国), a former or common English one (Turkey, Ivory Coast). The
+    // filter and findMemberState know them; the roster takes the names above.
+    QStringList otherNames = {};
 };
 
 // All of them, made once.
 const std::vector<MemberState> &memberStates();
 
-// The member state of a Chinese or English name (case aside), or nullptr.
+// The member state of a Chinese, English or other name (case and accents
+// aside), or nullptr.
 const MemberState *findMemberState(const QString &name);
 
 class NameFilter {
@@ -55,7 +60,7 @@ private:
         QString folded; // every name of the entry, folded, parted by line breaks
         QString initials;
     };
-    void add(const QString &chinese, const QString &english, const QString &initials);
+    void add(const QString &names, const QString &initials);
 
     std::vector<Key> m_keys;
     QString m_lastText;

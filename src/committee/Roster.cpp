@@ -1,6 +1,7 @@
 #include "committee/Roster.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -173,13 +174,19 @@ void Roster::sortByName()
     if (sorted == m_delegations)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // A view's selection and current row follow their names: each name's
+    // new row, found once for all of them.
+    QHash<QString, int> rowOf;
+    rowOf.reserve(qsizetype(sorted.size()));
+    for (size_t i = 0; i < sorted.size(); ++i)
+        rowOf.insert(sorted[i].name, int(i));
     const QModelIndexList before = persistentIndexList();
-    std::vector<QString> namesBefore;
+    QModelIndexList after;
+    after.reserve(before.size());
     for (const QModelIndex &each : before)
-        namesBefore.push_back(m_delegations.at(size_t(each.row())).name);
+        after.append(index(rowOf.value(m_delegations.at(size_t(each.row())).name)));
     m_delegations = std::move(sorted);
-    for (qsizetype i = 0; i < before.size(); ++i)
-        changePersistentIndex(before.at(i), index(indexOf(namesBefore.at(size_t(i)))));
+    changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     emit changed();
 }

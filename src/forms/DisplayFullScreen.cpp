@@ -1,6 +1,9 @@
 #include "forms/DisplayFullScreen.h"
 
+#include "widgets/OnScreen.h"
+
 #include <QApplication>
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -39,6 +42,21 @@ QSize devicePixels(const QScreen *screen)
 {
     const double ratio = screen->devicePixelRatio();
     return QSize(qRound(screen->geometry().width() * ratio), qRound(screen->geometry().height() * ratio));
+}
+
+bool whollyOnAScreen(const QRect &frame)
+{
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(),
+        [&frame](const QScreen *screen) { return screen->geometry().contains(frame); });
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+        frame.bottom() - inside.bottom()};
 }
 
 } // namespace
@@ -212,43 +230,101 @@ void DisplayFullScreen::leave()
 {
     if (!m_fullScreen)
         return;
-    const bool visible = m_display->isVisible();
     m_fullScreen = false;
     m_screen = nullptr;
     disconnect(m_screenResized);
     qApp->removeEventFilter(this);
+    handBackWindows();
 
-    takeNoKeyboard(false);
-    m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
     for (int i = 0; i < 4; ++i) {
         m_labels[i]->setFont(m_partFont[i]);
         m_labels[i]->setGeometry(m_partGeometry[i]);
     }
+    // Back where it stood, unless that is no longer wholly on a screen (the
+    // projector has gone): then in the middle of the main window's screen,
+    // as when it is created (its frame centred).
+    if (!whollyOnAScreen(QRect(m_partPlace, m_partSize).marginsAdded(m_partFrame))) {
+        if (QScreen *home = homeScreen())
+            m_partPlace = layout::centredFramePlace(m_partSize, m_partFrame, home->geometry()) +
+                QPoint(m_partFrame.left(), m_partFrame.top());
+    }
+    if (m_display->isMinimized()) {
+        // Minimised it stays so, taking no keyboard, until the chair shows
+        // it: told to leave the full screen now, the window system shows
+        // it again.
+        m_ownSizePending = true;
+        return;
+    }
+    takeNoKeyboard(false);
+    m_keyboardOnPress = false;
+    m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
+    showOwnSize();
+}
+
+void DisplayFullScreen::showOwnSize()
+{
     m_display->setMinimumSize(m_partMinimum);
     m_display->setMaximumSize(m_partMaximum);
     m_display->resize(m_partSize);
-
-    // Back where it stood, unless that screen has gone: then in the middle
-    // of the main screen, as when it is created (its frame centred).
-    QRect place(m_partPlace, m_partSize);
-    QScreen *home = QGuiApplication::screenAt(place.center());
-    if (!home) {
-        home = QGuiApplication::primaryScreen();
-        if (home)
-            place.moveTopLeft(layout::centredFramePlace(m_partSize, m_partFrame, home->geometry()) +
-                QPoint(m_partFrame.left(), m_partFrame.top()));
-    }
-    if (home)
+    if (QScreen *home = QGuiApplication::screenAt(QRect(m_partPlace, m_partSize).center()))
         assignScreen(home);
-    m_partPlace = place.topLeft();
     m_display->setGeometry(QRect(m_partPlace, m_partSize));
     // Workaround: the window system's report of the full screen's place can
     // come in after the display has been put back, and Qt then takes it for
     // the display's place. Until the chair touches it, or a moment after it
     // is shown, the display goes back where it stood whenever it is moved.
     m_placePending = true;
-    if (visible)
+    if (m_display->isVisible())
         settlePlace();
+}
+
+void DisplayFullScreen::finishLeaving()
+{
+    if (!m_ownSizePending)
+        return;
+    m_ownSizePending = false;
+    m_display->setWindowState(m_display->windowState() & ~Qt::WindowFullScreen);
+    showOwnSize();
+}
+
+QScreen *DisplayFullScreen::homeScreen() const
+{
+    QScreen *home = mainWindowScreen();
+    if (!home || !QGuiApplication::screens().contains(home))
+        home = QGuiApplication::primaryScreen();
+    return home;
+}
+
+void DisplayFullScreen::keepOnAScreen()
+{
+    // At its own size, shown or not; a display still to leave the full
+    // screen has its place chosen already.
+    if (m_fullScreen || m_ownSizePending || whollyOnAScreen(m_display->frameGeometry()))
+        return;
+    QScreen *home = homeScreen();
+    if (!home)
+        return;
+    const QMargins frame = frameMargins(m_display);
+    m_partPlace =
+        layout::centredFramePlace(m_display->size(), frame, home->geometry()) + QPoint(frame.left(), frame.top());
+    assignScreen(home);
+    m_display->setGeometry(QRect(m_partPlace, m_display->size()));
+}
+
+void DisplayFullScreen::handBackWindows()
+{
+    // The windows that belonged to the full display belong to the main
+    // window again: closed, they give the keyboard back to it, not to the
+    // display, which takes the keyboard again at its own size.
+    QWidget *main = mainWindow();
+    QWindow *display = m_display->windowHandle();
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->property(adoptedProperty).toBool() || window->parentWidget() == m_display)
+            continue;
+        if (QWindow *own = window->windowHandle(); own && display && own->transientParent() == display)
+            own->setTransientParent(main ? main->windowHandle() : nullptr);
+    }
 }
 
 void DisplayFullScreen::takeNoKeyboard(bool none)
@@ -281,8 +357,30 @@ void DisplayFullScreen::restoreMinimised()
     } else if (visible) {
         // Shown afresh it comes up without the focus, as on its first show.
         m_display->hide();
+        if (m_ownSizePending)
+            takeNoKeyboard(false);
     }
-    m_display->setWindowState(m_display->windowState() & ~Qt::WindowMinimized);
+    Qt::WindowStates state = m_display->windowState() & ~Qt::WindowMinimized;
+    if (m_ownSizePending)
+        state &= ~Qt::WindowFullScreen;
+    m_display->setWindowState(state);
+    if (m_ownSizePending) {
+        m_ownSizePending = false;
+        showOwnSize();
+    }
+}
+
+void DisplayFullScreen::showingWithoutKeyboard()
+{
+    // Workaround: Wine gives the keyboard to a window shown without
+    // activation (SW_SHOWNOACTIVATE) as soon as the window manager frames
+    // it, which Windows never does; a plain Win32 program's window does the
+    // same. One that takes no keyboard (WS_EX_NOACTIVATE) is left alone.
+    // X11 window managers honour Qt's request already.
+    if (m_fullScreen || m_display->isVisible() || QGuiApplication::platformName() != QLatin1String("windows"))
+        return;
+    takeNoKeyboard(true);
+    m_keyboardOnPress = true;
 }
 
 void DisplayFullScreen::keepFullScreen()
@@ -392,20 +490,39 @@ void DisplayFullScreen::screenRemoved(QScreen *screen)
             m_display->setScreen(screen);
         assignScreen(left);
     }
-    if (!m_fullScreen || (m_screen && screen != m_screen))
-        return;
+    const bool filled = m_fullScreen && (!m_screen || screen == m_screen);
     // After Qt has finished moving the windows off the screen that went.
-    QMetaObject::invokeMethod(this, &DisplayFullScreen::leave, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, filled] {
+            if (filled)
+                leave();
+            else
+                keepOnAScreen();
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget *DisplayFullScreen::dialogOwner(QWidget *otherwise) const
 {
-    if (m_fullScreen && m_display->isVisible() && !m_display->isMinimized())
-        return m_display;
-    return otherwise;
+    if (!m_fullScreen || !m_display->isVisible() || m_display->isMinimized())
+        return otherwise;
+    // On another screen than the main window's (the projector), the time
+    // covers nothing of the chair's: the dialog opens over the main window,
+    // and the room keeps seeing the time.
+    if (otherwise && m_screen != screenOf(otherwise))
+        return otherwise;
+    return m_display;
 }
 
-void DisplayFullScreen::keepAbove(QWidget *window) const
+QScreen *DisplayFullScreen::screenOf(const QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center()))
+        return screen;
+    return window->screen();
+}
+
+void DisplayFullScreen::keepAbove(QWidget *window)
 {
     // Dialogs, the print preview, progress and the questions: every window
     // of the program but the main window and menus, tips and the like.
@@ -430,8 +547,11 @@ void DisplayFullScreen::keepAbove(QWidget *window) const
         return;
     // One opened for the display itself (a file dialog) hands the keyboard
     // back on closing as an adopted one does.
+    // Watched on its own too, so that its closing is seen after the full
+    // screen has ended (the projector unplugged under it).
     if (own->transientParent() == display) {
         window->setProperty(adoptedProperty, true);
+        window->installEventFilter(this);
         return;
     }
     QWidget *main = mainWindow();
@@ -439,6 +559,7 @@ void DisplayFullScreen::keepAbove(QWidget *window) const
         return;
     own->setTransientParent(display);
     window->setProperty(adoptedProperty, true);
+    window->installEventFilter(this);
 }
 
 QWidget *DisplayFullScreen::mainWindow() const
@@ -488,15 +609,33 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
             keepAbove(static_cast<QWidget *>(watched));
         break;
     case QEvent::Hide:
-        if (watched->property(adoptedProperty).toBool() && static_cast<QWidget *>(watched)->isWindow()) {
+        if (watched->isWidgetType() && watched->property(adoptedProperty).toBool() &&
+            static_cast<QWidget *>(watched)->isWindow()) {
             watched->setProperty(adoptedProperty, QVariant());
-            if (QWindow *own = static_cast<QWidget *>(watched)->windowHandle();
-                own && own->transientParent() == m_display->windowHandle()) {
-                QMetaObject::invokeMethod(this, &DisplayFullScreen::returnKeyboard, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &DisplayFullScreen::returnKeyboard, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::ChildAdded:
+        // The display's own message boxes (时间到！) and file dialogs open
+        // where the chair is, over the main window, even while the time
+        // fills the projector.
+        if (watched == m_display) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType()) {
+                auto *widget = static_cast<QWidget *>(child);
+                const Qt::WindowType type = widget->windowType();
+                if (widget->isWindow() && (type == Qt::Dialog || type == Qt::Sheet)) {
+                    if (QWidget *main = mainWindow())
+                        openOver(widget, main);
+                }
             }
         }
         break;
     case QEvent::WindowStateChange:
+        // Shown again by the window system (its taskbar) after the screen
+        // it filled went while it was minimised.
+        if (watched == m_display && m_ownSizePending && !m_display->isMinimized())
+            QMetaObject::invokeMethod(this, &DisplayFullScreen::finishLeaving, Qt::QueuedConnection);
         // Workaround: a report of the window manager's that is older than
         // the last request (out of the full screen, on the way from one
         // screen to another) takes the full-screen state from the window,
@@ -553,6 +692,13 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonPress:
+        if (m_keyboardOnPress && !m_fullScreen &&
+            (watched == m_display ||
+                std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels))) {
+            m_keyboardOnPress = false;
+            takeNoKeyboard(false);
+            m_display->activateWindow();
+        }
         if (watched == m_display) {
             m_placePending = false;
             // A new click: a release the last double click left is none of its.

@@ -58,9 +58,10 @@ public:
     // The screen it fills; none at its own size.
     QScreen *screen() const { return m_screen; }
     // The window the program's dialogs belong to now: the display while it
-    // fills a screen, which stays on top of every other window there (on
-    // Windows too, where the system's file dialogs stand above their owner
-    // only); otherwise `otherwise`.
+    // fills the screen of `otherwise` (the main window), where it stays on
+    // top of every other window (on Windows too, where the system's file
+    // dialogs stand above their owner only); otherwise `otherwise`, over
+    // which they open.
     QWidget *dialogOwner(QWidget *otherwise) const;
 
     // Full screen where a double click, F11 or "全屏显示" puts it: on the
@@ -74,6 +75,9 @@ public:
 
     // Minimised, it comes back on the screen without taking the keyboard.
     void restoreMinimised();
+    // About to be shown by the program (以大标题显示时间, 开始): it leaves the
+    // keyboard where it is, and takes it again once the chair presses on it.
+    void showingWithoutKeyboard();
 
     // A label's text changed: the texts are laid out afresh.
     void textsChanged();
@@ -83,13 +87,19 @@ protected:
 
 private:
     void layOut();
+    void showOwnSize();
+    void finishLeaving();
+    void keepOnAScreen();
+    void handBackWindows();
+    QScreen *homeScreen() const;
+    static QScreen *screenOf(const QWidget *window);
     void settlePlace();
     void keepFullScreen();
     void takeNoKeyboard(bool none);
     void openMenu(const QPoint &globalPos);
     void screenRemoved(QScreen *screen);
     void assignScreen(QScreen *screen);
-    void keepAbove(QWidget *window) const;
+    void keepAbove(QWidget *window);
     QScreen *standsOn() const;
     QScreen *mainWindowScreen() const;
     QWidget *mainWindow() const;
@@ -123,6 +133,11 @@ private:
     // Restored from minimised, it takes the keyboard again once it is back
     // on the screen.
     bool m_keyboardOnceExposed = false;
+    // The screen it filled went while it was minimised: it comes back at its
+    // own size when it is shown.
+    bool m_ownSizePending = false;
+    // Shown by the program, it takes the keyboard only after a press on it.
+    bool m_keyboardOnPress = false;
 };
 
 } // namespace quorix

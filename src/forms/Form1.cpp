@@ -6,6 +6,7 @@
 #include "widgets/EnterPressesButtons.h"
 #include "widgets/Frame.h"
 #include "widgets/LabelFit.h"
+#include "widgets/OnScreen.h"
 #include "widgets/PlusMinus.h"
 #include "widgets/ProgramPictures.h"
 #include "widgets/ReadableColours.h"
@@ -199,8 +200,12 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     connectLayoutAndPanels();
     connectTimer();
     createMinutesCommands();
+    connectRoster();
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
+    // A projector unplugged under a dialog leaves the dialog where the chair
+    // can reach it.
+    keepDialogsOnScreens(this);
 
     load();
     // Shown already, the window had its sizes before there were controls.
@@ -554,6 +559,9 @@ void Form1::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // The roster's last write first: the recovery's end may remove the data
+    // folder when nothing is left in it.
+    endRoster();
     endRecovery();
     m_services.program->endProgram();
 }

@@ -29,6 +29,7 @@ class PlusMinus;
 class TextBox;
 class Form1TimerPanel;
 class Form1Recovery;
+class Form1RosterPanel;
 
 // The main window: the title block, the speakers list, the meeting record
 // with its input box, the countdown and clock, and the side panels.
@@ -70,6 +71,8 @@ private:
 
     // The meeting record and the speakers list.
     void submit();
+    // Appends `text` under a stamp, as submit does with the input box's.
+    void submitEntry(const QString &text);
     void insertTemplate(record::Template kind);
     void input5Changed();
     void markRecordChanged();
@@ -284,7 +287,7 @@ private:
     QString m_recordFile;
     // Crash recovery: the snapshot of unsaved texts in the program's data
     // folder, and the offer to bring one back after a run that did not end
-    // cleanly (Form1Recovery.cpp).
+    // cleanly (Form1Snapshots.cpp).
 public:
     // Once, after the window shows: offers a snapshot left by such a run,
     // then keeps this run's own while the texts hold unsaved changes.
@@ -296,6 +299,18 @@ private:
     void recoveryRecordLoaded(const QString &path);
     void endRecovery();
     Form1Recovery *m_recovery = nullptr;
+
+    // The roster of delegations, its roll call and vote by name, in a window
+    // of its own (Form1Roster.cpp).
+public:
+    // Once, after the window shows: reads the roster kept by an earlier run.
+    void startRoster();
+
+private:
+    void connectRoster();
+    void endRoster();
+    QAction *optionRoster = nullptr;
+    Form1RosterPanel *m_rosterPanel = nullptr;
 };
 
 } // namespace quorix

@@ -166,8 +166,15 @@ bool Form1::loadRecordFile(const QString &path)
         // caret may stop short of the last of them.
         edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
     }
+    // A file that reads as two texts, one in each encoding, was read in the
+    // likelier one; the chair is told which, so that wrong letters are seen
+    // before the next save writes them for good.
+    const QString encoding = record::describeEncodingChoice(content);
     if (content.suspect())
-        reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path, loadWarning(content));
+        reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path,
+            loadWarning(content) + (encoding.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + encoding));
+    else if (!encoding.isEmpty())
+        reportFile(QStringLiteral("警告！"), QStringLiteral("已加载文件："), path, encoding);
     return true;
 }
 

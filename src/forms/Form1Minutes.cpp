@@ -1,23 +1,24 @@
 // The minutes for the secretariat: the record exported as a PDF file, and
-// printed through Qt's print preview.
+// printed through a print preview that draws the pages as they are looked at.
 
 #include "forms/Form1.h"
+
+#include "forms/MinutesPreviewWindow.h"
+#include "forms/MinutesProgressDialog.h"
 
 #include "minutes/Minutes.h"
 #include "minutes/MinutesExport.h"
 #include "minutes/MinutesPrint.h"
 #include "platform/FileDialogs.h"
+#include "platform/ProcessSetup.h"
 #include "storage/FileMessages.h"
 #include "widgets/TextBox.h"
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 
 #include <memory>
 
@@ -27,45 +28,6 @@ namespace {
 
 const QString pdfFilter = QStringLiteral("PDF 文件（*.pdf）|*.pdf");
 const QString pdfExtension = QStringLiteral("pdf");
-
-// A long record takes seconds: the operator sees how far it is and may stop
-// it. A short one is done before the dialog would show.
-class MinutesProgressDialog {
-public:
-    MinutesProgressDialog(QWidget *owner, const QString &label, ProgressWatch *watch)
-        : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, steps, owner))
-        , m_watch(watch)
-    {
-        m_dialog->setObjectName(QStringLiteral("minutesProgress"));
-        m_dialog->setWindowTitle(QStringLiteral("Quorix"));
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setMinimumDuration(400);
-        m_dialog->setAutoClose(false);
-        m_dialog->setAutoReset(false);
-        m_dialog->setValue(0);
-    }
-
-    MinutesProgress progress()
-    {
-        return [this](qint64 done, qint64 total) {
-            if (m_watch)
-                m_watch->step(*m_dialog, done, total);
-            // Moving the bar runs the event loop, which would take longer
-            // than the minutes themselves if done at every step.
-            if (total > 0 && (done == total || !m_shown.isValid() || m_shown.hasExpired(40))) {
-                m_dialog->setValue(int(done * steps / total));
-                m_shown.start();
-            }
-            return !m_dialog->wasCanceled();
-        };
-    }
-
-private:
-    static constexpr int steps = 1000;
-    std::unique_ptr<QProgressDialog> m_dialog;
-    ProgressWatch *m_watch;
-    QElapsedTimer m_shown;
-};
 
 } // namespace
 
@@ -95,7 +57,6 @@ void Form1::fileExportPdfClicked()
     request.title = QStringLiteral("导出PDF");
     request.filter = ModuleAddIn2::prepareFilter(pdfFilter);
     request.defaultExtension = pdfExtension;
-    request.initialDirectory = m_dialogModule.dialogInitialDir();
     // Named after the record now loaded or last saved, in its folder, where
     // the secretariat's files already are; else the last PDF again, or one
     // named after the last file chosen.
@@ -142,25 +103,32 @@ void Form1::filePrintClicked()
 {
     // The printer's own page size with the PDF's margins; the texts as they
     // stand now.
-    QPrinter printer(QPrinter::HighResolution);
-    setUpMinutesPrinter(printer);
-    const QList<MinutesBlock> blocks = minutesBlocks(m_text1->text(), m_text4->text());
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    setUpMinutesPrinter(*printer);
+    QList<MinutesBlock> blocks = minutesBlocks(m_text1->text(), m_text4->text());
 
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("printPreview"));
-    preview.setWindowTitle(QStringLiteral("打印预览"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &blocks, &preview](QPrinter *target) {
-        // Over the preview, which is modal itself.
-        MinutesProgressDialog progress(&preview, QStringLiteral("正在排版……"), m_services.progress);
-        const MinutesResult painted = paintMinutes(*target, blocks, progress.progress());
-        // Stopped half-way, the preview would show some pages of many.
-        if (painted.cancelled)
-            QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
-        else if (!painted.done)
-            m_services.messages->show(&preview, QStringLiteral("无法打印会议记录：打印机没有准备好。"),
-                QStringLiteral("错误！"), MessageStyle::Exclamation);
-    });
-    preview.exec();
+    // Counted once here; the preview draws each page as it comes into view.
+    MinutesPreview preview;
+    MinutesResult counted;
+    {
+        MinutesProgressDialog progress(this, QStringLiteral("正在排版……"), m_services.progress);
+        counted = preview.count(*printer, printer->pageLayout(), blocks, progress.progress());
+    }
+    if (counted.cancelled)
+        return;
+    if (!counted.done) {
+        m_services.messages->show(this, QStringLiteral("无法打印会议记录：打印机没有准备好。"),
+            QStringLiteral("错误！"), MessageStyle::Exclamation);
+        return;
+    }
+    // Modal to this window; gone with its pages once closed.
+    auto *window =
+        new MinutesPreviewWindow(this, m_services, std::move(printer), std::move(blocks), std::move(preview));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The memory of its pages and its count goes back to the system.
+    connect(window, &QObject::destroyed, this, [] { returnFreedMemory(); });
+    window->setWindowModality(Qt::WindowModal);
+    window->show();
 }
 
 } // namespace quorix

@@ -23,12 +23,17 @@ void Form1::submit()
             this, QStringLiteral("记录内容不能为空！"), QStringLiteral("错误！"), MessageStyle::Exclamation);
         return;
     }
-    m_text4->append(record::entry(m_services.clock->now(), input));
-    m_text4->moveCaretToEnd();
+    submitEntry(input);
     m_text5->setText(QString());
     // The entry is in the record now; the input box starts afresh, so Ctrl+Z
     // cannot bring a submitted entry back for a second submit.
     Text5->document()->clearUndoRedoStacks();
+}
+
+void Form1::submitEntry(const QString &text)
+{
+    m_text4->append(record::entry(m_services.clock->now(), text));
+    m_text4->moveCaretToEnd();
 }
 
 void Form1::appendToRecord(const QString &text)

@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "platform/SnapshotPlace.h"
 #include "recovery/Recovery.h"
+#include "storage/FileMessages.h"
 #include "widgets/TextBox.h"
 
 #include <QEvent>
@@ -138,6 +139,11 @@ private:
             return;
         m_recovery.start();
         m_recovery.offer();
+        // A record that a run was rewriting in place when it ended may be
+        // cut; the copy of its old bytes is in the same folder.
+        if (const QString told = storage::unfinishedSavesMessage(storage::takeUnfinishedSaves(m_place.folder()));
+            !told.isEmpty())
+            warn(told);
     }
 
     Form1RecoveryControls m_controls;

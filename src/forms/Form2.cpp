@@ -143,6 +143,7 @@ void Form2::showOnScreen()
 {
     if (windowState().testFlag(Qt::WindowMinimized))
         m_fullScreen->restoreMinimised();
+    m_fullScreen->showingWithoutKeyboard();
     show();
 }
 

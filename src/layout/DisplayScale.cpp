@@ -136,4 +136,19 @@ QPoint centredFramePlace(QSize client, QMargins frame, QRect screen)
     return place.topLeft();
 }
 
+QPoint framePlaceOver(QSize frame, QRect over, QRect area)
+{
+    QRect place(QPoint(), frame);
+    place.moveCenter(over.center());
+    if (place.right() > area.right())
+        place.moveRight(area.right());
+    if (place.bottom() > area.bottom())
+        place.moveBottom(area.bottom());
+    if (place.left() < area.left())
+        place.moveLeft(area.left());
+    if (place.top() < area.top())
+        place.moveTop(area.top());
+    return place.topLeft();
+}
+
 } // namespace quorix::layout

@@ -62,4 +62,10 @@ DisplayPlaces fullScreenPlaces(QSize screen, const DisplayTexts &texts);
 // border and title bar included, stands in the centre of the screen.
 QPoint centredFramePlace(QSize client, QMargins frame, QRect screen);
 
+// Where a window's frame of the given size goes to stand centred over the
+// frame `over`, moved as little as needed to lie wholly within `area` (a
+// screen's room for windows); one larger than the area keeps to its top
+// left.
+QPoint framePlaceOver(QSize frame, QRect over, QRect area);
+
 } // namespace quorix::layout

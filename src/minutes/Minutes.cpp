@@ -253,12 +253,13 @@ LaidBlock layOutWithTextLayout(
             // From the layout's baseline to this one.
             const QPointF shift(0, top + ascent - (line.y() + line.ascent()));
             for (const QGlyphRun &run : runs) {
-                if (drawsNothing(run))
-                    continue;
                 QList<QPointF> positions = run.positions();
                 for (QPointF &position : positions)
                     position += shift;
-                placed.runs.append({role, run.rawFont().familyName(), run.glyphIndexes(), std::move(positions)});
+                if (drawsNothing(run))
+                    placed.runs.append({role, QString(), {}, std::move(positions), true});
+                else
+                    placed.runs.append({role, run.rawFont().familyName(), run.glyphIndexes(), std::move(positions)});
             }
         }
         top += placed.height;
@@ -575,6 +576,22 @@ private:
 // The glyphs each face draws, by role and family.
 using GlyphSets = std::map<std::pair<int, QString>, GlyphSet>;
 
+// The page as the layout sees it: the printable area in layout units, and
+// how the painter scales them to the device.
+struct PageGeometry {
+    double width = 0;
+    double height = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+
+    static PageGeometry of(const QPaintDevice &device)
+    {
+        return {device.width() * double(layoutDpi) / device.logicalDpiX(),
+            device.height() * double(layoutDpi) / device.logicalDpiY(), device.logicalDpiX() / double(layoutDpi),
+            device.logicalDpiY() / double(layoutDpi)};
+    }
+};
+
 // One pass over the laid-out blocks: where every line goes. Without a
 // painter it only counts the pages; with one it draws them, so both passes
 // break the pages at the same lines. A page begins with the top of the body
@@ -582,19 +599,20 @@ using GlyphSets = std::map<std::pair<int, QString>, GlyphSet>;
 // before another.
 class PageFlow {
 public:
-    PageFlow(QPagedPaintDevice &device, QPainter *painter, int pages, int layoutThreads)
+    // `device` turns the pages; without it the pass draws one page at most.
+    PageFlow(const PageGeometry &page, QPagedPaintDevice *device, QPainter *painter, int pages, int layoutThreads)
         : m_device(device)
         , m_painter(painter)
         , m_pages(pages)
     {
-        m_width = device.width() * double(layoutDpi) / device.logicalDpiX();
-        m_height = device.height() * double(layoutDpi) / device.logicalDpiY();
+        m_width = page.width;
+        m_height = page.height;
         m_footerHeight = QFontMetricsF(m_fonts.text[FooterFont]).height();
         // The footer sits at the foot of the printable area, a line apart.
         m_bodyHeight = m_height - 2 * m_footerHeight;
         m_textLine = QFontMetricsF(m_fonts.text[TextFont]).lineSpacing();
         if (m_painter) {
-            m_painter->scale(device.logicalDpiX() / double(layoutDpi), device.logicalDpiY() / double(layoutDpi));
+            m_painter->scale(page.scaleX, page.scaleY);
             m_footers = std::make_unique<FooterSource>(pages, m_width, layoutThreads > 0);
         }
     }
@@ -637,7 +655,8 @@ public:
             run.setPositions(QList<QPointF>(indexes.size(), QPointF(0, face.raw.ascent())));
             m_painter->drawGlyphRun(QPointF(), run);
         }
-        m_device.newPage();
+        if (m_device)
+            m_device->newPage();
     }
 
     // Chunks that carry their glyphs are kept in `kept`, when given, for
@@ -684,7 +703,8 @@ private:
         for (const LaidBlock &block : chunk)
             for (const PlacedLine &line : block.lines)
                 for (const PlacedRun &run : line.runs)
-                    (*m_glyphs)[std::make_pair(int(run.role), run.family)].insert(run.glyphs);
+                    if (!run.boxes)
+                        (*m_glyphs)[std::make_pair(int(run.role), run.family)].insert(run.glyphs);
     }
 
     static bool carriesGlyphs(const Chunk &chunk)
@@ -718,8 +738,8 @@ private:
             m_stopped = true;
             return;
         }
-        if (m_painter)
-            m_device.newPage();
+        if (m_painter && m_device)
+            m_device->newPage();
         startPage();
         if (m_starts)
             m_starts->push_back(start);
@@ -779,6 +799,10 @@ private:
     void draw(const PlacedLine &line, const QPointF &origin)
     {
         for (const PlacedRun &run : line.runs) {
+            if (run.boxes) {
+                drawBoxes(run, origin);
+                continue;
+            }
             const PaintFonts::Face &face = m_paintFonts.face(run.role, run.family);
             if (face.colour) {
                 // A PDF cannot carry a colour font's glyphs: each is drawn as
@@ -813,6 +837,18 @@ private:
         }
     }
 
+    // An outlined box for each character, as the window draws them: the
+    // size of the font, standing on the line.
+    void drawBoxes(const PlacedRun &run, const QPointF &origin)
+    {
+        const double size = fontSpecs[run.role].points * layoutDpi / 72.0;
+        m_painter->setPen(QPen(Qt::black, size / 16));
+        m_painter->setBrush(Qt::NoBrush);
+        for (const QPointF &position : run.positions)
+            m_painter->drawRect(
+                QRectF(origin + position + QPointF(size * 0.1, -size * 0.8), QSizeF(size * 0.8, size * 0.8)));
+    }
+
     double spaceBefore(MinutesBlock::Kind kind) const
     {
         switch (kind) {
@@ -829,7 +865,7 @@ private:
     // parts of its size.
     static constexpr double boldStroke = 0.045;
 
-    QPagedPaintDevice &m_device;
+    QPagedPaintDevice *m_device;
     QPainter *m_painter;
     Fonts m_fonts;
     PaintFonts m_paintFonts;
@@ -902,6 +938,7 @@ struct MinutesPlan::Data {
     std::vector<PageStart> starts; // of every page, from the first
     GlyphSets glyphs;
     std::vector<Chunk> kept; // laid out with their glyphs, from the first
+    PageGeometry page; // of the device counted on
 };
 
 MinutesPlan::MinutesPlan() = default;
@@ -949,7 +986,9 @@ MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> 
 
     // The pages are counted first, for "共 M 页", then drawn. The threads lay
     // the text out.
-    PageFlow counting(device, nullptr, 0, layoutThreads);
+    const PageGeometry page = PageGeometry::of(device);
+    data->page = page;
+    PageFlow counting(page, nullptr, nullptr, 0, layoutThreads);
     counting.note(&data->starts, collect ? &data->glyphs : nullptr, keptChunks);
     {
         // Chunks with their glyphs would pile up ahead of the count where
@@ -996,7 +1035,7 @@ MinutesResult paintMinutes(QPagedPaintDevice &device, MinutesPlan &plan, const M
         return {};
     int drawn = 0;
     {
-        PageFlow drawing(device, &painter, plan.pages(), layoutThreads);
+        PageFlow drawing(PageGeometry::of(device), &device, &painter, plan.pages(), layoutThreads);
         // The glyphs of a few chunks per thread wait for the painter.
         ChunkSource source(blocks, drawing.width(), std::numeric_limits<qsizetype>::max(), layoutThreads,
             4 * std::max(1, layoutThreads), std::move(data.kept));
@@ -1028,7 +1067,7 @@ MinutesResult paintMinutesPages(
     {
         // What the count did not keep is laid out on this thread: the
         // parts are the threads.
-        PageFlow drawing(device, &painter, plan.pages(), 0);
+        PageFlow drawing(PageGeometry::of(device), &device, &painter, plan.pages(), 0);
         drawing.prime(data.glyphs);
         drawing.range(first, end, start);
         ChunkSource source(blocks, drawing.width(), std::numeric_limits<qsizetype>::max(), 0, 0);
@@ -1042,6 +1081,30 @@ MinutesResult paintMinutesPages(
     if (!painter.end())
         return {};
     return {true, false, drawn};
+}
+
+bool paintMinutesPage(QPainter &painter, const QRectF &area, const MinutesPlan &plan, int page)
+{
+    if (!plan.m_data || page < 1 || page > plan.pages() || area.isEmpty())
+        return false;
+    const MinutesPlan::Data &data = *plan.m_data;
+    const QList<MinutesBlock> &blocks = data.blocks;
+    painter.save();
+    painter.translate(area.topLeft());
+    PageGeometry geometry = data.page;
+    geometry.scaleX = area.width() / geometry.width;
+    geometry.scaleY = area.height() / geometry.height;
+    bool drawn = false;
+    {
+        // The page alone, laid out from the block it begins in.
+        PageFlow drawing(geometry, nullptr, &painter, plan.pages(), 0);
+        drawing.range(page, page + 1, data.starts.at(size_t(page - 1)));
+        ChunkSource source(blocks, geometry.width, std::numeric_limits<qsizetype>::max(), 0, 0);
+        source.share(data.kept);
+        drawn = drawing.flow(blocks, source, 0, 0, {}) && drawing.pages() == page;
+    }
+    painter.restore();
+    return drawn;
 }
 
 MinutesResult paintMinutes(

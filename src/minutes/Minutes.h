@@ -10,6 +10,8 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 
 namespace quorix {
 
@@ -103,6 +105,11 @@ MinutesResult paintMinutes(QPagedPaintDevice &device, MinutesPlan &plan, const M
 // once.
 MinutesResult paintMinutesPages(
     QPagedPaintDevice &device, const MinutesPlan &plan, int first, int end, const MinutesProgress &progress = {});
+
+// Paints page `page` (from 1) of the plan into `area`, the page's
+// printable area on the painter's device, scaled from the device the plan
+// was counted on; only that page is laid out. For a preview on the screen.
+bool paintMinutesPage(QPainter &painter, const QRectF &area, const MinutesPlan &plan, int page);
 
 // The page the minutes are laid out on: `size` with the margins of the PDF,
 // for printing as well, so that the printer gives the PDF's pages.

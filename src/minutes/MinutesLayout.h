@@ -115,6 +115,10 @@ struct PlacedRun {
     QString family;
     QList<quint32> glyphs;
     QList<QPointF> positions;
+    // Characters no installed face draws: the window shows them as boxes,
+    // and so do the pages, one at each position, so that a name's place
+    // stays visible.
+    bool boxes = false;
 };
 
 struct PlacedLine {

@@ -28,16 +28,21 @@ void setUp(QPdfWriter &writer)
     writer.setPageLayout(minutesPageLayout(QPageSize(QPageSize::A4)));
 }
 
-// Fewer pages than this are painted by one painter: parts would gain
-// nothing, and the file stays as one painter makes it.
-constexpr int pagesForParts = 16;
-
 // One range of pages, painted on a thread of the parts' pool into a file of
 // its own.
 struct PagePart {
     QByteArray bytes;
     MinutesResult painted;
 };
+
+MinutesResult paintOnePainter(QIODevice &out, MinutesPlan &plan, const MinutesProgress &progress)
+{
+    QPdfWriter writer(&out);
+    setUp(writer);
+    return paintMinutes(writer, plan, progress);
+    // The writer finishes the file when the painter ends; it must not
+    // outlive the device.
+}
 
 // Its progress is the range's blocks painted so far; a cancel of its future
 // stops it.
@@ -62,11 +67,12 @@ QFuture<PagePart> paintPart(QThreadPool &pool, const MinutesPlan &plan, int firs
 
 } // namespace
 
-MinutesPdfResult writeMinutesPdf(
-    QIODevice &out, const QList<MinutesBlock> &blocks, const MinutesProgress &progress, int parts)
+MinutesPdfResult writeMinutesPdf(QIODevice &out, const QList<MinutesBlock> &blocks, const MinutesProgress &progress,
+    int parts, const PdfJoiner &join)
 {
     const bool chosen = parts >= 0;
     if (!chosen)
+        // Parts collect the glyphs as they count.
         parts = std::clamp(QThread::idealThreadCount(), 1, 8);
     const qint64 total = 2 * qint64(blocks.size());
 
@@ -82,16 +88,9 @@ MinutesPdfResult writeMinutesPdf(
             return {false, counted.cancelled, 0, QString()};
     }
 
-    parts = std::min(parts, plan.pages());
-    if (parts < 2 || (!chosen && plan.pages() < pagesForParts)) {
-        MinutesResult painted;
-        {
-            QPdfWriter writer(&out);
-            setUp(writer);
-            painted = paintMinutes(writer, plan, progress);
-            // The writer finishes the file when the painter ends; it must
-            // not outlive the device.
-        }
+    parts = chosen ? std::min(parts, plan.pages()) : minutesPdfParts(plan.pages());
+    if (parts < 2) {
+        const MinutesResult painted = paintOnePainter(out, plan, progress);
         return {painted.done, painted.cancelled, painted.pages, QString()};
     }
 
@@ -180,7 +179,15 @@ MinutesPdfResult writeMinutesPdf(
         files.append(std::move(part.bytes));
     }
     ranges.clear();
-    const PdfJoinResult joined = joinPdfs(files, out, true);
+    const qint64 start = out.pos();
+    const PdfJoinResult joined = join ? join(files, out, true) : joinPdfs(files, out, true);
+    files.clear();
+    if (joined.refused && out.pos() == start) {
+        // The same minutes from one painter: nothing of the join was
+        // written, and the chair need not know.
+        const MinutesResult painted = paintOnePainter(out, plan, progress);
+        return {painted.done, painted.cancelled, painted.pages, QString()};
+    }
     // A device that failed says why itself.
     if (!joined.ok)
         return {false, false, 0, joined.refused ? joined.reason : QString()};
@@ -189,6 +196,18 @@ MinutesPdfResult writeMinutesPdf(
     if (progress)
         progress(total, total);
     return {true, false, pages, QString()};
+}
+
+// Measured with bench_minutes on 15 cores and on two (taskset -c 0,1): two
+// parts paid from about 60 pages (0.82 to 0.89 times one painter's time),
+// four only from about 100, eight from about 150; below 40 pages any parts
+// were slower.
+const int minutesPagesPerPart = 30;
+
+int minutesPdfParts(int pages)
+{
+    const int parts = std::min({std::clamp(QThread::idealThreadCount(), 1, 8), pages / minutesPagesPerPart});
+    return parts < 2 ? 1 : parts;
 }
 
 } // namespace quorix

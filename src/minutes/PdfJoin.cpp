@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -154,7 +155,7 @@ private:
         while (!keyword(i, "trailer")) {
             qint64 first = 0;
             qint64 count = 0;
-            if (!number(i, first) || !number(i, count) || first + count > 10'000'000)
+            if (!number(i, first) || !number(i, count) || count > 10'000'000 || first > 10'000'000 - count)
                 return fail(QStringLiteral("交叉引用表有误"));
             for (qint64 n = first; n < first + count; ++n) {
                 qint64 offset = 0;
@@ -205,7 +206,9 @@ private:
                 return fail(QStringLiteral("对象 %1 读不出").arg(expected));
             ++i;
             qint64 length = -1;
-            if (!streamLength(object.value, length) || length < 0 || i + length > m_d.size())
+            // Against what is left, never `i + length`: a /Length near the
+            // largest number would wrap around past it.
+            if (!streamLength(object.value, length) || length < 0 || length > m_d.size() - i)
                 return fail(QStringLiteral("对象 %1 的数据长度不对").arg(expected));
             object.stream = true;
             object.dataStart = i;
@@ -462,9 +465,15 @@ private:
         const Object *tree = object(part, part.pages);
         if (!tree || tree->stream || tree->value.type != Value::Type::Dict)
             return fail(QStringLiteral("没有页面树"));
-        for (const QByteArray &key : tree->value.keys)
+        for (size_t i = 0; i < tree->value.keys.size(); ++i) {
+            const QByteArray &key = tree->value.keys[i];
             if (key != "/Type" && key != "/Kids" && key != "/Count" && key != "/ProcSet")
                 return fail(QStringLiteral("页面树有未知的内容 %1").arg(QString::fromLatin1(key)));
+            // Written as they are: a reference there would be found only
+            // once the file is half written, too late to refuse.
+            if (key == "/ProcSet" && !holdsNoReference(tree->value.items[i]))
+                return fail(QStringLiteral("页面树有误"));
+        }
         const Value *treeType = tree->value.get("/Type");
         const Value *kids = tree->value.get("/Kids");
         const Value *count = tree->value.get("/Count");
@@ -499,10 +508,23 @@ private:
         return true;
     }
 
-    static bool isFont(const Object &object)
+    // A font or a picture: each part embeds its own copy of what the
+    // pages draw, and alike ones are written once.
+    static bool isShared(const Object &object)
     {
-        const Value *type = object.value.type == Value::Type::Dict ? object.value.get("/Type") : nullptr;
-        return !object.stream && type && type->isName("/Font");
+        if (object.value.type != Value::Type::Dict)
+            return false;
+        const Value *type = object.value.get("/Type");
+        if (!object.stream)
+            return type && type->isName("/Font");
+        const Value *subtype = object.value.get("/Subtype");
+        return (!type || type->isName("/XObject")) && subtype && subtype->isName("/Image");
+    }
+
+    static bool holdsNoReference(const Value &value)
+    {
+        return value.type != Value::Type::Ref &&
+            std::all_of(value.items.cbegin(), value.items.cend(), holdsNoReference);
     }
 
     // The number of the object's form: its bytes with each reference
@@ -514,7 +536,9 @@ private:
         if (const auto known = part.canonical.find(number); known != part.canonical.end())
             return known->second;
         const Object *found = object(part, number);
-        if (!found || !path.insert(number).second)
+        // A chain of references deeper than any font's is no font of the
+        // writer's; following it would only eat the stack.
+        if (!found || path.size() > 64 || !path.insert(number).second)
             return -1;
         QByteArray key;
         bool ok = true;
@@ -570,8 +594,8 @@ private:
         }
     }
 
-    // Numbers the objects the part's pages need, from `next` on; a font
-    // alike to one an earlier part wrote is that one.
+    // Numbers the objects the part's pages need, from `next` on; a font or
+    // a picture alike to one an earlier part wrote is that one.
     bool number(Part &part, int &next)
     {
         part.numbers.emplace(part.pages, next++);
@@ -584,15 +608,15 @@ private:
             const Object *found = object(part, old);
             if (!found)
                 return fail(QStringLiteral("引用了不存在的对象 %1").arg(old));
-            if (isFont(*found)) {
+            if (isShared(*found)) {
                 std::set<int> path;
                 const int id = form(part, old, path);
                 if (id >= 0) {
-                    if (const auto written = m_fonts.find(id); written != m_fonts.end()) {
+                    if (const auto written = m_shared.find(id); written != m_shared.end()) {
                         part.numbers.emplace(old, written->second);
                         continue;
                     }
-                    m_fonts.emplace(id, next);
+                    m_shared.emplace(id, next);
                 }
             }
             part.numbers.emplace(old, next++);
@@ -796,7 +820,7 @@ private:
     bool m_dropFirstPages;
     std::vector<std::unique_ptr<Part>> m_parts;
     QHash<QByteArray, int> m_forms;
-    std::map<int, int> m_fonts; // a font's form: its number in the joined file
+    std::map<int, int> m_shared; // a font's or a picture's form: its number in the joined file
     int m_pageCount = 0;
     QString m_error;
 };

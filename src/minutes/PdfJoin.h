@@ -10,9 +10,10 @@ namespace quorix {
 
 // Joins PDF files as Qt's PDF writer makes them into one: their pages in
 // order under one page tree, the first file's document information, and a
-// font embedded once where the files embed it alike. It reads only what
-// that writer writes (no object streams, no incremental updates) and
-// refuses anything else rather than write a broken file.
+// font or a picture embedded once where the files embed it alike. It reads
+// only what that writer writes (no object streams, no incremental updates)
+// and refuses anything else rather than write a broken file; it refuses
+// before it writes anything.
 
 struct PdfJoinResult {
     bool ok = false;

@@ -20,7 +20,6 @@ struct FileDialogRequest {
     int filterIndex = 0; // 0 and 1 both select the first file type
     QString defaultExtension; // without its dot; empty for none
     QString initialFileName; // a full path, or empty
-    QString initialDirectory; // the module's initial directory (the program's path)
     // The folder of the file chosen last in either dialog, kept after a
     // cancelled one; empty before any. The dialog opens there when it has
     // no initial file name.

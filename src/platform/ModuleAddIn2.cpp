@@ -1,6 +1,5 @@
 #include "platform/ModuleAddIn2.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,11 +20,6 @@ bool isExistingFile(const QString &path)
     return info.exists() && !info.isDir();
 }
 
-QString programPath()
-{
-    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-}
-
 } // namespace
 
 ModuleAddIn2::ModuleAddIn2(const Services &services)
@@ -33,10 +27,9 @@ ModuleAddIn2::ModuleAddIn2(const Services &services)
 {
 }
 
-ModuleAddIn2::ModuleAddIn2(FileDialogs *dialogs, TickCount *ticks, const QString &path)
+ModuleAddIn2::ModuleAddIn2(FileDialogs *dialogs, TickCount *ticks)
     : m_dialogs(dialogs)
     , m_ticks(ticks)
-    , m_programPath(path)
 {
 }
 
@@ -44,7 +37,8 @@ void ModuleAddIn2::initialise()
 {
     if (m_initialised)
         return;
-    m_initialDir = m_programPath.isEmpty() ? programPath() : m_programPath;
+    // No initial directory: the dialogs start in the folder of the file
+    // chosen last, else in the user's documents (QtFileDialogs).
     m_defaultExt.clear();
     m_initialised = -1;
 }
@@ -113,7 +107,6 @@ std::int16_t ModuleAddIn2::showDialog(QWidget *owner, FileDialogRequest::Kind ki
     request.filter = prepareFilter(m_filter);
     request.filterIndex = 0;
     request.defaultExtension = m_defaultExt;
-    request.initialDirectory = m_initialDir;
     // The save dialog offers the path chosen last; the open dialog starts
     // with no name. Our dialogs have no length limit, so a long remembered
     // path is offered like any other.

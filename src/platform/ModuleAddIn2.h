@@ -17,16 +17,13 @@ namespace quorix {
 class ModuleAddIn2 {
 public:
     explicit ModuleAddIn2(const Services &services);
-    // The program path is what the initialisation takes as the initial
-    // directory; empty means the program's own executable.
-    ModuleAddIn2(FileDialogs *dialogs, TickCount *ticks, const QString &programPath = QString());
+    ModuleAddIn2(FileDialogs *dialogs, TickCount *ticks);
 
     // Reading never runs the initialisation; writing runs it first.
     QString dialogFileName() const { return m_fileName; }
     void setDialogFileName(const QString &fileName);
     QString dialogFilter() const { return m_filter; }
     void setDialogFilter(const QString &filter);
-    QString dialogInitialDir() const { return m_initialDir; }
     // The record file chosen last in either dialog, also after a later
     // dialog was cancelled; empty before the first choice.
     QString lastChosenPath() const { return m_lastChosen; }
@@ -56,11 +53,9 @@ private:
 
     FileDialogs *m_dialogs = nullptr;
     TickCount *m_ticks = nullptr;
-    QString m_programPath;
 
     QString m_fileName;
     QString m_filter;
-    QString m_initialDir;
     QString m_defaultExt;
     // The file chosen last, kept past a cancelled dialog (which empties
     // dialogFileName): the dialogs open next in its folder.

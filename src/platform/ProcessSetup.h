@@ -18,4 +18,10 @@ void prepareProcess();
 // could be read (where the system has none to read, true at once).
 std::shared_future<bool> startReadingFontConfiguration();
 
+// Hands memory freed by a large piece of work that has ended (the print
+// preview of a long record) back to the system. On Unix, glibc keeps freed
+// blocks in its heap for the next allocation, where the program would go on
+// holding what the work once needed.
+void returnFreedMemory();
+
 } // namespace quorix

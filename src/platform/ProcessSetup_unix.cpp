@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <thread>
 
@@ -26,6 +28,11 @@ std::shared_future<bool> startReadingFontConfiguration()
         return result;
     }();
     return read;
+}
+
+void returnFreedMemory()
+{
+    malloc_trim(0);
 }
 
 } // namespace quorix

@@ -4,6 +4,11 @@
 
 namespace quorix {
 
+void returnFreedMemory()
+{
+    // The Windows heap gives back what it can as blocks are freed.
+}
+
 void prepareProcess()
 {
     // Opening or saving a record on a drive with no medium in it (a card

@@ -1,9 +1,11 @@
 #include "platform/QtFileDialogs.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -23,6 +25,41 @@ QString platformPattern(const QString &pattern)
     }
     return parts.join(QLatin1Char(' '));
 }
+
+// Where the system's own dialog shows, Qt keeps the QFileDialog as a window
+// that is never on the screen, and takes it for the modal window. As the
+// system's dialog closes, the system gives the owner the keyboard, and Qt,
+// seeing the owner still blocked, hands it on to that window, which is
+// destroyed right after: under Wine nothing has the keyboard then, and
+// typing goes nowhere. Taking no keyboard, that window leaves it with the
+// owner; the owner is then made Qt's active window again, which Qt missed
+// while the modal window blocked it (the menu's keys would not work).
+class SystemDialogWatch : public QObject {
+public:
+    explicit SystemDialogWatch(QFileDialog &dialog)
+        : QObject(&dialog)
+        , m_dialog(dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+    bool shown() const { return m_shown; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Qt keeps its own off the screen when the system's dialog shows.
+        if (watched == &m_dialog && event->type() == QEvent::Show && m_dialog.testAttribute(Qt::WA_DontShowOnScreen)) {
+            m_shown = true;
+            if (QWindow *window = m_dialog.windowHandle())
+                window->setFlag(Qt::WindowDoesNotAcceptFocus);
+        }
+        return false;
+    }
+
+private:
+    QFileDialog &m_dialog;
+    bool m_shown = false;
+};
 
 } // namespace
 
@@ -94,12 +131,21 @@ FileDialogResult QtFileDialogs::show(QWidget *owner, const FileDialogRequest &re
     if (documents.isEmpty() || !QFileInfo(documents).isDir())
         documents = QDir::homePath();
 
-    QFileDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("fileDialog"));
-    configureFileDialog(dialog, request, documents);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = dialog.selectedFiles();
+    QStringList chosen;
+    bool systemDialog = false;
+    {
+        QFileDialog dialog(owner);
+        dialog.setObjectName(QStringLiteral("fileDialog"));
+        configureFileDialog(dialog, request, documents);
+        const auto *watch = new SystemDialogWatch(dialog);
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.selectedFiles();
+        systemDialog = watch->shown();
+    }
+    // The window that takes no keyboard (the full display) hands it back by
+    // itself.
+    if (systemDialog && owner && !owner->window()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        owner->window()->activateWindow();
     if (chosen.isEmpty())
         return {};
     return {1, QDir::toNativeSeparators(chosen.first())};

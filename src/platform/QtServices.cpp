@@ -23,6 +23,8 @@ Services QtServices::services()
     services.tickCount = &m_tickCount;
     // Crash recovery.
     services.snapshots = &m_snapshots;
+    // Printing the minutes.
+    services.printDialogs = &m_printDialogs;
     return services;
 }
 

@@ -11,6 +11,8 @@
 #include "platform/QtTrayIcon.h"
 // Crash recovery.
 #include "platform/QtSnapshotPlace.h"
+// Printing the minutes.
+#include "platform/QtPrintDialogs.h"
 
 namespace quorix {
 
@@ -42,6 +44,8 @@ private:
     SystemTickCount m_tickCount;
     // Crash recovery.
     QtSnapshotPlace m_snapshots;
+    // Printing the minutes.
+    QtPrintDialogs m_printDialogs;
 };
 
 } // namespace quorix

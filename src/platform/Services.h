@@ -16,6 +16,8 @@ class FileDialogs;
 class TickCount;
 // Crash recovery: the snapshot's folder and the wait before one is written.
 class SnapshotPlace;
+// Printing the minutes.
+class PrintDialogs;
 
 // Message box style codes: an icon value plus a button value.
 namespace MessageStyle {
@@ -88,6 +90,8 @@ struct Services {
     TickCount *tickCount = nullptr;
     // Crash recovery; without it no snapshot is kept.
     SnapshotPlace *snapshots = nullptr;
+    // Printing the minutes; without it the print preview cannot print.
+    PrintDialogs *printDialogs = nullptr;
     // Long work; may stay empty.
     ProgressWatch *progress = nullptr;
 };

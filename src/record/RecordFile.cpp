@@ -177,6 +177,79 @@ TextScore textScore(const QString &text)
     return {score, characters};
 }
 
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// What marks a UTF-8 reading as the words of an editor's file: Latin letters
+// with marks (U+00C0 to U+024F) that stand beside plain letters ("Müller",
+// "Côte d'Ivoire"), and emoji (U+1F000 to U+1FAFF, and the symbols shown as
+// such). Code page 936 Chinese
+// that happens to be strict UTF-8 reads as two-byte letters of many
+// alphabets side by side ("冒帽农" as "ðñũ"), seldom beside an ASCII letter,
+// and almost never as an emoji, whose lead byte 0xF0 and 0x9F begin a rare
+// character outside GB2312.
+// Latin letters with marks as words hold them: those of Western Europe
+// (U+00C0 to U+00FF); the others of U+0100 to U+024F whose UTF-8 second
+// byte (0x80 to 0xA0) pairs in code page 936 into a character outside
+// GB2312, which the chair hardly types; and, of those whose second byte
+// does pair into a common character, the Turkish, Czech, Polish and
+// Hungarian ones.
+bool isWordLetter(char16_t c)
+{
+    if (c >= 0xC0 && c <= 0xFF)
+        return true;
+    if (c < 0x100 || c > 0x24F)
+        return false;
+    if ((c & 0x3F) <= 0x20)
+        return true;
+    static constexpr char16_t frequent[] = {u'İ', u'ı', u'š', u'ž', u'ź', u'ż', u'ů', u'ű', u'ť'};
+    return std::find(std::begin(frequent), std::end(frequent), c) != std::end(frequent);
+}
+
+// Symbols that editors show as emoji (⏰, ☕, ❤️, ✅, ⭐), and the selector
+// that asks for the emoji form.
+bool isEmojiSymbol(char16_t c)
+{
+    return (c >= 0x2300 && c <= 0x23FF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) || c == 0xFE0F;
+}
+
+struct EditorsMarks {
+    qint64 twoBytes = 0; // characters of two UTF-8 bytes from U+00C0 to U+07FF
+    qint64 latinBesideAscii = 0; // of those, Latin letters beside an ASCII letter
+    qint64 emoji = 0;
+};
+
+EditorsMarks editorsMarks(const QString &text)
+{
+    EditorsMarks marks;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text.at(i);
+        const char16_t c = ch.unicode();
+        if (c < 0x80)
+            continue;
+        if (c < 0x800) {
+            // Latin-1's punctuation and signs ("¿", "«", "°") stand beside
+            // accented words without being letters of them.
+            if (c >= 0xC0 && c != 0xD7 && c != 0xF7)
+                ++marks.twoBytes;
+            if (isWordLetter(c) && ch.isLetter() &&
+                ((i > 0 && isAsciiLetter(text.at(i - 1))) || (i + 1 < n && isAsciiLetter(text.at(i + 1)))))
+                ++marks.latinBesideAscii;
+        } else if (isEmojiSymbol(c)) {
+            ++marks.emoji;
+        } else if (ch.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(ch, text.at(i + 1));
+            if (code >= 0x1F000 && code <= 0x1FAFF)
+                ++marks.emoji;
+            ++i;
+        }
+    }
+    return marks;
+}
+
 // Splits fields off bytes in which the delimiters are plain ASCII bytes that
 // never occur inside a character: code page 936 (its second bytes are 0x40
 // and above, four-byte sequences hold digits) and UTF-8 alike.
@@ -340,19 +413,19 @@ bool writeRecordFile(QIODevice &device, const QByteArray &bytes)
     return true;
 }
 
-FileEncoding detectEncoding(const QByteArray &bytes)
+EncodingChoice chooseEncoding(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return FileEncoding::Utf8;
+        return {FileEncoding::Utf8};
     if (bytes.startsWith("\xFF\xFE"))
-        return FileEncoding::Utf16LittleEndian;
+        return {FileEncoding::Utf16LittleEndian};
     if (bytes.startsWith("\xFE\xFF"))
-        return FileEncoding::Utf16BigEndian;
+        return {FileEncoding::Utf16BigEndian};
     if (!hasNonAscii(bytes))
-        return FileEncoding::CodePage936;
+        return {FileEncoding::CodePage936};
     const Utf8Sequences sequences = utf8Sequences(bytes);
     if (!sequences.valid)
-        return FileEncoding::CodePage936;
+        return {FileEncoding::CodePage936};
     // Strict UTF-8 with characters beyond ASCII. Code page 936 Chinese is
     // almost never that, but UTF-8 Chinese is often code page 936 as well
     // (its three-byte characters pair up into two-byte ones). Both readings
@@ -361,7 +434,18 @@ FileEncoding detectEncoding(const QByteArray &bytes)
     // this program writes them.
     const QString asCodePage936 = cp936::decode(bytes);
     if (!isCodePage936Text(bytes, asCodePage936))
-        return FileEncoding::Utf8;
+        return {FileEncoding::Utf8};
+    const QString asUtf8 = QString::fromUtf8(bytes);
+    EncodingChoice choice;
+    choice.otherReadingDiffers = asUtf8 != asCodePage936;
+    // Accented names and emoji, as editors' English, French and Spanish
+    // files hold them, are UTF-8 before anything else is weighed: their code
+    // page 936 reading ("M眉ller") would score as Chinese.
+    const EditorsMarks marks = editorsMarks(asUtf8);
+    if (marks.emoji > 0 || (marks.latinBesideAscii > 0 && 2 * marks.latinBesideAscii >= marks.twoBytes)) {
+        choice.encoding = FileEncoding::Utf8;
+        return choice;
+    }
     const TextScore codePage936 = textScore(asCodePage936);
     // Code page 936 Chinese that is strict UTF-8 pairs up into two-byte
     // sequences: a common character's lead byte (0xB0 to 0xD7) either
@@ -371,13 +455,21 @@ FileEncoding detectEncoding(const QByteArray &bytes)
     // letters ("冒帽农" read as "ðñũ") is this program's own file, unless
     // the code page 936 reading is no real text either (rare characters
     // outside GB2312).
-    if (sequences.twoBytes >= sequences.longer && codePage936.score >= 0)
-        return FileEncoding::CodePage936;
+    if (sequences.twoBytes >= sequences.longer && codePage936.score >= 0) {
+        choice.encoding = FileEncoding::CodePage936;
+        return choice;
+    }
     // Compared per character: a misreading in code page 936 splits two
     // UTF-8 characters into three.
-    const TextScore utf8 = textScore(QString::fromUtf8(bytes));
+    const TextScore utf8 = textScore(asUtf8);
     const bool utf8IsBetter = utf8.score * codePage936.characters > codePage936.score * utf8.characters;
-    return utf8.score > 0 && utf8IsBetter ? FileEncoding::Utf8 : FileEncoding::CodePage936;
+    choice.encoding = utf8.score > 0 && utf8IsBetter ? FileEncoding::Utf8 : FileEncoding::CodePage936;
+    return choice;
+}
+
+FileEncoding detectEncoding(const QByteArray &bytes)
+{
+    return chooseEncoding(bytes).encoding;
 }
 
 DecodedText decodeText(const QByteArray &bytes)
@@ -410,7 +502,9 @@ DecodedText decodeText(const QByteArray &bytes)
 RecordFileContent readRecordFile(const QByteArray &bytes)
 {
     RecordFileContent content;
-    content.encoding = detectEncoding(bytes);
+    const EncodingChoice choice = chooseEncoding(bytes);
+    content.encoding = choice.encoding;
+    content.otherReadingDiffers = choice.otherReadingDiffers;
 
     // Text in UTF-16 is split in its UTF-8 form, where the delimiters are
     // single bytes as in the other encodings.
@@ -486,6 +580,19 @@ QStringList describeFindings(const RecordFileContent &content)
     if (content.unquotedField)
         found << QStringLiteral("文件中有文字没有用英文双引号括起来：这不是本程序保存的格式。");
     return found;
+}
+
+QString describeEncodingChoice(const RecordFileContent &content)
+{
+    if (!content.otherReadingDiffers)
+        return QString();
+    if (content.encoding == FileEncoding::Utf8)
+        return QStringLiteral("这个文件按 UTF-8 和按代码页 936（GBK）都能读，两种读法得到的文字不同。"
+                              "已按 UTF-8 读入（其他编辑器常用的编码）。"
+                              "如果文字显示不对，请在原来的编辑器中把它另存为 GBK 编码后再加载。");
+    return QStringLiteral("这个文件按代码页 936（GBK）和按 UTF-8 都能读，两种读法得到的文字不同。"
+                          "已按代码页 936（GBK）读入（本程序保存记录所用的编码）。"
+                          "如果文字显示不对，请在原来的编辑器中把它另存为带 BOM 的 UTF-8 编码后再加载。");
 }
 
 } // namespace quorix::record

@@ -31,6 +31,15 @@ enum class FileEncoding {
     Utf16BigEndian, // with its byte-order mark
 };
 
+// The encoding a file's bytes are read in, and whether they read as
+// different texts both as code page 936 and as strict UTF-8, so that the
+// chair is told which was taken.
+struct EncodingChoice {
+    FileEncoding encoding = FileEncoding::CodePage936;
+    bool otherReadingDiffers = false;
+};
+
+EncodingChoice chooseEncoding(const QByteArray &bytes);
 FileEncoding detectEncoding(const QByteArray &bytes);
 
 // A whole file's bytes as text, read as a record file's fields are: in the
@@ -49,6 +58,8 @@ struct RecordFileContent {
     QString speakersList;
     QString record;
     FileEncoding encoding = FileEncoding::CodePage936;
+    // The bytes read as other texts in the encoding not taken.
+    bool otherReadingDiffers = false;
 
     // What the fields read do not hold, or hold in another form than this
     // program writes. Each is a reason to warn that the texts may not be
@@ -96,5 +107,9 @@ RecordFileContent readRecordFile(const QByteArray &bytes);
 // text after a closing quote or after the record, invalid bytes, unquoted
 // fields), one sentence each, in the order checked.
 QStringList describeFindings(const RecordFileContent &content);
+
+// Which encoding a file that reads both ways was read in, for the chair to
+// tell whether its texts came out right; empty when it reads only one way.
+QString describeEncodingChoice(const RecordFileContent &content);
 
 } // namespace quorix::record

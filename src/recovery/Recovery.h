@@ -71,20 +71,29 @@ public:
 
 private:
     void takeSnapshot();
-    void written(bool ok, const QString &reason);
+    void written(bool ok, const QString &reason, bool folderGone);
     void offerLeftSnapshot();
+    bool askToRestore(const record::SnapshotContent &content, const QString &keptAs);
     void dropAdopted();
     void tellOnce(const QString &reason);
+    void tellCannotKeep(const QString &reason);
     void tellUnreadable(const QStringList &paths);
+    void tellWaiting(const QStringList &paths);
 
     RecoveryWindow &m_window;
     // The writer reads the folder, so it goes first.
     record::SnapshotFolder m_folder;
     std::unique_ptr<record::SnapshotWriter> m_writer;
     std::optional<record::LeftSnapshot> m_adopted;
+    // A cut snapshot that was restored: kept as a backup, and never trimmed
+    // away, until the chair has saved.
+    QString m_cutKeptAs;
     QString m_sourceFile;
     QString m_openFailure;
     bool m_told = false;
+    // The folder went and could not be made again, and the chair was told;
+    // once it is made again, the next such failure is told too.
+    bool m_toldFolderGone = false;
     bool m_offered = false;
     // A snapshot of this run's has been asked for since the last removal.
     bool m_written = false;

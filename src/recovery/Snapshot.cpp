@@ -147,7 +147,7 @@ bool writeSnapshotFilesOnce(
         // QSaveFile writes through a link to its target: a link planted in
         // the folder goes, and a file of our own takes its place.
         if (QFileInfo(file->fileName()).isSymLink() && !QFile::remove(file->fileName())) {
-            *reason = QStringLiteral("%1: symbolic link").arg(QDir::toNativeSeparators(file->fileName()));
+            *reason = QStringLiteral("%1 是一个符号链接，无法删除。").arg(QDir::toNativeSeparators(file->fileName()));
             return false;
         }
         if (!file->open(QIODevice::WriteOnly)) {
@@ -209,12 +209,22 @@ QString backupStem(const QString &folder, const QDateTime &taken)
     return name;
 }
 
-void keepNewestBackups(const QString &folder, int keep)
+// The newest `keep` stay, and every one in `spared`, whatever its age (a
+// backup just made may be older than others, and one the chair was told of
+// stays until the chair has saved).
+void keepNewestBackups(const QString &folder, int keep, const QStringList &spared = {})
 {
     const QFileInfoList all = backups(folder);
-    for (qsizetype i = std::max(keep, 0); i < all.size(); ++i) {
-        QFile::remove(all.at(i).filePath());
-        QFile::remove(filePath(folder, withoutSuffix(all.at(i).fileName(), recordSuffix) + headerSuffix));
+    int kept = 0;
+    for (const QFileInfo &backup : all) {
+        const bool isSpared = std::any_of(spared.cbegin(), spared.cend(),
+            [&](const QString &path) { return QFileInfo(path).absoluteFilePath() == backup.absoluteFilePath(); });
+        if (isSpared || kept < keep) {
+            ++kept;
+            continue;
+        }
+        QFile::remove(backup.filePath());
+        QFile::remove(filePath(folder, withoutSuffix(backup.fileName(), recordSuffix) + headerSuffix));
     }
 }
 
@@ -241,7 +251,7 @@ void clearHalfMadeFiles(const QString &folder, const QString &id, QStringList *k
             if (QFile::rename(info.filePath(), backup)) {
                 if (keptAsBackups)
                     keptAsBackups->append(backup);
-                keepNewestBackups(folder, backupsKeptWithoutAsking);
+                keepNewestBackups(folder, backupsKeptWithoutAsking, {backup});
             }
             continue;
         }
@@ -291,6 +301,14 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
     };
     const qsizetype listBytes = length("speakersListBytes");
     const qsizetype textBytes = length("recordBytes");
+    // What the header says, also beyond the record file's end: no snapshot
+    // comes near 2^40 bytes.
+    const auto said = [&](const char *key) -> qint64 {
+        const double value = header.value(QLatin1String(key)).toDouble(-1);
+        return value >= 0 && value <= double(qint64(1) << 40) ? qint64(value) : -1;
+    };
+    const qint64 saidList = said("speakersListBytes");
+    const qint64 saidRecord = said("recordBytes");
     // The header belongs to this record file when the quotes and line breaks
     // stand exactly where its two lengths put them.
     const bool headerFits = listBytes >= 0 && textBytes >= 0 && recordBytes.size() == listBytes + textBytes + 8 &&
@@ -308,6 +326,34 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
         content.readable = true;
         return content;
     }
+    // Shorter than its header says, and not ending as the program's files
+    // end: cut short. (A record file that replaced the one its header was
+    // written for ends with a quote and CR LF, and reads by the field rules
+    // below.)
+    const qint64 expected = saidList >= 0 && saidRecord >= 0 ? saidList + saidRecord + 8 : -1;
+    if (expected > recordBytes.size() && !recordBytes.endsWith("\"\r\n")) {
+        // Cut before the record began: a speakers list in part is no
+        // snapshot to restore (and its own quotes may cut it anywhere).
+        if (recordBytes.size() < saidList + 5 || !recordBytes.startsWith('"') ||
+            recordBytes.mid(1 + saidList, 4) != QByteArrayLiteral("\"\r\n\""))
+            return content;
+        // A cut that took only the closing quote or line break left the
+        // record whole.
+        const qsizetype start = qsizetype(saidList) + 5;
+        const qsizetype kept = qsizetype(std::min<qint64>(recordBytes.size() - start, saidRecord));
+        content.speakersList = cp936::decode(recordBytes.mid(1, qsizetype(saidList)));
+        content.record = cp936::decode(recordBytes.mid(start, kept));
+        const QDateTime taken =
+            QDateTime::fromString(header.value(QStringLiteral("taken")).toString(), Qt::ISODateWithMs);
+        if (taken.isValid())
+            content.info.taken = taken.toLocalTime();
+        content.info.sourceFile = header.value(QStringLiteral("file")).toString();
+        content.info.inputBox = header.value(QStringLiteral("inputBox")).toString();
+        content.readable = true;
+        content.cut = kept < saidRecord;
+        content.missingBytes = saidRecord - kept;
+        return content;
+    }
     const RecordFileContent fields = readRecordFile(recordBytes);
     if (!fields.complete())
         return content;
@@ -316,6 +362,8 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
     // The file name from an older header still names the session's file.
     content.info.sourceFile = header.value(QStringLiteral("file")).toString();
     content.readable = true;
+    // The program's files close the record with a quote.
+    content.cut = fields.unclosedQuote;
     return content;
 }
 
@@ -352,7 +400,7 @@ SnapshotContent LeftSnapshot::read() const
         recordBytes, headerOk ? headerBytes : QByteArray(), QFileInfo(recordPath()).lastModified().toLocalTime());
 }
 
-bool LeftSnapshot::moveToBackup(int keep, QString *keptAs)
+bool LeftSnapshot::moveToBackup(int keep, QString *keptAs, const QStringList &spared)
 {
     const SnapshotContent content = read();
     const QDateTime taken =
@@ -364,7 +412,7 @@ bool LeftSnapshot::moveToBackup(int keep, QString *keptAs)
     if (moved && QFileInfo::exists(headerPath()))
         QFile::rename(headerPath(), filePath(m_folder, name + headerSuffix));
     if (moved)
-        keepNewestBackups(m_folder, keep);
+        keepNewestBackups(m_folder, keep, QStringList(spared) << backup);
     if (keptAs)
         *keptAs = moved ? backup : recordPath();
     // A snapshot that could not be moved stays as it is, offered again next
@@ -395,37 +443,26 @@ SnapshotFolder::SnapshotFolder(QString folder)
 
 SnapshotFolder::~SnapshotFolder() = default;
 
-bool SnapshotFolder::open(QString *reason)
+namespace {
+
+// Makes the folder, the user's alone, and takes a lock of `id` in it; null,
+// with the system's reason, when the folder cannot be written.
+std::unique_ptr<InstanceLock> lockInFolder(const QString &folder, const QString &id, QString *reason)
 {
-    if (m_lock)
-        return true;
-    if (m_folder.isEmpty()) {
-        *reason = QString();
-        return false;
-    }
-    const QString id = newInstanceId();
-    auto lock = std::make_unique<InstanceLock>(lockPath(m_folder, id));
+    auto lock = std::make_unique<InstanceLock>(lockPath(folder, id));
     // An instance that ends removes the folder when it is empty, so it may
     // go between making it and locking in it: then it is made again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (QDir().mkpath(m_folder)) {
+        if (QDir().mkpath(folder)) {
             // Made by an older version of the program, or under another
-            // umask: the folder, and what it already holds, are made the
-            // user's alone.
-            keepToOwner(m_folder, ownerFolder);
-            if (lock->tryLock()) {
-                const QFileInfoList files =
-                    QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-                for (const QFileInfo &file : files)
-                    keepToOwner(file.filePath());
-                m_id = id;
-                m_lock = std::move(lock);
-                return true;
-            }
+            // umask: the folder is made the user's alone.
+            keepToOwner(folder, ownerFolder);
+            if (lock->tryLock())
+                return lock;
         }
     }
     // The system's words for why, from a file of the lock's name.
-    QFile probe(lockPath(m_folder, id));
+    QFile probe(lockPath(folder, id));
     if (probe.open(QIODevice::WriteOnly)) {
         probe.close();
         probe.remove();
@@ -433,25 +470,126 @@ bool SnapshotFolder::open(QString *reason)
     } else {
         *reason = probe.errorString();
     }
-    return false;
+    return nullptr;
+}
+
+// Where a data folder that is a symbolic link leads, through every link on
+// the way; the folder itself where it is none. Empty for links that lead
+// round in a circle.
+QString throughLinks(const QString &folder)
+{
+    QString path = folder;
+    for (int step = 0; step < 16; ++step) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return path;
+        path = QDir::cleanPath(info.symLinkTarget());
+    }
+    return QString();
+}
+
+} // namespace
+
+QString SnapshotFolder::path() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_folder;
+}
+
+QString SnapshotFolder::id() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_id;
+}
+
+bool SnapshotFolder::isOpen() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_lock != nullptr;
+}
+
+bool SnapshotFolder::open(QString *reason)
+{
+    std::lock_guard guard(m_mutex);
+    if (m_lock)
+        return true;
+    if (m_folder.isEmpty()) {
+        *reason = QString();
+        return false;
+    }
+    // Moved elsewhere on purpose and linked: the files go where the link
+    // leads (made there if need be), under the same modes.
+    const QString target = throughLinks(m_folder);
+    if (target.isEmpty()) {
+        *reason = QStringLiteral("符号链接层数过多，找不到它最终指向的文件夹。");
+        return false;
+    }
+    if (target != m_folder) {
+        m_folder = target;
+        m_throughLink = true;
+    }
+    const QString id = newInstanceId();
+    std::unique_ptr<InstanceLock> lock = lockInFolder(m_folder, id, reason);
+    if (!lock)
+        return false;
+    // What the folder already holds is made the user's alone too.
+    const QFileInfoList files =
+        QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo &file : files)
+        keepToOwner(file.filePath());
+    m_id = id;
+    m_lock = std::move(lock);
+    return true;
+}
+
+bool SnapshotFolder::remakeFolder(QString *reason)
+{
+    // Under a new id: the old lock's name may meanwhile be taken for the
+    // stale lock of an instance that ended.
+    const QString id = newInstanceId();
+    std::unique_ptr<InstanceLock> lock = lockInFolder(m_folder, id, reason);
+    if (!lock)
+        return false;
+    // The old lock's file went with the folder, and unlocking removes it: a
+    // stand-in is put there for it to remove.
+    QFile standIn(lockPath(m_folder, m_id));
+    if (standIn.open(QIODevice::WriteOnly))
+        standIn.close();
+    m_lock->unlock();
+    m_lock = std::move(lock);
+    m_id = id;
+    return true;
 }
 
 QString SnapshotFolder::recordPath() const
 {
+    std::lock_guard guard(m_mutex);
     return snapshotRecordPath(m_folder, m_id);
 }
 
 QString SnapshotFolder::headerPath() const
 {
+    std::lock_guard guard(m_mutex);
     return snapshotHeaderPath(m_folder, m_id);
 }
 
 bool SnapshotFolder::write(
-    const QString &speakersList, const QString &record, const SnapshotInfo &info, QString *reason) const
+    const QString &speakersList, const QString &record, const SnapshotInfo &info, QString *reason, bool *folderGone)
 {
+    std::lock_guard guard(m_mutex);
+    if (folderGone)
+        *folderGone = false;
     if (!m_lock) {
         *reason = QString();
         return false;
+    }
+    // Removed while the program runs (by hand, by a clean-up tool): made
+    // again, so that a crash still finds what was typed since.
+    if (!QFileInfo(m_folder).isDir()) {
+        if (folderGone)
+            *folderGone = true;
+        if (!remakeFolder(reason))
+            return false;
     }
     // The record file is committed first: should the header not follow, a
     // header that does not fit it is noticed on reading, and the record file
@@ -459,8 +597,9 @@ bool SnapshotFolder::write(
     return writeSnapshotFiles(recordPath(), headerPath(), snapshotFileBytes(speakersList, record, info), reason);
 }
 
-void SnapshotFolder::remove() const
+void SnapshotFolder::remove()
 {
+    std::lock_guard guard(m_mutex);
     if (!m_lock)
         return;
     QFile::remove(recordPath());
@@ -469,22 +608,26 @@ void SnapshotFolder::remove() const
 
 void SnapshotFolder::close()
 {
+    std::lock_guard guard(m_mutex);
     if (!m_lock)
         return;
     remove();
     m_lock->unlock();
     m_lock.reset();
     // A clean end leaves no trace of the run; backups, and other instances'
-    // files, keep the folder.
-    QDir().rmdir(m_folder);
+    // files, keep the folder, and so does a link that leads to it.
+    if (!m_throughLink)
+        QDir().rmdir(m_folder);
 }
 
 std::vector<LeftSnapshot> SnapshotFolder::claimLeftSnapshots(QStringList *keptAsBackups) const
 {
     std::vector<LeftSnapshot> left;
-    if (m_folder.isEmpty())
+    const QString folder = path();
+    const QString ownId = id();
+    if (folder.isEmpty())
         return left;
-    const QDir dir(m_folder);
+    const QDir dir(folder);
     // Every instance that has a lock file or a snapshot.
     QStringList ids;
     const QStringList locks = dir.entryList({lockPrefix + QLatin1Char('*') + lockSuffix}, QDir::Files | QDir::Hidden);
@@ -508,25 +651,25 @@ std::vector<LeftSnapshot> SnapshotFolder::claimLeftSnapshots(QStringList *keptAs
     ids.removeDuplicates();
 
     for (const QString &id : std::as_const(ids)) {
-        if (id == m_id || id.isEmpty())
+        if (id == ownId || id.isEmpty())
             continue;
-        auto claim = std::make_unique<InstanceLock>(lockPath(m_folder, id));
+        auto claim = std::make_unique<InstanceLock>(lockPath(folder, id));
         // Held: that instance still runs, and its snapshot is its own.
         if (!claim->tryLock())
             continue;
-        clearHalfMadeFiles(m_folder, id, keptAsBackups);
-        const QFileInfo record(snapshotRecordPath(m_folder, id));
+        clearHalfMadeFiles(folder, id, keptAsBackups);
+        const QFileInfo record(snapshotRecordPath(folder, id));
         // Planted, not written by the program: neither read nor offered.
         if (record.isSymLink())
             QFile::remove(record.filePath());
-        if (QFileInfo(snapshotHeaderPath(m_folder, id)).isSymLink())
-            QFile::remove(snapshotHeaderPath(m_folder, id));
+        if (QFileInfo(snapshotHeaderPath(folder, id)).isSymLink())
+            QFile::remove(snapshotHeaderPath(folder, id));
         if (!QFileInfo::exists(record.filePath())) {
-            QFile::remove(snapshotHeaderPath(m_folder, id));
+            QFile::remove(snapshotHeaderPath(folder, id));
             claim->unlock();
             continue;
         }
-        left.emplace_back(m_folder, id, std::move(claim));
+        left.emplace_back(folder, id, std::move(claim));
     }
     std::stable_sort(left.begin(), left.end(), [](const LeftSnapshot &a, const LeftSnapshot &b) {
         return QFileInfo(a.recordPath()).lastModified() > QFileInfo(b.recordPath()).lastModified();
@@ -534,7 +677,7 @@ std::vector<LeftSnapshot> SnapshotFolder::claimLeftSnapshots(QStringList *keptAs
     return left;
 }
 
-SnapshotWriter::SnapshotWriter(const SnapshotFolder &folder, QObject *parent)
+SnapshotWriter::SnapshotWriter(SnapshotFolder &folder, QObject *parent)
     : QObject(parent)
     , m_folder(folder)
     , m_thread([this] { run(); })
@@ -601,6 +744,7 @@ void SnapshotWriter::run()
 
         const bool removal = request.remove;
         bool ok = true;
+        bool folderGone = false;
         QString reason;
         if (removal) {
             m_folder.remove();
@@ -609,7 +753,7 @@ void SnapshotWriter::run()
                 request.speakersList = request.ownForm(std::exchange(request.speakersListPieces, {}));
                 request.record = request.ownForm(std::exchange(request.recordPieces, {}));
             }
-            ok = m_folder.write(request.speakersList, request.record, request.info, &reason);
+            ok = m_folder.write(request.speakersList, request.record, request.info, &reason, &folderGone);
         }
         // The texts are freed here, on this thread, not on the window's.
         request = {};
@@ -621,7 +765,7 @@ void SnapshotWriter::run()
         m_idle.notify_all();
         if (!removal && !m_stop)
             QMetaObject::invokeMethod(
-                this, [this, ok, reason] { emit done(ok, reason); }, Qt::QueuedConnection);
+                this, [this, ok, reason, folderGone] { emit done(ok, reason, folderGone); }, Qt::QueuedConnection);
     }
 }
 

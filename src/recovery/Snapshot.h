@@ -18,7 +18,10 @@
 //
 // The folder and every file in it are the user's alone (0700 and 0600 where
 // the system has such modes), and the program follows no symbolic link in
-// it: a planted link is replaced, and never read.
+// it: a planted link is replaced, and never read. A data folder that is
+// itself a link (moved to another disk on purpose) is used where it leads,
+// and made the user's alone there. A folder that goes while the program
+// runs is made again at the next write.
 
 #include "record/RecordFile.h"
 
@@ -62,6 +65,12 @@ struct SnapshotContent {
     QString speakersList;
     QString record;
     SnapshotInfo info;
+    // Readable, but the record file ends inside the record: it was cut short
+    // (a disk that failed, a copy broken off), and the record's end is
+    // missing. The speakers list is whole.
+    bool cut = false;
+    // How many bytes its header says are missing; 0 where no header tells.
+    qint64 missingBytes = 0;
 };
 
 // Reads a snapshot from its two files' bytes. The header tells where the
@@ -70,7 +79,9 @@ struct SnapshotContent {
 // record file's own field rules, and its modification time `fileTime` as the
 // time taken; the input box's text is taken only from a header that fits,
 // since an older one's may since have been submitted into the record.
-// Unreadable when the record file does not hold both texts.
+// Unreadable when the record file does not hold both texts. A record file
+// that ends before its header says, or inside the record, is read as far as
+// it goes and marked cut.
 SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &headerBytes, const QDateTime &fileTime);
 
 // A snapshot left by an instance that no longer runs, claimed by this one:
@@ -89,10 +100,11 @@ public:
     SnapshotContent read() const;
 
     // Renamed to backup-<date>-<time>.txt and .json, dated by the time it
-    // was taken; only the newest `keep` backups stay. Releases the claim.
-    // `keptAs` gets the record file's path afterwards: the backup's, or its
-    // own where it could not be moved.
-    bool moveToBackup(int keep, QString *keptAs = nullptr);
+    // was taken; only the newest `keep` backups stay, this one always among
+    // them, and those in `spared`. Releases the claim. `keptAs` gets the
+    // record file's path afterwards: the backup's, or its own where it could
+    // not be moved.
+    bool moveToBackup(int keep, QString *keptAs = nullptr, const QStringList &spared = {});
     // Its files are removed: its texts are safe elsewhere. Releases the claim.
     void discard();
 
@@ -112,13 +124,13 @@ public:
     SnapshotFolder(const SnapshotFolder &) = delete;
     SnapshotFolder &operator=(const SnapshotFolder &) = delete;
 
-    QString path() const { return m_folder; }
-    QString id() const { return m_id; }
+    QString path() const;
+    QString id() const;
 
     // Makes the folder, the user's alone, and takes this instance's lock.
     // False, with the system's reason, when the folder cannot be written.
     bool open(QString *reason);
-    bool isOpen() const { return m_lock != nullptr; }
+    bool isOpen() const;
 
     QString recordPath() const;
     QString headerPath() const;
@@ -127,10 +139,13 @@ public:
     // each written whole to a new file, and only when both are whole do they
     // take the old ones' places, the record file first. A failure (a full
     // disk) leaves the old snapshot as it was. Safe to call from another
-    // thread while the folder stays open.
-    bool write(const QString &speakersList, const QString &record, const SnapshotInfo &info, QString *reason) const;
+    // thread while the folder stays open. A folder that has gone since it
+    // was opened is made again first, with this instance's lock in it;
+    // `folderGone` then says so, whether or not that worked.
+    bool write(const QString &speakersList, const QString &record, const SnapshotInfo &info, QString *reason,
+        bool *folderGone = nullptr);
     // Removes this instance's snapshot, if any.
-    void remove() const;
+    void remove();
 
     // Removes this instance's files and gives up its lock.
     void close();
@@ -144,9 +159,17 @@ public:
     std::vector<LeftSnapshot> claimLeftSnapshots(QStringList *keptAsBackups = nullptr) const;
 
 private:
+    bool remakeFolder(QString *reason);
+
+    // The folder, its id and its lock may change on the writer's thread
+    // when the folder is made again.
+    mutable std::recursive_mutex m_mutex;
     QString m_folder;
     QString m_id;
     std::unique_ptr<InstanceLock> m_lock;
+    // Reached through a link: the folder it leads to is the user's choice,
+    // and stays when the instance ends.
+    bool m_throughLink = false;
 };
 
 // Files written together go through the storage module's writer, which
@@ -161,7 +184,7 @@ class SnapshotWriter : public QObject {
     Q_OBJECT
 
 public:
-    explicit SnapshotWriter(const SnapshotFolder &folder, QObject *parent = nullptr);
+    explicit SnapshotWriter(SnapshotFolder &folder, QObject *parent = nullptr);
     ~SnapshotWriter() override;
 
     void write(QString speakersList, QString record, SnapshotInfo info);
@@ -178,8 +201,10 @@ public:
     int written() const;
 
 signals:
-    // After each write: true when the snapshot is on disk, else the reason.
-    void done(bool ok, const QString &reason);
+    // After each write: true when the snapshot is on disk, else the reason;
+    // `folderGone` when the folder had gone and was made again (or could not
+    // be).
+    void done(bool ok, const QString &reason, bool folderGone);
 
 private:
     struct Request {
@@ -194,7 +219,7 @@ private:
     void post(Request request);
     void run();
 
-    const SnapshotFolder &m_folder;
+    SnapshotFolder &m_folder;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;

@@ -13,7 +13,7 @@ QString withDetail(const QString &reason, const QString &detail)
 {
     if (detail.isEmpty())
         return reason;
-    return reason + QStringLiteral("\r\n（系统信息：") + detail + QStringLiteral("）");
+    return reason + QStringLiteral("\r\n（系统信息：") + systemWords(detail) + QStringLiteral("）");
 }
 
 QString writeFailure(FileProblem problem, bool creating)
@@ -199,6 +199,21 @@ QString saveFailure(const FileResult &result)
         return writeWholeFailure(result) + notSaved +
             QStringLiteral("文件是在原处改写的，可能不完整。请换一个位置保存。") + copied;
     }
+}
+
+QString unfinishedSavesMessage(const std::vector<UnfinishedSave> &saves)
+{
+    QString text;
+    for (const UnfinishedSave &save : saves) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n\r\n");
+        text += QStringLiteral("上次运行时，程序在原处改写以下记录文件的途中结束了，文件现在可能不完整：\r\n") +
+            QDir::toNativeSeparators(save.record) + QStringLiteral("\r\n改写之前的原有文件已复制到：\r\n") +
+            QDir::toNativeSeparators(save.copy);
+    }
+    if (!text.isEmpty())
+        text += QStringLiteral("\r\n\r\n可以用“加载记录”打开这份副本。");
+    return text;
 }
 
 QString brokenTablesMessage()

@@ -7,10 +7,6 @@
 
 namespace quorix::storage {
 
-// No record comes near this; a bigger file was chosen by mistake and would
-// only fill the memory.
-inline constexpr qint64 largestRecordFile = 256LL * 1024 * 1024;
-
 // A reason followed by the system's own words, where it gave any.
 QString withDetail(const QString &reason, const QString &detail);
 
@@ -43,6 +39,10 @@ QString saveFailure(const FileResult &result);
 // Why a file the program writes whole (the PDF) could not be written: what
 // saveFailure says of the file, without the record's words.
 QString writeWholeFailure(const FileResult &result);
+
+// Said at start-up of in-place saves that a run did not finish: each record
+// and the copy of its old file. Empty when there are none.
+QString unfinishedSavesMessage(const std::vector<UnfinishedSave> &saves);
 
 // Said at start-up, and by the command line, when the code page tables built
 // into the program fail their check.

@@ -19,4 +19,13 @@ struct FileProblemCause {
 // The codes of this system (FileProblems_unix.cpp, FileProblems_win.cpp).
 std::span<const FileProblemCause> fileProblemCauses();
 
+// One of the system's error codes in the chair's language.
+struct SystemErrorWords {
+    int code;
+    const char16_t *words;
+};
+
+// Every code this system's file calls give, in Chinese.
+std::span<const SystemErrorWords> systemErrorWords();
+
 } // namespace quorix

@@ -15,4 +15,15 @@ FileProblem fileProblem(const QString &errorString)
     return FileProblem::Other;
 }
 
+QString systemWords(const QString &errorString)
+{
+    const QString text = errorString.trimmed();
+    if (text.isEmpty())
+        return errorString;
+    for (const SystemErrorWords &words : systemErrorWords())
+        if (text == qt_error_string(words.code).trimmed())
+            return QString::fromUtf16(words.words);
+    return errorString;
+}
+
 } // namespace quorix

@@ -18,4 +18,10 @@ enum class FileProblem {
 
 FileProblem fileProblem(const QString &errorString);
 
+// The system's own words for why a file call failed, in Chinese where they
+// are the words of an error code that file calls give (Qt words each code
+// in English, or in the system's language on Windows); other words as they
+// are.
+QString systemWords(const QString &errorString);
+
 } // namespace quorix

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -47,26 +48,90 @@ bool flushWhole(QFileDevice &file)
     return file.flush() || file.flush();
 }
 
-// The copies of old files are named by the time they were made, a number
-// for copies made within the same millisecond, then the file's own name, so
-// that the newest sort last: trimming to the newest few must never take the
-// newest.
-const QString copyPrefix = QStringLiteral("before-save-");
+constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
 
-QString copyPathFor(const QString &folder, const QString &path)
+// The copies of old files are numbered, one more than any copy before, then
+// the file's own name: the order never follows the clock, which a time zone
+// or a correction can set back. Copies that earlier versions named by the
+// time they were made ("before-save-20140305-140307-000-001-rec.txt") are
+// older than every numbered one.
+const QString copyPrefix = QStringLiteral("before-save-");
+// An in-place save under way: the record's path and its copy's name, until
+// the record is written. One left behind means the program ended meanwhile.
+const QString unfinishedPrefix = QStringLiteral("in-place-save-");
+const QString unfinishedSuffix = QStringLiteral(".txt");
+
+const QRegularExpression &timedCopyName()
 {
-    const QString stem =
-        copyPrefix + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QLatin1Char('-');
-    const QDir dir(folder);
-    int n = 1;
-    auto numbered = [&stem, &n] { return stem + QStringLiteral("%1-").arg(n, 3, 10, QLatin1Char('0')); };
-    while (!dir.entryList({numbered() + QLatin1Char('*')}, QDir::Files).isEmpty())
-        ++n;
-    return dir.filePath(numbered() + QFileInfo(path).fileName());
+    static const QRegularExpression name(QStringLiteral("^before-save-\\d{8}-\\d{6}-\\d{3}-\\d{3}-."));
+    return name;
 }
 
-// Copies the old file's bytes to the data folder, keeping the newest few.
-FileResult copyOld(const QString &path, const SaveOptions &options, QString *copy)
+// The number of a numbered copy, or of an unfinished save; -1 for others.
+qint64 numberIn(const QString &name)
+{
+    static const QRegularExpression numbered(QStringLiteral("^before-save-(\\d{1,15})-."));
+    static const QRegularExpression unfinished(QStringLiteral("^in-place-save-(\\d{1,15})\\.txt$"));
+    if (timedCopyName().match(name).hasMatch())
+        return -1;
+    QRegularExpressionMatch match = numbered.match(name);
+    if (!match.hasMatch())
+        match = unfinished.match(name);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+qint64 nextCopyNumber(const QString &folder)
+{
+    qint64 highest = 0;
+    const QStringList names = QDir(folder).entryList(
+        {copyPrefix + QLatin1Char('*'), unfinishedPrefix + QLatin1Char('*')}, QDir::Files | QDir::System);
+    for (const QString &name : names)
+        highest = std::max(highest, numberIn(name));
+    return highest + 1;
+}
+
+// Makes the folders that are missing, each the user's alone.
+bool makePrivateFolder(const QString &path)
+{
+    QStringList missing;
+    for (QString at = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            break;
+        at = up;
+    }
+    for (const QString &folder : std::as_const(missing))
+        if (!QDir().mkdir(folder, ownerFolder) && !QFileInfo(folder).isDir())
+            return false;
+    return QFileInfo(path).isDir();
+}
+
+// A file of the data folder: written whole and the user's alone from its
+// first byte, under a name that no file, nor a link, holds yet.
+FileResult writePrivateWhole(const QString &path, const QByteArray &bytes)
+{
+    if (QFileInfo(path).isSymLink() || QFileInfo::exists(path))
+        return failed(Problem::System, Step::Copy);
+    WholeFile file(path);
+    FileResult result = file.open(ownerFile);
+    if (result.ok())
+        result = file.write(bytes);
+    if (result.ok())
+        result = file.commit();
+    return result;
+}
+
+qint64 inBlocks(qint64 bytes, const Room &room)
+{
+    const qint64 block = room.blockSize.value_or(1);
+    return block > 1 ? (bytes + block - 1) / block * block : bytes;
+}
+
+// Copies the old file's bytes to the data folder and notes the save under
+// way beside them; keeps the newest few copies, never the one just made.
+FileResult copyOld(const QString &path, const SaveOptions &options, QString *copy, QString *unfinished)
 {
     if (options.copiesFolder.isEmpty())
         return failed(Problem::System, Step::Copy);
@@ -76,17 +141,35 @@ FileResult copyOld(const QString &path, const SaveOptions &options, QString *cop
         read.step = Step::Copy;
         return read;
     }
-    if (!QDir().mkpath(options.copiesFolder))
+    if (!makePrivateFolder(options.copiesFolder))
         return failed(Problem::FolderMissing, Step::Copy);
-    *copy = copyPathFor(options.copiesFolder, path);
-    FileResult written = writeWhole(*copy, old);
+    const QDir dir(options.copiesFolder);
+    const QString number = QStringLiteral("%1").arg(nextCopyNumber(options.copiesFolder), 6, 10, QLatin1Char('0'));
+    const QString copyPath = dir.filePath(copyPrefix + number + QLatin1Char('-') + QFileInfo(path).fileName());
+    FileResult written = writePrivateWhole(copyPath, old);
     if (!written.ok()) {
         written.step = Step::Copy;
         return written;
     }
+    const QString notePath = dir.filePath(unfinishedPrefix + number + unfinishedSuffix);
+    written = writePrivateWhole(
+        notePath, (QFileInfo(path).absoluteFilePath() + QLatin1Char('\n') + QFileInfo(copyPath).fileName()).toUtf8());
+    if (!written.ok()) {
+        QFile::remove(copyPath);
+        written.step = Step::Copy;
+        return written;
+    }
+    *copy = copyPath;
+    *unfinished = notePath;
     const QStringList copies = copiesOfOldFiles(options.copiesFolder);
-    for (qsizetype i = std::max(options.copiesKept, 1); i < copies.size(); ++i)
-        QFile::remove(copies.at(i));
+    qsizetype kept = 0;
+    for (const QString &each : copies) {
+        if (each == copyPath)
+            continue;
+        // The copy just made counts as one of those kept.
+        if (++kept >= std::max(options.copiesKept, 1))
+            QFile::remove(each);
+    }
     return {};
 }
 
@@ -96,29 +179,34 @@ FileResult saveInPlace(const QString &path, const QByteArray &bytes, const SaveO
     // takes the old content with it: what cannot fit is refused first, and
     // the old bytes are kept aside.
     const qint64 oldSize = existed ? QFileInfo(path).size() : 0;
-    const Room room = options.room ? options.room(path) : roomFor(path);
-    if (room.sizeLimit && bytes.size() > *room.sizeLimit) {
+    const auto roomNow = [&] { return options.room ? options.room(path) : roomFor(path); };
+    const Room limits = roomNow();
+    const auto refused = [&](FileProblem cause) {
         FileResult result = failed(Problem::NoRoom, Step::InPlaceOpen);
-        result.cause = FileProblem::FileTooLarge;
+        result.cause = cause;
         result.existed = existed;
         result.inPlace = true;
         return result;
-    }
-    if (room.free && bytes.size() > *room.free + oldSize) {
-        FileResult result = failed(Problem::NoRoom, Step::InPlaceOpen);
-        result.cause = FileProblem::DiskFull;
-        result.existed = existed;
-        result.inPlace = true;
-        return result;
-    }
+    };
+    if (limits.sizeLimit && bytes.size() > *limits.sizeLimit)
+        return refused(FileProblem::FileTooLarge);
     QString copy;
+    QString unfinished;
     if (existed) {
-        FileResult copied = copyOld(path, options, &copy);
+        FileResult copied = copyOld(path, options, &copy, &unfinished);
         if (!copied.ok()) {
             copied.existed = existed;
             copied.inPlace = true;
             return copied;
         }
+    }
+    // Asked once the copy is made: where it went to the same disk, it has
+    // taken its room already. Emptying gives back the old file's blocks.
+    const Room room = roomNow();
+    if (room.free && inBlocks(bytes.size(), room) > *room.free + inBlocks(oldSize, room)) {
+        QFile::remove(copy);
+        QFile::remove(unfinished);
+        return refused(FileProblem::DiskFull);
     }
 
     QFile file(path);
@@ -133,6 +221,10 @@ FileResult saveInPlace(const QString &path, const QByteArray &bytes, const SaveO
         if (file.error() != QFileDevice::NoError)
             result = systemFailure(Step::InPlaceClose, file.errorString());
     }
+    // Whatever became of the write, the chair is told now: nothing is left
+    // to tell at the next start.
+    if (!unfinished.isEmpty())
+        QFile::remove(unfinished);
     result.existed = existed;
     result.inPlace = true;
     result.copyOfOld = copy;
@@ -253,11 +345,14 @@ QIODevice &WholeFile::device()
     return *m_checked;
 }
 
-FileResult WholeFile::open()
+FileResult WholeFile::open(std::optional<QFileDevice::Permissions> permissions)
 {
     m_existed = QFileInfo::exists(m_path);
     FileResult result;
     if (!m_file.open(QIODevice::WriteOnly))
+        result = systemFailure(Step::Open, m_file.errorString());
+    // Set on the new file before its first byte, while it has no name yet.
+    else if (permissions && !m_file.setPermissions(*permissions))
         result = systemFailure(Step::Open, m_file.errorString());
     result.existed = m_existed;
     return result;
@@ -324,6 +419,8 @@ Room roomFor(const QString &path)
     const QStorageInfo disk(QFileInfo(path).absolutePath());
     if (disk.isValid() && disk.bytesAvailable() >= 0)
         room.free = disk.bytesAvailable();
+    if (disk.isValid() && disk.blockSize() > 0)
+        room.blockSize = disk.blockSize();
     return room;
 }
 
@@ -357,12 +454,51 @@ FileResult saveFile(const QString &path, const QByteArray &bytes, const SaveOpti
 
 QStringList copiesOfOldFiles(const QString &folder)
 {
-    QStringList paths;
-    const QFileInfoList found =
+    QFileInfoList found =
         QDir(folder).entryInfoList({copyPrefix + QLatin1Char('*')}, QDir::Files, QDir::Name | QDir::Reversed);
-    for (const QFileInfo &info : found)
+    // Numbered ones by their number, newest first; then those of earlier
+    // versions, by name, as they were ordered then.
+    std::stable_sort(found.begin(), found.end(),
+        [](const QFileInfo &a, const QFileInfo &b) { return numberIn(a.fileName()) > numberIn(b.fileName()); });
+    QStringList paths;
+    for (const QFileInfo &info : std::as_const(found))
         paths << info.filePath();
     return paths;
+}
+
+std::vector<UnfinishedSave> takeUnfinishedSaves(const QString &folder)
+{
+    std::vector<UnfinishedSave> told;
+    if (folder.isEmpty())
+        return told;
+    const QFileInfoList notes = QDir(folder).entryInfoList(
+        {unfinishedPrefix + QLatin1Char('*') + unfinishedSuffix}, QDir::Files | QDir::System, QDir::Name);
+    for (const QFileInfo &note : notes) {
+        if (numberIn(note.fileName()) < 0)
+            continue;
+        QByteArray bytes;
+        const bool read = !note.isSymLink() && readWhole(note.filePath(), 64 * 1024, &bytes).ok();
+        // Told once: the note goes whatever it says.
+        QFile::remove(note.filePath());
+        const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        if (!read || lines.size() != 2)
+            continue;
+        UnfinishedSave save{lines.at(0), QDir(folder).filePath(lines.at(1))};
+        const QFileInfo copy(save.copy);
+        if (lines.at(1).contains(QLatin1Char('/')) || !copy.isFile() || copy.isSymLink())
+            continue;
+        // A record whole again (put back by hand, or written to its end
+        // just before the program ended) needs no word.
+        QByteArray record;
+        bool whole = readWhole(save.record, largestRecordFile, &record).ok() && record.size() >= copy.size();
+        if (whole) {
+            const record::RecordFileContent content = record::readRecordFile(record);
+            whole = content.complete() && !content.unclosedQuote;
+        }
+        if (!whole)
+            told.push_back(save);
+    }
+    return told;
 }
 
 } // namespace quorix::storage

@@ -4,6 +4,7 @@
 #include "storage/FileProblems.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QSaveFile>
 #include <QString>
 
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace quorix::storage {
+
+// No record comes near this; a bigger file was chosen by mistake and would
+// only fill the memory.
+inline constexpr qint64 largestRecordFile = 256LL * 1024 * 1024;
 
 // What stood in the way, when something did.
 enum class Problem {
@@ -76,7 +81,8 @@ public:
     WholeFile(const WholeFile &) = delete;
     WholeFile &operator=(const WholeFile &) = delete;
 
-    FileResult open();
+    // With `permissions`, the new file has them before its first byte.
+    FileResult open(std::optional<QFileDevice::Permissions> permissions = std::nullopt);
     // Where a writer such as QPdfWriter writes: it remembers a write the
     // file took short, which such a writer does not look at.
     QIODevice &device();
@@ -105,6 +111,7 @@ FileResult writeWhole(const QString &path, const QByteArray &bytes);
 struct Room {
     std::optional<qint64> sizeLimit; // the largest file the process may write
     std::optional<qint64> free; // free bytes on the file's disk
+    std::optional<qint64> blockSize; // the disk's unit of room
 };
 
 // The room the system tells of for a file at `path`.
@@ -122,13 +129,25 @@ struct SaveOptions {
 // Saves a chair's file: checked, then written whole through a temporary
 // file. Where the folder allows no new file (no write permission), or no
 // replacing of this one, but the file itself takes a write, it is written in
-// place: the old bytes are copied to the data folder first, and a save that
-// the size limit or the free room would cut is refused before anything is
-// emptied.
+// place: the old bytes are copied to the data folder first (0600, in a
+// folder made 0700), and a save that the size limit or the free room left
+// after the copy would cut is refused before anything is emptied.
 FileResult saveFile(const QString &path, const QByteArray &bytes, const SaveOptions &options);
 
 // The copies of old files in `folder`, newest first.
 QStringList copiesOfOldFiles(const QString &folder);
+
+// An in-place save that a run did not see to its end (the program was
+// ended while it rewrote the record), whose record is now shorter than the
+// copy of its old bytes, or cannot be read as a whole record.
+struct UnfinishedSave {
+    QString record;
+    QString copy;
+};
+
+// Those left in `folder`, each given once: what they were noted by is
+// removed, also for those whose record is whole again.
+std::vector<UnfinishedSave> takeUnfinishedSaves(const QString &folder);
 
 // Files that belong together, such as a recovery snapshot's two: every
 // file's bytes are written and flushed before the first is committed, so

@@ -11,4 +11,23 @@ namespace quorix {
 // on the screen already, or hidden.
 void waitUntilOnScreen(QWidget *window);
 
+// Opens `window` centred over `over` and wholly on the screen `over` stands
+// on, each time it is shown while `over` is on the screen (neither hidden
+// nor minimised); otherwise it opens where Qt puts it. For the windows that
+// belong to the chair's main window but are shown by, or owned by, a
+// window elsewhere (the large display on a projector): a dialog owned by a
+// window opens centred over that one by itself.
+void openOver(QWidget *window, QWidget *over);
+
+// Moves a window now as openOver places it; over the middle of the main
+// screen while `over` is not on the screen.
+void placeOver(QWidget *window, QWidget *over);
+
+// When a screen goes, every open dialog of the program, and every window
+// given to openOver, that no longer stands wholly on a screen moves centred
+// over `main`, as it would open now. Windows the window system moves off a
+// screen that went are left hanging at the edge of the ones left, with
+// their buttons out of reach.
+void keepDialogsOnScreens(QWidget *main);
+
 } // namespace quorix

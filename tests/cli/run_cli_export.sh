@@ -183,6 +183,20 @@ expect_status 4 "PDF /dev/null"
 expect_in "$stderr" "不是普通的文件" "PDF /dev/null"
 [ "$(ls -A "$out" | grep -v '^std')" = "$(grep -v '^std' <<<"$before")" ] || fail "a failed export left files: $(ls -A "$out")"
 
+# Another editor's UTF-8 file of member states' names with accents, which
+# code page 936 reads too ("C么te d'Ivoire"): the PDF prints the names as
+# written, and the secretariat is told which encoding was taken.
+printf '"Côte d'"'"'Ivoire\r\nTürkiye\r\nSão Tomé and Príncipe\r\n"\r\n"\r\n\r\n03-05-2014  14:03:07\r\nCuraçao observes; Mr. Müller reads the agenda."\r\n' \
+    >"$out/accents.txt"
+run --export-pdf "$out/accents.txt" "$out/accents.pdf"
+expect_status 0 "accented names in UTF-8"
+text="$(pdf_text "$out/accents.pdf")"
+for needle in "Côte d'Ivoire" "Türkiye" "São Tomé and Príncipe" "Curaçao observes; Mr. Müller reads the agenda."; do
+    expect_in "$text" "$needle" "accented names in UTF-8"
+done
+expect_in "$stderr" "已按 UTF-8 读入" "accented names in UTF-8"
+rm -f "$out/accents.txt" "$out/accents.pdf"
+
 # Wrong arguments: status 2 and a hint at --help, no window.
 # (One file name alone is a record for the window to open.)
 for arguments in "--export-pdf" "--export-pdf $data/record-gbk.txt" \

@@ -1,5 +1,5 @@
-# Shared by the end-to-end scripts, which set `program` and `out` first:
-# the virtual display's helpers, a failure that keeps a screenshot, and
+# Shared by the end-to-end scripts, which set `program` and `out` (the
+# run's output folder, made anew here) first: the virtual display's helpers, a failure that keeps a screenshot, and
 # starting the program and finding its main window by the caption, and the
 # window, dialog and picture helpers that several scripts use. Every wait
 # goes through poll_until. The Windows tests source it too, for the waits
@@ -30,7 +30,8 @@ poll_until() {
 
 fail() {
     echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
+    [ -n "${DISPLAY:-}" ] && [ -n "${out:-}" ] && import -window root "$out/failure.png" 2>/dev/null &&
+        echo "screenshot: $out/failure.png" >&2
     exit 1
 }
 
@@ -38,13 +39,15 @@ fail() {
 trap 'echo "FAIL: \"$BASH_COMMAND\" ended with status $? (line $LINENO)" >&2' ERR
 
 if [ -n "${out:-}" ]; then
+    # The run's output folder, made anew: nothing in it is from another run.
+    rm -rf "$out"
+    mkdir -p "$out"
     # What the program prints, from every start of this run.
     : >"$out/program.log"
 
     # The program's data folder (its crash-recovery snapshot) is this run's
     # own: no test sees a snapshot that another left.
     export XDG_DATA_HOME="$out/data"
-    rm -rf "$XDG_DATA_HOME"
 fi
 
 # Whether a window manager runs on the display: it names its check window
@@ -79,6 +82,39 @@ start_quorix() {
         fail "no window captioned 'Quorix Quorix1.20'"
 }
 
+# The run's end: the program and the virtual display stopped.
+stop_program_and_display() {
+    kill "${program_pid:-}" 2>/dev/null || true
+    stop_virtual_display
+}
+# A virtual display of the run's own (the screen's size and Xvfb's options,
+# if any), gone with the program when the script ends.
+open_display() {
+    trap stop_program_and_display EXIT
+    start_virtual_display "$@"
+}
+# A home of the run's own, whose documents folder the file dialogs open in
+# while there is no file yet.
+use_own_home() {
+    export HOME="$out/home"
+    mkdir -p "$HOME/Documents"
+}
+
+# The main window maximised, and a window's size, place and states.
+is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
+has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+main_window_width() { xwininfo -id "$window" | awk '/Width:/ { print $2 }'; }
+
+# Starts the program and waits for its window, maximised, to have the
+# keyboard.
+start_maximised() {
+    start_quorix
+    poll_until 60 is_maximised || fail "main window is not maximised"
+    activate "$window"
+}
+
 # Waits for a visible window whose whole caption matches; prints its id.
 wait_window() {
     local id
@@ -93,6 +129,7 @@ is_active() {
     local active
     active="$(xdotool getactivewindow)" && [ "$((active))" -eq "$(($1))" ]
 }
+keyboard_is_with_main_window() { is_active "$window"; }
 activate_once() { xdotool windowactivate "$1" && poll_until 2 is_active "$1"; }
 # Gives window $1 the keyboard, asking the window manager again while it
 # has not: try_activate says whether it did within 30 s, activate fails
@@ -103,12 +140,35 @@ activate() {
     try_activate "$1" || fail "window $1 did not take the keyboard"
 }
 
+# Whether window $1 stands above window $2 in the window manager's
+# stacking order (a window it does not list stands below all).
+stands_above() {
+    local i=0 id upper=-1 lower=-1
+    for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+        [ "$((id))" -eq "$(($1))" ] && upper=$i
+        [ "$((id))" -eq "$(($2))" ] && lower=$i
+        i=$((i + 1))
+    done
+    [ "$upper" -gt "$lower" ]
+}
+
 # Whether process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 # Waits for process $1 to end and fails unless it ended with status 0.
 ends_cleanly() {
     poll_until 30 ended "$1" || fail "process $1 did not end"
     wait "$1" || fail "process $1 ended with status $?"
+}
+# Ends the program through the closing question (the record changed),
+# answering No.
+close_without_saving() {
+    activate "$window"
+    xdotool key --clearmodifiers ctrl+x
+    activate "$(wait_window 'Quorix')"
+    xdotool key n
+    poll_until 30 ended "$program_pid" || fail "the program did not end"
+    wait "$program_pid" || fail "program exited with status $?"
+    program_pid=
 }
 
 # Whether the clipboard holds the text $1 (xclip serves it once it does).
@@ -119,7 +179,9 @@ clipboard_holds() { [ "$(xclip -o -selection clipboard)" = "$1" ]; }
 copied_marker="quorix-e2e: nothing copied yet"
 clipboard_changed() { ! clipboard_holds "$copied_marker"; }
 copy_all() {
-    printf '%s' "$copied_marker" | xclip -i -selection clipboard
+    # xclip stays to serve the marker until a copy takes the clipboard: not
+    # on this command's output, which the caller may be reading.
+    printf '%s' "$copied_marker" | xclip -i -selection clipboard >/dev/null 2>&1
     poll_until 30 clipboard_holds "$copied_marker" || fail "the clipboard did not take the marker"
     xdotool key --clearmodifiers ctrl+a ctrl+c
     poll_until 30 clipboard_changed || true
@@ -140,6 +202,13 @@ enter_path() {
     xdotool key Return
     returned_at=${EPOCHREALTIME/[.,]/}
     poll_until 60 path_taken "$title" "$dialog" || fail "the dialog '$title' did not close"
+}
+# Opens a file through 加载记录's dialog (Ctrl+O in the window that has the
+# keyboard), typing its path.
+open_with_dialog() {
+    xdotool key --clearmodifiers ctrl+o
+    activate "$(wait_window '打开文件')"
+    enter_path '打开文件' "$1"
 }
 path_taken() {
     no_window "$1" && return 0

@@ -7,19 +7,11 @@ set -euo pipefail
 
 program="$1"
 out="$2"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
-start_virtual_display
-
-start_quorix
-
+open_display
 # The window opens maximised.
-is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
-poll_until 60 is_maximised || true
-xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "window is not maximised"
-activate "$window"
+start_maximised
 
 read_selection() { copy_all; }
 

@@ -17,24 +17,17 @@ set -euo pipefail
 
 program="$1"
 out="$2"
-rm -rf "$out"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
-start_virtual_display
-
+open_display
 # The dialogs open in the documents folder when there is no file yet.
-export HOME="$out/home"
-mkdir -p "$HOME/Documents"
-QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
-program_pid=$!
+use_own_home
+start_quorix
 
 is_file() { [ -f "$1" ]; }
 wait_file() { poll_until 60 is_file "$1"; }
 read_list() { copy_all; }
 
-window="$(wait_window 'Quorix Quorix1\.20')"
 activate "$window"
 
 # The speakers list has the focus; two names on lines of their own.
@@ -64,9 +57,7 @@ cmp "$file" "$out/expected.bin" || {
 
 # The open dialog takes the name of a file that does not exist; loading it
 # then says so, and changes nothing.
-xdotool key --clearmodifiers ctrl+o
-activate "$(wait_window '打开文件')"
-enter_path '打开文件' "$out/no such file.txt"
+open_with_dialog "$out/no such file.txt"
 activate "$(wait_window '错误！')"
 sleep 0.3 # painted for the picture, not waited on
 import -window root "$out/missing-file.png"
@@ -81,9 +72,7 @@ list="$(read_list)"
 activate "$window"
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 30 "XYZ"
-xdotool key --clearmodifiers ctrl+o
-activate "$(wait_window '打开文件')"
-enter_path '打开文件' "$file"
+open_with_dialog "$file"
 activate "$window"
 list="$(read_list)"
 [ "$list" = "$(printf '<发言名单>\nFrance\nChina')" ] || fail "the list did not load back: '$list'"
@@ -117,17 +106,6 @@ wait "$program_pid" || fail "program exited with status $?"
 program_pid=
 cmp "$file" "$out/expected.bin" || fail "the file saved on closing differs"
 
-# Ends the program through the closing question, answering No.
-close_without_saving() {
-    activate "$window"
-    xdotool key --clearmodifiers ctrl+x
-    activate "$(wait_window 'Quorix')"
-    xdotool key n
-    poll_until 30 ended "$program_pid" || fail "the program did not end"
-    wait "$program_pid" || fail "program exited with status $?"
-    program_pid=
-}
-
 # A file cut short loads with a warning. The next open dialog opens in its
 # folder, where a name typed without its folder and without an extension
 # opens the existing file of that name, not the one with ".txt".
@@ -136,13 +114,9 @@ mkdir -p "$meetings"
 printf '"a"\r\n"b' >"$meetings/cut.txt"
 printf '"NOTES-PLAIN"\r\n""\r\n' >"$meetings/notes"
 printf '"NOTES-TXT"\r\n""\r\n' >"$meetings/notes.txt"
-QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &
-program_pid=$!
-window="$(wait_window 'Quorix Quorix1\.20')"
+start_quorix
 activate "$window"
-xdotool key --clearmodifiers ctrl+o
-activate "$(wait_window '打开文件')"
-enter_path '打开文件' "$meetings/cut.txt"
+open_with_dialog "$meetings/cut.txt"
 activate "$(wait_window '警告！')"
 sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/cut-file-warning.png"
@@ -178,9 +152,7 @@ QT_QPA_PLATFORM=xcb bash -c 'ulimit -f 64 && exec "$0"' "$program" >>"$out/progr
 program_pid=$!
 window="$(wait_window 'Quorix Quorix1\.20')"
 activate "$window"
-xdotool key --clearmodifiers ctrl+o
-activate "$(wait_window '打开文件')"
-enter_path '打开文件' "$out/big.txt"
+open_with_dialog "$out/big.txt"
 activate "$window"
 xdotool key --clearmodifiers ctrl+s
 activate "$(wait_window '保存文件')"

@@ -12,7 +12,6 @@ set -euo pipefail
 
 program="$1"
 out="$2"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 screen_width=1920
@@ -21,18 +20,8 @@ screen_height=1080
 # client pixels (716 x 92).
 background_x=700; background_y=46
 
-trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
-start_virtual_display "${screen_width}x${screen_height}"
-
-start_quorix
-is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-poll_until 30 is_maximised || fail "main window is not maximised"
-activate "$window"
-
-geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
-place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
-has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
-keyboard_is_with_main_window() { [ "$(($(xdotool getactivewindow)))" -eq "$((window))" ]; }
+open_display "${screen_width}x${screen_height}"
+start_maximised
 
 # Keyboard path from the speakers list: Tab to the size list, Tab to the
 # minutes, Tab to the seconds, Tab to "开始".
@@ -151,16 +140,7 @@ box="$(poll_until 60 first_window --onlyvisible --name '^警告！$')" || fail "
 sleep 0.5 # painted for the picture, not waited on
 import -window root "$out/time-up-full-screen.png"
 echo "screenshot: $out/time-up-full-screen.png"
-stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
-position_of() {
-    local i=0 id
-    for id in $stacking; do
-        [ "$((id))" -eq "$(($1))" ] && { echo "$i"; return; }
-        i=$((i + 1))
-    done
-    echo -1
-}
-[ "$(position_of "$box")" -gt "$(position_of "$display")" ] || fail "the time-up box is under the full display"
+stands_above "$box" "$display" || fail "the time-up box is under the full display"
 try_activate "$box" || true
 xdotool key Return
 poll_until 30 display_hidden || fail "the display is still shown after time up"

@@ -11,24 +11,12 @@ set -euo pipefail
 
 program="$1"
 out="$2"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
-start_virtual_display 1920x1080
-export HOME="$out/home"
-mkdir -p "$HOME"
+open_display 1920x1080
+use_own_home
+start_maximised
 
-start_quorix
-is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-poll_until 30 is_maximised || fail "main window is not maximised"
-activate "$window"
-
-geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
-place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
-has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
-active_is() { [ "$(($(xdotool getactivewindow)))" -eq "$(($1))" ]; }
-main_window_width() { xwininfo -id "$window" | awk '/Width:/ { print $2 }'; }
 visible_display_found() {
     display="$(visible_display)"
     [ -n "$display" ]
@@ -73,7 +61,7 @@ check_above() {
     local title="$1" name="$2" id
     id="$(wait_window "$title")"
     poll_until 30 above_display "$id" || fail "$name: '$title' is under the full display"
-    poll_until 30 active_is "$id" || fail "$name: '$title' does not have the keyboard"
+    poll_until 30 is_active "$id" || fail "$name: '$title' does not have the keyboard"
     full_screen || fail "$name: the display left full screen"
     import -window root "$out/$3.png"
     echo "screenshot: $out/$3.png"
@@ -82,7 +70,7 @@ close_window() {
     xdotool key Escape
     window_gone "$1" || fail "Esc did not close '$1'"
     full_screen || fail "Esc in '$1' took the display out of full screen"
-    poll_until 30 active_is "$window" || fail "closing '$1' left the keyboard with $(xdotool getactivewindow), not the main window"
+    poll_until 30 is_active "$window" || fail "closing '$1' left the keyboard with $(xdotool getactivewindow), not the main window"
 }
 
 # A name in the speakers list, which has the keyboard at the start: the
@@ -92,12 +80,12 @@ show_display
 poll_until 30 visible_display_found || fail "以大标题显示时间 did not show the display"
 poll_until 30 own_size || fail "the display is $(geometry_of "$display") at first"
 own_place="$(place_of "$display")"
-poll_until 30 active_is "$window" || fail "showing the display took the keyboard"
+poll_until 30 is_active "$window" || fail "showing the display took the keyboard"
 
 # F11 where the chair types, in the speakers list: full screen and back.
 xdotool key F11
 poll_until 30 full_screen || fail "F11 did not fill the screen with the display"
-active_is "$window" || fail "F11: the display took the keyboard"
+is_active "$window" || fail "F11: the display took the keyboard"
 xdotool key F11
 poll_until 30 own_size || fail "a second F11 did not bring the display back"
 [ "$(place_of "$display")" = "$own_place" ] || fail "after F11 the display is at $(place_of "$display")"
@@ -135,7 +123,7 @@ for way in "以大标题显示时间" "开始"; do
     is_minimised() { has_state "$display" _NET_WM_STATE_HIDDEN; }
     poll_until 30 is_minimised || fail "$way: the display was not minimised"
     activate "$window"
-    poll_until 30 active_is "$window" || fail "$way: the main window did not take the keyboard"
+    poll_until 30 is_active "$window" || fail "$way: the main window did not take the keyboard"
     if [ "$way" = "开始" ]; then
         click_timer $((240 + 486)) $((2400 + 186))
     else
@@ -143,10 +131,10 @@ for way in "以大标题显示时间" "开始"; do
     fi
     is_shown() { [ -n "$(visible_display)" ] && ! has_state "$display" _NET_WM_STATE_HIDDEN; }
     poll_until 30 is_shown || fail "$way did not show the minimised display"
-    if poll_until 2 active_is "$display"; then
+    if poll_until 2 is_active "$display"; then
         fail "$way: the display shown again took the keyboard"
     fi
-    active_is "$window" || fail "$way: the main window lost the keyboard"
+    is_active "$window" || fail "$way: the main window lost the keyboard"
     [ "$(place_of "$display")" = "$own_place" ] || fail "$way: the display came back at $(place_of "$display")"
 done
 import -window root "$out/shown-after-minimise.png"
@@ -157,7 +145,7 @@ poll_until 30 full_screen || fail "F11 did not fill the screen before closing"
 activate "$window"
 xdotool key --clearmodifiers ctrl+x
 question="$(wait_window 'Quorix')"
-poll_until 30 active_is "$question" || fail "the closing question does not have the keyboard"
+poll_until 30 is_active "$question" || fail "the closing question does not have the keyboard"
 xdotool key y
 check_above '保存文件' "是 on closing" save-on-closing
 close_window '保存文件'

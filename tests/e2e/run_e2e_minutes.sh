@@ -4,33 +4,25 @@
 # (taking the name it offers beside the record) and reads the PDF back, then opens the print
 # preview with Ctrl+P, takes a screenshot of it and closes it; loads the next
 # day's record and exports it (the dialog offers its own name, and no other
-# file changes); the window stays usable and closes as always.
+# file changes); loads another editor's UTF-8 file of accented names, which
+# show and print as written; the window stays usable and closes as always.
 set -euo pipefail
 
 program="$1"
 data="$2"
 out="$3"
-rm -rf "$out"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
-start_virtual_display
-
-export HOME="$out/home"
-mkdir -p "$HOME/Documents"
+open_display
+use_own_home
 cp "$data/record-gbk.txt" "$out/session.txt"
-QT_QPA_PLATFORM=xcb "$program" >"$out/program.log" 2>&1 &
-program_pid=$!
+start_quorix
 
 wait_file() { poll_until 60 has_bytes "$1"; }
 
-window="$(wait_window 'Quorix Quorix1\.20')"
 activate "$window"
 
-xdotool key --clearmodifiers ctrl+o
-activate "$(wait_window '打开文件')"
-enter_path '打开文件' "$out/session.txt"
+open_with_dialog "$out/session.txt"
 
 # 文件 → 导出PDF by the access keys: Alt+F, then E.
 activate "$window"
@@ -74,9 +66,7 @@ printf '"Day two speakers"\r\n"\r\n\r\n03-06-2014  09:00:00\r\nDay two record"\r
 sums() { md5sum "$out/session.txt" "$out/session.pdf" "$out/day2.txt"; }
 before="$(sums)"
 activate "$window"
-xdotool key --clearmodifiers ctrl+o
-activate "$(wait_window '打开文件')"
-enter_path '打开文件' "$out/day2.txt"
+open_with_dialog "$out/day2.txt"
 activate "$window"
 choose_from_menu alt+f e
 activate "$(wait_window '导出PDF')"
@@ -87,13 +77,39 @@ poll_until 30 pdf_whole "$out/day2.pdf" || fail "the PDF day2.pdf is not whole"
 grep -qF "Day two record" <<<"$(pdftotext -raw -enc UTF-8 "$out/day2.pdf" -)" || fail "day2.pdf does not hold day two"
 [ "$(sums)" = "$before" ] || fail "exporting day two changed another file: $before / $(sums)"
 
+# Another editor's UTF-8 file of member states' names with accents, which
+# code page 936 reads too ("C么te d'Ivoire"): 加载记录 shows the names as
+# written and says it took UTF-8, and the minutes print them so.
+printf '"Côte d'"'"'Ivoire\r\nTürkiye\r\nSão Tomé and Príncipe\r\n"\r\n"\r\n\r\n03-07-2014  10:00:00\r\nCuraçao observes; Mr. Müller reads the agenda."\r\n' \
+    >"$out/accents.txt"
+activate "$window"
+xdotool key --clearmodifiers ctrl+o
+activate "$(wait_window '打开文件')"
+enter_path '打开文件' "$out/accents.txt"
+activate "$(wait_window '警告！')"
+sleep 0.5 # painted for the picture, not waited on
+import -window root "$out/encoding-warning.png"
+echo "screenshot of the word on the encoding taken: $out/encoding-warning.png"
+xdotool key Return
+window_gone '警告！' || fail "the word on the encoding taken did not close"
+activate "$window"
+sleep 0.5 # painted for the picture, not waited on
+import -window root "$out/accents-loaded.png"
+echo "screenshot of the names loaded: $out/accents-loaded.png"
+list="$(copy_all)"
+[ "$list" = "$(printf "Côte d'Ivoire\nTürkiye\nSão Tomé and Príncipe")" ] || fail "the names did not load as written: '$list'"
+choose_from_menu alt+f e
+activate "$(wait_window '导出PDF')"
+xdotool key Return
+window_gone '导出PDF' || fail "the export dialog did not close for the accented names"
+wait_file "$out/accents.pdf" || fail "no PDF accents.pdf after exporting: $(ls "$out")"
+poll_until 30 pdf_whole "$out/accents.pdf" || fail "the PDF accents.pdf is not whole"
+text="$(pdftotext -raw -enc UTF-8 "$out/accents.pdf" - | tr -s ' ')"
+for needle in "Côte d'Ivoire" "Türkiye" "São Tomé and Príncipe" "Curaçao observes; Mr. Müller reads the agenda."; do
+    grep -qF "$needle" <<<"$text" || fail "'$needle' not in the minutes of the accented names: $text"
+done
+
 # The window goes on as before: the load changed the record, so closing
 # asks; No ends the program.
-activate "$window"
-xdotool key --clearmodifiers ctrl+x
-activate "$(wait_window 'Quorix')"
-xdotool key n
-poll_until 30 ended "$program_pid" || fail "the program did not end"
-wait "$program_pid" || fail "program exited with status $?"
-program_pid=
+close_without_saving
 echo "e2e minutes: passed"

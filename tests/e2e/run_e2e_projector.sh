@@ -12,27 +12,17 @@ set -euo pipefail
 
 program="$1"
 out="$2"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
-trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
 # The monitors last only while the server is not reset.
-start_virtual_display 3200x1080 -noreset
+open_display 3200x1080 -noreset
 xrandr --setmonitor LAPTOP 1920/508x1080/286+0+0 screen >/dev/null
 plug_projector() { xrandr --setmonitor PROJ 1280/400x720/225+1920+0 none >/dev/null; }
 unplug_projector() { xrandr --delmonitor PROJ >/dev/null; }
 plug_projector
 
-start_quorix
-is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-poll_until 30 is_maximised || fail "main window is not maximised"
-activate "$window"
-
-geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
-place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
-main_window_width() { xwininfo -id "$window" | awk '/Width:/ { print $2 }'; }
+start_maximised
 [ "$(main_window_width)" -le 1920 ] || fail "the main window is not on the laptop's monitor"
-keyboard_is_with_main_window() { [ "$(($(xdotool getactivewindow)))" -eq "$((window))" ]; }
 alive() { kill -0 "$program_pid" 2>/dev/null || fail "$1: the program ended (see $out/program.log)"; }
 
 # "以大标题显示时间" in the timer frame, whose left the layout puts 2532 + 200

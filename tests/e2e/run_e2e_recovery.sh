@@ -6,6 +6,12 @@
 # offers nothing. Then typing in the input box, never submitted, comes back
 # after a kill.
 #
+# With "edges" as its third argument: the data folder is removed while the
+# program runs, and what is typed after is kept all the same and offered
+# after a kill. The run that takes it is killed too and its snapshot cut in
+# half: the next start says what is missing and where the copy is kept, and
+# keeps it.
+#
 # With "full-disk" as its third argument, the data folder is a 64 KiB file
 # system that fills up after the first snapshot: the next snapshot fails,
 # the chair is told, the first snapshot stays and comes back after a kill.
@@ -16,8 +22,6 @@ set -euo pipefail
 program="$1"
 out="$2"
 mode="${3:-}"
-rm -rf "$out"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 pids=()
@@ -146,6 +150,93 @@ if [ "$mode" = full-disk ]; then
     exit 0
 fi
 
+if [ "$mode" = edges ]; then
+    # A window's height in pixels. Its words cannot be read from outside (the
+    # unit tests read them), but a question that also names what is missing and
+    # where the copy is kept stands taller than the usual one line.
+    height_of() {
+        local HEIGHT
+        eval "$(xdotool getwindowgeometry --shell "$1")"
+        echo "$HEIGHT"
+    }
+
+    # 1. The data folder goes while the program runs; what is typed after is
+    # kept in a folder made again, the user's alone, and offered after a kill.
+    start_instance
+    gone_pid=$pid
+    activate "$window"
+    places
+    submit "Entry before the folder went"
+    has_lock() { compgen -G "$folder/instance-*.lock" >/dev/null; }
+    poll_until 30 has_lock || fail "the instance took no lock in $folder"
+    rm -rf "$folder"
+    submit "Entry after the folder went"
+    wait_snapshot_with "Entry after the folder went" || fail "the folder was not made again for the next snapshot"
+    [ "$(stat -c %a "$folder")" = 700 ] || fail "the folder made again is open to others: $(stat -c %a "$folder")"
+    no_window '警告！' || fail "the folder made again was warned of"
+    kill -9 "$gone_pid"
+    wait "$gone_pid" 2>/dev/null || true
+    start_instance
+    taken_pid=$pid
+    box="$(wait_box)"
+    [ -n "$box" ] || fail "the start after the folder went and the kill offered nothing"
+    try_activate "$box" || true
+    usual_height="$(height_of "$box")"
+    xdotool key y
+    box_gone || fail "the offer did not close on 是"
+    activate "$window"
+    places
+    record="$(read_record)"
+    grep -q '^Entry after the folder went$' <<<"$record" || fail "the entry typed after the folder went did not come back: $record"
+
+    # 2. The run that took it is killed at once (its own snapshot is written
+    # when it takes the texts), and its snapshot is cut in half, its header
+    # left: the next start names what is missing and the copy, kept as it is.
+    has_own_snapshot() { [ "$(snapshots | wc -l)" -eq 1 ] && snapshot_holds "Entry after the folder went"; }
+    poll_until 60 has_own_snapshot || fail "the run that took the texts wrote no snapshot of its own"
+    kill -9 "$taken_pid"
+    wait "$taken_pid" 2>/dev/null || true
+    snapshot="$(ls "$folder"/snapshot-*.txt)"
+    size=$(stat -c %s "$snapshot")
+    truncate -s $((size / 2)) "$snapshot"
+    head -c $((size / 2)) "$snapshot" >"$out/cut-snapshot.txt"
+    start_instance
+    box="$(wait_box)"
+    [ -n "$box" ] || fail "the start after the cut offered nothing"
+    try_activate "$box" || true
+    sleep 0.5 # painted for the picture, not waited on
+    import -window root "$out/cut-offer.png"
+    echo "screenshot of the offer of a cut snapshot: $out/cut-offer.png"
+    cut_height="$(height_of "$box")"
+    [ "$cut_height" -gt $((usual_height + 40)) ] ||
+        fail "the offer of a cut snapshot ($cut_height px high) says no more than the usual one ($usual_height px)"
+    # Kept before the chair answers.
+    backup="$(ls "$folder"/backup-*.txt 2>/dev/null | head -n 1)"
+    [ -n "$backup" ] || fail "the cut snapshot was not kept as a backup: $(ls -A "$folder")"
+    cmp -s "$backup" "$out/cut-snapshot.txt" || fail "the copy kept is not the cut snapshot as it was"
+    xdotool key y
+    box_gone || fail "the offer did not close on 是"
+    activate "$window"
+    places
+    record="$(read_record)"
+    # The record as far as the cut file holds it: after the speakers list's 12
+    # bytes, its quotes and line break.
+    kept="$(tail -c +18 "$out/cut-snapshot.txt" | iconv -f GBK -t UTF-8 | tr -d '\r')"
+    [[ "$kept" == *"Entry before"* && "$kept" != *"Entry after"* ]] || fail "the cut is not inside the record: $kept"
+    [ "$record" = "$kept" ] || fail "the kept part of the record did not come back: '$record', not '$kept'"
+    # This run's own snapshot holds the texts; the copy stays beside it.
+    has_cut_snapshot() { [ "$(snapshots | wc -l)" -eq 1 ] && ! snapshot_holds "Entry after the folder went"; }
+    poll_until 60 has_cut_snapshot || fail "the run that took the cut texts wrote no snapshot of its own"
+    cmp -s "$backup" "$out/cut-snapshot.txt" || fail "the copy went when the run's own snapshot was written"
+    xdotool key --clearmodifiers ctrl+x
+    [ -n "$(wait_box)" ] || fail "closing the restored record did not ask to save"
+    xdotool key n
+    ends_cleanly "$pid"
+    cmp -s "$backup" "$out/cut-snapshot.txt" || fail "the copy went when the program ended"
+    echo "e2e recovery at its edges: passed"
+    exit 0
+fi
+
 # 1. The first run: an entry submitted, and no question at start.
 start_instance
 first_pid=$pid
@@ -247,4 +338,5 @@ xdotool key --clearmodifiers ctrl+x
 xdotool key n
 ends_cleanly "$pid"
 [ ! -e "$folder" ] || fail "a clean end left $(ls -A "$folder")"
+
 echo "e2e recovery: passed"

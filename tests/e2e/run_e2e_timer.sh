@@ -11,7 +11,6 @@ set -euo pipefail
 
 program="$1"
 out="$2"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 # ---- Pixel places (client pixels of the large display, 15 twips a pixel) ----
@@ -84,13 +83,8 @@ minutes_label_x=260; minutes_label_y=45
 # the size list, Tab to the minutes, Tab to the seconds, Tab to "开始".
 # -----------------------------------------------------------------------------
 
-trap 'kill "${program_pid:-}" 2>/dev/null || true; stop_virtual_display' EXIT
-start_virtual_display
-
-start_quorix
-is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
-poll_until 30 is_maximised || fail "main window is not maximised"
-activate "$window"
+open_display
+start_maximised
 
 [ -z "$(visible_display)" ] || fail "large display visible before the countdown starts"
 
@@ -126,16 +120,7 @@ xprop -id "$display" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "large 
 
 # Working in the main window leaves the display above it.
 activate "$window"
-stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
-position_of() {
-    local i=0 id
-    for id in $stacking; do
-        [ "$((id))" -eq "$1" ] && { echo "$i"; return; }
-        i=$((i + 1))
-    done
-    echo -1
-}
-[ "$(position_of "$display")" -gt "$(position_of "$window")" ] || fail "large display is below the main window"
+stands_above "$display" "$window" || fail "large display is below the main window"
 
 # The chair minimises the main window; time up must bring it back.
 xdotool windowminimize "$window" || true
@@ -172,8 +157,7 @@ echo "screenshot: $out/time-up.png"
 [ "$(pixels "$out/minutes-00.png")" = "$previous" ] || fail "the large display's seconds do not read 00 at time up"
 
 # The message box is on top of the large display, not under it.
-stacking="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')"
-[ "$(position_of "$box")" -gt "$(position_of "$display")" ] || fail "the time-up box is under the large display"
+stands_above "$box" "$display" || fail "the time-up box is under the large display"
 
 try_activate "$box" || true
 xdotool key Return

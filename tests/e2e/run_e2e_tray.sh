@@ -11,7 +11,6 @@ set -euo pipefail
 
 program="$1"
 out="$2"
-mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 
 # Pixel places, in screen coordinates of the 1366 x 768 virtual screen.

@@ -17,7 +17,6 @@ set -euo pipefail
 program="$1"
 out="$2"
 mode="${3:-x11}"
-mkdir -p "$out"
 # A data folder of its own: no recovery copy of another run is offered here.
 export XDG_DATA_HOME="$out/data"
 rm -rf "$XDG_DATA_HOME"

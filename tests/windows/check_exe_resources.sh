@@ -9,12 +9,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
 require_windows_build
 version="$1"
-exe="$QUORIX_WINDOWS_BUILD/dist/quorix.exe"
-[ -f "$exe" ] || { echo "quorix: $exe is missing: run tools/windows/build.sh" >&2; exit 1; }
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+exe="$(built_file dist/quorix.exe)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 table="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n '/The .rsrc Resource Directory section/,$p')"

@@ -7,21 +7,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
-require_windows_build
-# The waits of the end-to-end tests.
-source "$here/../e2e/e2e_common.sh"
-setup="$(ls "$QUORIX_WINDOWS_BUILD"/quorix-*-setup.exe 2>/dev/null | head -n 1)"
-[ -f "$setup" ] || { echo "quorix: no installer in $QUORIX_WINDOWS_BUILD: run tools/windows/build.sh" >&2; exit 1; }
+start_windows_test ""
+setup="$(built_file 'quorix-*-setup.exe')"
 dist="$QUORIX_WINDOWS_BUILD/dist"
 prepare_wine
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-unix_path() {
-    winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null
-}
 local_app_data="$(unix_path '%LOCALAPPDATA%')"
 start_menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"
 installed="$local_app_data/Programs/Quorix"

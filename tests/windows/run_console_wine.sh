@@ -14,18 +14,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
-require_windows_build
 linux_program="$(realpath "$1")"
-out="$2"
-rm -rf "$out"
-mkdir -p "$out"
-source "$here/../e2e/e2e_common.sh"
-setup="$(ls "$QUORIX_WINDOWS_BUILD"/quorix-*-setup.exe 2>/dev/null | head -n 1)"
-[ -f "$setup" ] || { echo "quorix: no installer: run tools/windows/build.sh" >&2; exit 1; }
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+start_windows_test "$2"
+setup="$(built_file 'quorix-*-setup.exe')"
 use_chinese_windows "$out"
 export WINEPREFIX="$out/prefix"
 trap 'wineserver -k 2>/dev/null || true' EXIT
@@ -36,10 +27,6 @@ acp="$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v AC
 [ "$acp" = 936 ] || fail "the prefix's code page is '$acp', not 936"
 
 wine "$setup" /S || fail "the silent install failed with $?"
-# cmd.exe answers in code page 936.
-unix_path() {
-    winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r')" 2>/dev/null
-}
 profile="$(unix_path '%USERPROFILE%')"
 [[ "$profile" == */users/张三 ]] || fail "the user's profile is $profile, not 张三's"
 installed="$(unix_path '%LOCALAPPDATA%')/Programs/Quorix"

@@ -8,15 +8,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
-require_windows_build
+start_windows_test "$2"
 linux_program="$1"
-out="$2"
-rm -rf "$out"
-mkdir -p "$out"
-# The waits and window helpers of the Linux end-to-end tests.
-source "$here/../e2e/e2e_common.sh"
-windows_program="$QUORIX_WINDOWS_BUILD/dist/quorix.exe"
-[ -f "$windows_program" ] || { echo "quorix: $windows_program is missing: run tools/windows/build.sh" >&2; exit 1; }
+windows_program="$(built_file dist/quorix.exe)"
 # A Wine prefix of its own: Wine puts every program of a prefix on the X
 # display of the session that first started in it, and the QtTest programs
 # run without one at the same time.
@@ -96,6 +90,54 @@ grep -q 'fnSetDefaultExtension.*L"txt"' <<<"$dialog_trace" ||
     fail "the system's save dialog does not add .txt: $(grep fnSetDefaultExtension <<<"$dialog_trace")"
 grep -q 'fnSetFileTypes.*(2,' <<<"$dialog_trace" ||
     fail "the system's save dialog does not offer the two file types: $(grep fnSetFileTypes <<<"$dialog_trace")"
+
+# The keyboard in the Windows build: back in the input box after the system's
+# save dialog closes, and with the main window after 以大标题显示时间 shows
+# the large display (Wine gives a window shown without activation the
+# keyboard unless it takes none).
+active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
+active_is() { [ "$(($(active_window)))" -eq "$(($1))" ]; }
+# What is typed lands in the input box (read back, then cleared).
+typed_into_input_box() {
+    local got
+    xdotool type --delay 30 "$1"
+    got="$(copy_all)"
+    [ "$got" = "$1" ] || fail "$2: typing did not reach the input box (it holds '$got')"
+    xdotool key ctrl+a BackSpace
+}
+framed() { xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; }
+env WINEDEBUG=-all wine "$windows_program" >>"$out/keyboard.log" 2>&1 &
+program_pid=$!
+window="$(wait_window 'Quorix Quorix1\.20')"
+activate "$window"
+read -r _ _ frame_top frame_bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The input box ends 1500 twips above the window's outer height; the timer
+# frame's left is 2532 + 200 twips inside the window's width, below a menu
+# bar of some 25 pixels.
+click_at $((2740 / 15 + 40)) $((25 + HEIGHT + frame_top + frame_bottom - 150))
+typed_into_input_box "before" "at the start"
+xdotool key --clearmodifiers ctrl+s
+dialog="$(wait_window '保存文件')"
+poll_until 30 active_is "$dialog" || fail "the save dialog does not have the keyboard ($(active_window) has)"
+xdotool key Escape
+window_gone '保存文件' || fail "Esc did not close the save dialog"
+poll_until 30 active_is "$window" || fail "after the save dialog closed the keyboard is with $(active_window), not the main window"
+typed_into_input_box "after" "after the save dialog closed"
+click_at $(((WIDTH * 15 - 2532 - 200 + 360 + 966) / 15)) $(((120 + 3360 + 186) / 15 + 25))
+display="$(wait_window ' ')"
+# Once the window manager has framed it, it has chosen where the keyboard
+# goes.
+poll_until 30 framed "$display" || fail "the large display was not framed"
+poll_until 30 active_is "$window" || fail "以大标题显示时间: the large display took the keyboard ($(active_window) has it)"
+# The button has the focus now: back into the input box.
+click_at $((2740 / 15 + 40)) $((25 + HEIGHT + frame_top + frame_bottom - 150))
+typed_into_input_box "shown" "after 以大标题显示时间"
+import -window root "$out/windows-keyboard.png"
+xdotool key --clearmodifiers alt+F4
+poll_until 60 ended "$program_pid" || { kill "$program_pid"; fail "the program did not end after alt+F4"; }
+program_pid=""
+echo "the Windows build kept the keyboard with the main window after the save dialog and 以大标题显示时间"
 
 # The record's bytes: code page 936 with the emoji as a GB18030 four-byte
 # sequence, the same from both builds.

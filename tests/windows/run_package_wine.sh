@@ -16,24 +16,13 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
-require_windows_build
+start_windows_test "$2"
 linux_program="$1"
-out="$2"
-rm -rf "$out"
-mkdir -p "$out"
-# The end-to-end helpers: every wait polls through poll_until.
-source "$here/../e2e/e2e_common.sh"
-zip_file="$(ls "$QUORIX_WINDOWS_BUILD"/quorix-*-windows-x64.zip 2>/dev/null | head -n 1)"
-setup="$(ls "$QUORIX_WINDOWS_BUILD"/quorix-*-setup.exe 2>/dev/null | head -n 1)"
-[ -f "$zip_file" ] && [ -f "$setup" ] || { echo "quorix: no zip or installer: run tools/windows/build.sh" >&2; exit 1; }
+zip_file="$(built_file 'quorix-*-windows-x64.zip')"
+setup="$(built_file 'quorix-*-setup.exe')"
 export WINEPREFIX="$out/prefix"
 
 program_pid=""
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
-    exit 1
-}
 trap '[ -n "$program_pid" ] && kill $program_pid 2>/dev/null; wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
 wineboot -i >/dev/null 2>&1 || true
@@ -111,9 +100,6 @@ program_pid=""
 echo "PASS: the command line from the unpacked zip"
 
 # 2. Installing and uninstalling with Quorix running.
-unix_path() {
-    winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | tr -d '\r')" 2>/dev/null
-}
 installed="$(unix_path '%LOCALAPPDATA%')/Programs/Quorix"
 temp_folder="$(unix_path '%TEMP%')"
 start_menu="$(unix_path '%APPDATA%')/Microsoft/Windows/Start Menu/Programs"

@@ -8,8 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
 require_windows_build
 name="$1"
-program="$QUORIX_WINDOWS_BUILD/tests/$name.exe"
-[ -f "$program" ] || { echo "quorix: $program is missing: run tools/windows/build.sh" >&2; exit 1; }
+program="$(built_file "tests/$name.exe")"
 prepare_wine
 # Wine 8 hands no QT_* variable to Windows programs (measured), so the
 # platform is given on the command line, to programs with a GUI application

@@ -8,24 +8,13 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/wine_common.sh"
-require_windows_build
-out="$1"
-rm -rf "$out"
-mkdir -p "$out"
-# The end-to-end helpers: every wait polls through poll_until.
-source "$here/../e2e/e2e_common.sh"
-exe="$QUORIX_WINDOWS_BUILD/dist/quorix.exe"
-[ -f "$exe" ] || { echo "quorix: $exe is missing: run tools/windows/build.sh" >&2; exit 1; }
+start_windows_test "$1"
+exe="$(built_file dist/quorix.exe)"
 # A prefix of its own (see run_e2e_wine.sh), made anew: no snapshot of
 # another run.
 export WINEPREFIX="$out/prefix"
 
 pids=()
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null && echo "screenshot: $out/failure.png" >&2
-    exit 1
-}
 trap 'for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done; wineserver -k 2>/dev/null || true; stop_virtual_display' EXIT
 start_virtual_display
 prepare_wine

@@ -7,6 +7,23 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}" # no Mono or Gecko prompts
 
+# Ends the test as failed, saying why (the end-to-end helpers, where a test
+# takes them, add a screenshot).
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The file of the Windows build that $1 names, a pattern under
+# build-windows/ (the version stands in some names); fails the test where
+# tools/windows/build.sh has not made it.
+built_file() {
+    local file
+    file="$(ls "$QUORIX_WINDOWS_BUILD"/$1 2>/dev/null | head -n 1)"
+    [ -f "$file" ] || { echo "quorix: no $1 in $QUORIX_WINDOWS_BUILD: run tools/windows/build.sh" >&2; return 1; }
+    echo "$file"
+}
+
 # Skips the test (CTest's skip code) when there is no Qt for Windows here.
 require_windows_build() {
     if ! qt_mingw_ready; then
@@ -22,6 +39,23 @@ require_windows_build() {
 QUORIX_WINE_FONTS=(/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc
     /usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.ttc /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
     /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+
+# The start of a test of the Windows build that drives it as the
+# end-to-end tests do: skipped without Qt for Windows, its output folder $1
+# made anew (none for an empty $1), and the end-to-end tests' waits and
+# window helpers, every wait polling through poll_until.
+start_windows_test() {
+    require_windows_build
+    out="$1"
+    source "$(dirname "${BASH_SOURCE[0]}")/../e2e/e2e_common.sh"
+}
+
+# The Unix path of a Windows path or variable (%LOCALAPPDATA%) in the
+# prefix. cmd.exe answers in the prefix's code page, 936 in a Chinese one,
+# of which ASCII is a part.
+unix_path() {
+    winepath -u "$(wine cmd /c echo "$1" 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r')" 2>/dev/null
+}
 
 # Makes the Wine prefix once; later runs find it ready.
 prepare_wine() {
