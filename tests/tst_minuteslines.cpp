@@ -383,8 +383,10 @@ private slots:
         for (auto &thread : threads) {
             const std::vector<LaidBlock> laid = thread.get();
             QCOMPARE(laid.size(), alone.size());
-            for (size_t i = 0; i < laid.size(); ++i)
-                QVERIFY2(difference(laid[i], alone[i]).isEmpty(), qPrintable(shown(texts.at(qsizetype(i)))));
+            for (size_t i = 0; i < laid.size(); ++i) {
+                const QString differs = difference(laid[i], alone[i]);
+                QVERIFY2(differs.isEmpty(), qPrintable(shown(texts.at(qsizetype(i))) + QStringLiteral(": ") + differs));
+            }
         }
     }
 };
