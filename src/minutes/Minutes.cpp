@@ -2,6 +2,7 @@
 
 #include "minutes/MinutesLayout.h"
 #include "minutes/MinutesLines.h"
+#include "minutes/MinutesThreads.h"
 
 #include "look/Fonts.h"
 #include "record/RecordEntry.h"
@@ -20,7 +21,6 @@
 #include <QTextCharFormat>
 #include <QTextLayout>
 #include <QTextOption>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -958,7 +958,7 @@ MinutesResult countMinutes(QPagedPaintDevice &device, const QList<MinutesBlock> 
     const qint64 total = 2 * qint64(blocks.size());
     if (layoutThreads < 0)
         // More threads than this wait on each other for the font database.
-        layoutThreads = std::clamp(QThread::idealThreadCount() - 1, 0, 8);
+        layoutThreads = minutesThreads(9) - 1;
     // Made once, before any thread asks for them.
     minutesFamilies();
     minutesLetterFamilies();

@@ -1,4 +1,5 @@
 #include "minutes/MinutesPdf.h"
+#include "minutes/MinutesThreads.h"
 
 #include "minutes/PdfJoin.h"
 
@@ -8,7 +9,6 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPromise>
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -73,7 +73,7 @@ MinutesPdfResult writeMinutesPdf(QIODevice &out, const QList<MinutesBlock> &bloc
     const bool chosen = parts >= 0;
     if (!chosen)
         // Parts collect the glyphs as they count.
-        parts = std::clamp(QThread::idealThreadCount(), 1, 8);
+        parts = minutesThreads(8);
     const qint64 total = 2 * qint64(blocks.size());
 
     MinutesPlan plan;
@@ -206,7 +206,7 @@ const int minutesPagesPerPart = 30;
 
 int minutesPdfParts(int pages)
 {
-    const int parts = std::min({std::clamp(QThread::idealThreadCount(), 1, 8), pages / minutesPagesPerPart});
+    const int parts = std::min(minutesThreads(8), pages / minutesPagesPerPart);
     return parts < 2 ? 1 : parts;
 }
 

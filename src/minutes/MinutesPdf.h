@@ -33,8 +33,9 @@ MinutesPdfResult writeMinutesPdf(QIODevice &out, const QList<MinutesBlock> &bloc
     const MinutesProgress &progress = {}, int parts = -1, const PdfJoiner &join = {});
 
 // The parts writeMinutesPdf chooses for minutes of `pages` pages on this
-// machine: one for every minutesPagesPerPart pages, as many as the machine
-// has threads and at most 8; 1 (one painter) below two parts' pages.
+// machine: one for every minutesPagesPerPart pages, as many as the minutes
+// may use threads (minutesThreads) and at most 8; 1 (one painter) below two
+// parts' pages.
 int minutesPdfParts(int pages);
 
 // Each part costs about as much as painting this many pages: it draws every
