@@ -307,6 +307,17 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
         const double value = header.value(QLatin1String(key)).toDouble(-1);
         return value >= 0 && value <= double(qint64(1) << 40) ? qint64(value) : -1;
     };
+    // When, from which file and the input box: what a header written for
+    // these record bytes tells beside them.
+    const auto takeHeaderInfo = [&] {
+        const QDateTime taken =
+            QDateTime::fromString(header.value(QStringLiteral("taken")).toString(), Qt::ISODateWithMs);
+        if (taken.isValid())
+            content.info.taken = taken.toLocalTime();
+        content.info.sourceFile = header.value(QStringLiteral("file")).toString();
+        content.info.inputBox = header.value(QStringLiteral("inputBox")).toString();
+        content.readable = true;
+    };
     const qint64 saidList = said("speakersListBytes");
     const qint64 saidRecord = said("recordBytes");
     // The header belongs to this record file when the quotes and line breaks
@@ -317,13 +328,7 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
     if (headerFits) {
         content.speakersList = cp936::decode(recordBytes.mid(1, listBytes));
         content.record = cp936::decode(recordBytes.mid(1 + listBytes + 4, textBytes));
-        const QDateTime taken =
-            QDateTime::fromString(header.value(QStringLiteral("taken")).toString(), Qt::ISODateWithMs);
-        if (taken.isValid())
-            content.info.taken = taken.toLocalTime();
-        content.info.sourceFile = header.value(QStringLiteral("file")).toString();
-        content.info.inputBox = header.value(QStringLiteral("inputBox")).toString();
-        content.readable = true;
+        takeHeaderInfo();
         return content;
     }
     // Shorter than its header says, and not ending as the program's files
@@ -343,13 +348,7 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
         const qsizetype kept = qsizetype(std::min<qint64>(recordBytes.size() - start, saidRecord));
         content.speakersList = cp936::decode(recordBytes.mid(1, qsizetype(saidList)));
         content.record = cp936::decode(recordBytes.mid(start, kept));
-        const QDateTime taken =
-            QDateTime::fromString(header.value(QStringLiteral("taken")).toString(), Qt::ISODateWithMs);
-        if (taken.isValid())
-            content.info.taken = taken.toLocalTime();
-        content.info.sourceFile = header.value(QStringLiteral("file")).toString();
-        content.info.inputBox = header.value(QStringLiteral("inputBox")).toString();
-        content.readable = true;
+        takeHeaderInfo();
         content.cut = kept < saidRecord;
         content.missingBytes = saidRecord - kept;
         return content;
