@@ -75,6 +75,33 @@ is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIM
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
+
+# The large display ($display) at a size and place, waited for; the caller's
+# alive() says first whether the program has ended.
+display_is() { [ "$(geometry_of "$display")" = "$1" ] && [ "$(place_of "$display")" = "$2" ]; }
+wait_display() {
+    poll_until 30 display_is "$1" "$2" && return 0
+    alive "$3"
+    fail "$3: the display is $(geometry_of "$display") at $(place_of "$display"), not $1 at $2"
+}
+# A double click on the display's background, right of the seconds; full
+# screen, on the time itself.
+double_click_display() {
+    xdotool mousemove --window "$display" 700 46
+    xdotool click --repeat 2 --delay 60 1
+}
+# The display's menu is a window that the window manager does not frame.
+menu_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --class '^Quorix$'); do
+        if xwininfo -id "$id" | grep -q 'Override Redirect State: yes'; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+menu_closed() { ! menu_window >/dev/null; }
 main_window_width() { xwininfo -id "$window" | awk '/Width:/ { print $2 }'; }
 
 # Starts the program and waits for its window, maximised, to have the

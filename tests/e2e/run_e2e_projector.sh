@@ -39,35 +39,9 @@ visible_display_found() {
     [ -n "$display" ]
 }
 
-display_is() { [ "$(geometry_of "$display")" = "$1" ] && [ "$(place_of "$display")" = "$2" ]; }
-wait_display() {
-    poll_until 30 display_is "$1" "$2" && return 0
-    alive "$3"
-    fail "$3: the display is $(geometry_of "$display") at $(place_of "$display"), not $1 at $2"
-}
 on_projector() { wait_display 1280x720 1920,0 "$1"; }
 on_laptop() { wait_display 1920x1080 0,0 "$1"; }
 own_size() { wait_display 716x92 "$own_place" "$1"; }
-
-# A place on the display's background, right of the seconds; full screen,
-# on the time itself.
-double_click_display() {
-    xdotool mousemove --window "$display" 700 46
-    xdotool click --repeat 2 --delay 60 1
-}
-
-# The display's menu is a window that the window manager does not frame.
-menu_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --class '^Quorix$'); do
-        if xwininfo -id "$id" | grep -q 'Override Redirect State: yes'; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-menu_closed() { ! menu_window >/dev/null; }
 open_menu() {
     local x y
     IFS=, read -r x y <<<"$(place_of "$display")"

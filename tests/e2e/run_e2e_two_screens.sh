@@ -33,13 +33,9 @@ unplug_projector() { xrandr --delmonitor PROJ >/dev/null; }
 plug_projector
 
 start_quorix
-is_maximised() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
 poll_until 30 is_maximised || fail "main window is not maximised"
 activate "$window"
 
-geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
-place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
-has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 # The window with the keyboard, as the window manager tells it.
 active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
 active_is() { [ "$(($(active_window)))" -eq "$(($1))" ]; }
@@ -126,32 +122,10 @@ visible_display_found() {
     display="$(visible_display)"
     [ -n "$display" ]
 }
-display_is() { [ "$(geometry_of "$display")" = "$1" ] && [ "$(place_of "$display")" = "$2" ]; }
-wait_display() {
-    poll_until 30 display_is "$1" "$2" && return 0
-    alive "$3"
-    fail "$3: the display is $(geometry_of "$display") at $(place_of "$display"), not $1 at $2"
-}
 on_projector() { wait_display 1280x720 1920,0 "$1"; }
 own_size() { poll_until 30 display_is_own_size || fail "$1: the display is $(geometry_of "$display"), not 716x92"; }
 display_is_own_size() { [ "$(geometry_of "$display")" = 716x92 ] && ! has_state "$display" _NET_WM_STATE_FULLSCREEN; }
-double_click_display() {
-    xdotool mousemove --window "$display" 700 46
-    xdotool click --repeat 2 --delay 60 1
-}
-# The display's menu is a window that the window manager does not frame;
-# once it lists two screens it is taller than one item.
-menu_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --class '^Quorix$'); do
-        if xwininfo -id "$id" | grep -q 'Override Redirect State: yes'; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-menu_closed() { ! menu_window >/dev/null; }
+# Once it lists two screens, the display's menu is taller than one item.
 menu_lists_two_screens() {
     local x y menu height
     IFS=, read -r x y <<<"$(place_of "$display")"
