@@ -378,7 +378,11 @@ void TestForm1::menus_data()
                             << QStringList{QStringLiteral("optionName|点名(&C)|"),
                                    QStringLiteral("optionTopic|设定议程(&S)|"), QStringLiteral("optionVote|投票(&V)|"),
                                    // The roster's window, after the menu's own items.
-                                   QStringLiteral("optionRoster|代表团名单(&L)|")};
+                                   QStringLiteral("optionRoster|代表团名单(&L)|"),
+                                   // The speakers' workflow, after them.
+                                   QStringLiteral("optionSpeakersSeparator|-|"),
+                                   QStringLiteral("optionSpeakers|发言流程(&W)|"),
+                                   QStringLiteral("optionNextSpeaker|下一位发言(&N)|F9")};
     QTest::newRow("help") << QStringLiteral("help") << QStringList{QStringLiteral("helpAbout|关于(&A)|F1")};
     QTest::newRow("tray") << QStringLiteral("tray")
                           << QStringList{QStringLiteral("showMainWindow|显示主窗口|"), QStringLiteral("l1|-|"),

@@ -169,14 +169,16 @@ int TestRosterWindow::typeKeys(QWidget *target, const QString &keys)
 
 void TestRosterWindow::opensFromTheLastOptionItem()
 {
-    // The menu's own items keep their places; the roster's comes after them.
+    // The menu's own items keep their places; the roster's comes after them,
+    // then the speakers' workflow's.
     const QList<QAction *> items = child<QMenu>("option")->actions();
-    QCOMPARE(items.size(), 4);
+    QVERIFY(items.size() >= 4);
     QCOMPARE(items.at(0)->objectName(), QStringLiteral("optionName"));
     QCOMPARE(items.at(0)->text(), QStringLiteral("点名(&C)"));
     QCOMPARE(items.at(1)->text(), QStringLiteral("设定议程(&S)"));
     QCOMPARE(items.at(2)->text(), QStringLiteral("投票(&V)"));
     QCOMPARE(items.at(3)->objectName(), QStringLiteral("optionRoster"));
+    QVERIFY(items.size() == 4 || items.at(4)->isSeparator());
     showForm();
     RosterWindow *window = openRoster();
     QVERIFY(window);

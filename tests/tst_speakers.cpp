@@ -66,7 +66,11 @@ public:
     QString pauseCaption() const override { return caption; }
     void setPauseCaption(const QString &text) override { caption = text; }
     void setButtons(const timer::Buttons &state) override { buttons = state; }
-    void setDisplayVisible(bool visible) override { displayVisible = visible; }
+    void setDisplayVisible(bool visible) override
+    {
+        displayVisible = visible;
+        hides += visible ? 0 : 1;
+    }
     void afterTick(std::function<void()> work) override { pending.append(std::move(work)); }
     void beep(unsigned) override { }
 
@@ -87,6 +91,7 @@ public:
     QString caption = timer::pauseCaption;
     timer::Buttons buttons = timer::stoppedButtons;
     bool displayVisible = false;
+    int hides = 0;
     QStringList messages;
     int restored = 0;
     QList<std::function<void()>> pending;
@@ -295,6 +300,9 @@ void TestSpeakers::timeUsedAtTheSpeechsEnd()
     } else {
         QCOMPARE(s.workflow.speaker(), QStringLiteral("德国"));
         QCOMPARE(s.window.seconds, QStringLiteral("05"));
+        // Straight on: the display was never hidden between the two.
+        QCOMPARE(s.window.hides, 0);
+        QVERIFY(s.window.displayVisible);
     }
     // Ticks after the end add nothing to an entry.
     s.second(2);

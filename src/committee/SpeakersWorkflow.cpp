@@ -201,7 +201,13 @@ bool SpeakersWorkflow::nextSpeaker()
         m_host.showMessage(emptyListText, emptyListTitle, 64);
         return false;
     }
-    endSpeech();
+    // From one speech straight to the next: the countdown is not stopped in
+    // between, so the large display stays as it is (full screen on the
+    // projector) rather than vanish for a moment.
+    if (m_speech) {
+        const std::unique_ptr<Speech> speech = std::move(m_speech);
+        finishPart(*speech);
+    }
     m_host.cutFromSpeakersList(next->start, next->length);
     const bool moderated = m_caucus && !m_caucus->over && m_caucus->settings.kind == record::CaucusKind::Moderated;
     startSpeech(next->name, moderated ? m_caucus->settings.speakingSeconds : m_speakingTime);

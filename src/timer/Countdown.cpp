@@ -151,8 +151,13 @@ void Countdown::startTimer()
 
 void Countdown::startAfresh()
 {
-    if (m_panel.pauseCaption() != pauseCaption)
-        m_panel.setPauseCaption(pauseCaption);
+    if (checkStart(m_panel.minutesText(), m_panel.secondsText()) == StartCheck::Accepted) {
+        // Also from running or paused, without a stop in between.
+        m_pastZero = false;
+        m_overrun = 0;
+        if (m_panel.pauseCaption() != pauseCaption)
+            m_panel.setPauseCaption(pauseCaption);
+    }
     startTimer();
 }
 

@@ -98,6 +98,8 @@ public:
     void startTimer();
     // Starts as 开始 does, with the pause button reading 暂停 whatever a stop
     // while paused left on it: a new speech starts unpaused in every way.
+    // Also while running or paused: the countdown goes on from the fields,
+    // without the stop between (the display stays shown as it is).
     void startAfresh();
     void togglePause();
     void stopTimer();
