@@ -81,6 +81,7 @@ private slots:
     void nextWhilePaused();
     void f9WhileTheDisplayFillsTheScreen();
     void windowCommands();
+    void displayShowsTheSpeakerAndTheCaucus();
     void speakingTimeTypedInTheWindow_data();
     void speakingTimeTypedInTheWindow();
     void yieldDuringACaucus();
@@ -335,6 +336,41 @@ void TestSpeakersWindow::f9WhileTheDisplayFillsTheScreen()
     QVERIFY(mode->isFullScreen());
     QCOMPARE(display->findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("01"));
     QCOMPARE(display->findChild<QLabel *>(QStringLiteral("Label3"))->text(), QStringLiteral("30"));
+    QCOMPARE(display->workflowView().speaker, QStringLiteral("德国"));
+}
+
+void TestSpeakersWindow::displayShowsTheSpeakerAndTheCaucus()
+{
+    showForm();
+    box("Text1")->setText(QStringLiteral("法国\r\n德国\r\n"));
+    SpeakersWindow *window = openSpeakers();
+    auto *time = window->findChild<QLineEdit *>(QStringLiteral("speakingTime"));
+    time->setText(QStringLiteral("0:31"));
+    QVERIFY(window->applySpeakingTime());
+    window->findChild<QCheckBox *>(QStringLiteral("runOver"))->click();
+    m_dialogs.caucus = committee::CaucusSettings{record::CaucusKind::Unmoderated, QString(), 600, 0};
+    window->startCaucus();
+    trigger("optionNextSpeaker");
+    Form2 *display = findDisplay();
+    QVERIFY(display && display->isVisible());
+    QCOMPARE(display->workflowView(),
+        (DisplayWorkflowView{QStringLiteral("法国"), QStringLiteral("自由磋商 剩余 10:00"), TimeWarning::None, {}}));
+    tick();
+    QCOMPARE(display->workflowView().warning, TimeWarning::LastThirtySeconds);
+    QCOMPARE(display->workflowView().caucus, QStringLiteral("自由磋商 剩余 9:59"));
+    for (int i = 0; i < 30; ++i)
+        tick();
+    // Past zero, counted on: told once, the display counts the time over.
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    tick();
+    tick();
+    QCOMPARE(display->workflowView().warning, TimeWarning::PastZero);
+    QCOMPARE(display->workflowView().overrunSeconds, std::optional<int>(2));
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    window->endCaucus();
+    QCOMPARE(contents(record()).at(1), spoken(QStringLiteral("法国"), 33));
+    // With the workflow no longer in use the display is the plain one again.
+    QCOMPARE(display->workflowView(), DisplayWorkflowView());
 }
 
 void TestSpeakersWindow::windowCommands()

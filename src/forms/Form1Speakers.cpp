@@ -7,6 +7,7 @@
 
 #include "committee/SpeakersStore.h"
 #include "committee/SpeakersWorkflow.h"
+#include "forms/Form2.h"
 #include "forms/SpeakersWindow.h"
 #include "platform/SnapshotPlace.h"
 #include "timer/Countdown.h"
@@ -50,6 +51,7 @@ struct Form1SpeakersControls {
     std::function<void(const QString &)> submitEntry;
     std::function<void()> restoreMainWindow;
     std::function<QStringList()> delegations;
+    std::function<void(const DisplayWorkflowView &)> showOnDisplay;
 };
 
 class Form1SpeakersPanel final : public QObject, public committee::SpeakersHost, public SpeakersMainWindow {
@@ -69,6 +71,7 @@ public:
         }
         // Kept from the first change on.
         connect(&workflow, &committee::SpeakersWorkflow::settingsChanged, this, &Form1SpeakersPanel::saveSettings);
+        connect(&workflow, &committee::SpeakersWorkflow::changed, this, &Form1SpeakersPanel::showOnDisplay);
     }
 
     ~Form1SpeakersPanel() override { delete m_window; }
@@ -144,6 +147,32 @@ public:
     void restoreMainWindow() override { m_controls.restoreMainWindow(); }
 
 private:
+    // The large display shows the speaker and the caucus while the workflow
+    // is in use, and is the plain display otherwise.
+    void showOnDisplay()
+    {
+        const committee::WorkflowDisplay shown = workflow.display();
+        DisplayWorkflowView view;
+        view.speaker = shown.speaker;
+        view.caucus = shown.caucus;
+        switch (shown.warning) {
+        case committee::DisplayWarning::None:
+            view.warning = TimeWarning::None;
+            break;
+        case committee::DisplayWarning::LastThirtySeconds:
+            view.warning = TimeWarning::LastThirtySeconds;
+            break;
+        case committee::DisplayWarning::PastZero:
+            view.warning = TimeWarning::PastZero;
+            break;
+        }
+        view.overrunSeconds = shown.overrunSeconds;
+        if (view == m_shown)
+            return;
+        m_shown = view;
+        m_controls.showOnDisplay(view);
+    }
+
     void saveSettings()
     {
         if (!m_store)
@@ -165,6 +194,7 @@ private:
     std::optional<committee::SpeakersStore> m_store;
     bool m_saveFailed = false;
     QPointer<SpeakersWindow> m_window;
+    DisplayWorkflowView m_shown;
 
 public:
     committee::SpeakersWorkflow workflow;
@@ -186,7 +216,8 @@ void Form1::connectSpeakers()
 
     m_speakersPanel = new Form1SpeakersPanel({*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3,
         speechCountdown(), timerRunning, m_services, [this](const QString &text) { submitEntry(text); },
-        [this] { restoreMainWindow(); }, [this] { return rosterNames(); }});
+        [this] { restoreMainWindow(); }, [this] { return rosterNames(); },
+        [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
     connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->workflow.nextSpeaker(); });
 }
