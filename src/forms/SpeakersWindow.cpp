@@ -90,12 +90,16 @@ std::optional<QString> QtSpeakersDialogs::chooseDelegation(QWidget *owner, const
     dialog.setObjectName(QStringLiteral("yieldDialog"));
     dialog.setWindowTitle(QStringLiteral("让渡给代表团"));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *label = new QLabel(QStringLiteral("代表团(&N)："), &dialog);
+    // With no roster yet the chair types the name.
+    auto *label = new QLabel(
+        names.isEmpty() ? QStringLiteral("代表团名单中还没有代表团，请输入名称(&N)：") : QStringLiteral("代表团(&N)："),
+        &dialog);
     auto *find = new QLineEdit(&dialog);
     find->setAccessibleName(QStringLiteral("代表团"));
     label->setBuddy(find);
     auto *list = new QListWidget(&dialog);
     list->setAccessibleName(QStringLiteral("代表团名单"));
+    list->setVisible(!names.isEmpty());
     list->addItems(names);
     if (!names.isEmpty())
         list->setCurrentRow(0);
@@ -116,7 +120,7 @@ std::optional<QString> QtSpeakersDialogs::chooseDelegation(QWidget *owner, const
         list->setCurrentRow(first);
     });
     QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    dialog.resize(toPixels(4800), toPixels(5400));
+    dialog.resize(toPixels(4800), names.isEmpty() ? 0 : toPixels(5400));
     find->setFocus();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -231,6 +235,8 @@ void SpeakersWindow::createControls()
         label->setTextFormat(Qt::PlainText);
         label->setFont(songti(12));
         label->setFrameShape(QFrame::StyledPanel);
+        // A longer text wraps rather than widening the window while it ticks.
+        label->setWordWrap(true);
         label->setMinimumHeight(toPixels(480));
         state->addWidget(label, 1);
     }
@@ -284,13 +290,15 @@ void SpeakersWindow::showBesideMainWindow()
 {
     QWidget *main = m_main.mainWindow();
     QScreen *screen = main ? main->screen() : nullptr;
-    // Low on the main window's screen, over the record's lower part, where
-    // the roster's window (high over the record) leaves room.
+    // High on the main window's screen, over the record's right-hand side
+    // beside the countdown, leaving the input box, the speakers list and
+    // the centred display in sight.
     if (screen && (!m_placed || this->screen() != screen)) {
         const QRect area = screen->availableGeometry();
-        resize(sizeHint().expandedTo(QSize(toPixels(7200), 0)).boundedTo(area.size()));
-        const int left = qMax(area.left(), area.left() + area.width() / 20);
-        const int top = qMax(area.top(), area.bottom() - height() - area.height() / 10);
+        resize(sizeHint().expandedTo(QSize(toPixels(8400), 0)).boundedTo(area.size()));
+        const int rightColumn = toPixels(2532 + 400);
+        const int left = qMax(area.left(), area.right() - rightColumn - width() - area.width() / 40);
+        const int top = qMax(area.top(), area.top() + area.height() / 12);
         move(left, top);
         m_placed = true;
     }
