@@ -266,6 +266,7 @@ void TestSpeakersWindow::emptyListSaysSo()
     QCOMPARE(m_fake->messages.shown.at(0).text, QStringLiteral("发言名单中没有下一位发言者。"));
     QCOMPARE(m_fake->messages.shown.at(0).title, QStringLiteral("提示"));
     QCOMPARE(m_fake->messages.shown.at(0).style, 64);
+    QCOMPARE(m_fake->messages.shown.at(0).owner, m_form.get());
     QCOMPARE(record(), before);
     QCOMPARE(list(), QStringLiteral("<发言名单>\r\n"));
     QCOMPARE(box("Text3")->text(), QStringLiteral("00"));

@@ -11,6 +11,7 @@
 #include "forms/SpeakersWindow.h"
 #include "platform/SnapshotPlace.h"
 #include "timer/Countdown.h"
+#include "widgets/OnScreen.h"
 #include "widgets/TextBox.h"
 
 #include <QAction>
@@ -136,9 +137,19 @@ public:
     bool speechCountdownRunning() const override { return m_controls.timerRunning == -1; }
     void showMessage(const QString &text, const QString &title, int style) override
     {
-        // Where the chair gave the command, or else the main window.
-        QWidget *owner = m_window && m_window->isActiveWindow() ? static_cast<QWidget *>(m_window) : &m_controls.window;
-        m_controls.services.messages->show(owner, text, title, style);
+        // Where the chair gave the command; else over the main window, on
+        // its screen, never over the time on the projector.
+        if (m_window && m_window->isActiveWindow()) {
+            m_controls.services.messages->show(m_window, text, title, style);
+            return;
+        }
+        QWidget &main = m_controls.window;
+        if (main.isVisible() && !main.isMinimized()) {
+            m_controls.services.messages->show(&main, text, title, style);
+            return;
+        }
+        const DialogsOnScreenOf onChairsScreen(&main);
+        m_controls.services.messages->show(nullptr, text, title, style);
     }
     void later(std::function<void()> work) override
     {
@@ -220,6 +231,10 @@ void Form1::connectSpeakers()
         [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
     connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->workflow.nextSpeaker(); });
+    // A speech or a caucus started or ended: the crash-recovery snapshot
+    // keeps it.
+    connect(&m_speakersPanel->workflow, &committee::SpeakersWorkflow::stateChanged, this,
+        [this] { recoverySpeakersChanged(); });
 }
 
 void Form1::endSpeakers()
