@@ -288,6 +288,12 @@ void TestSpeakersWindow::timeUpPutsTheTimeUsedOnTheEntry()
     QCOMPARE(box("Text3")->text(), QStringLiteral("02"));
     tick();
     QVERIFY(state().contains(QStringLiteral("用时 0:01")));
+    // The timer goes on ticking while the chair has the box open; those
+    // seconds are not the speech's.
+    m_fake->messages.whileOpen = [this](const ShownMessage &) {
+        tick();
+        tick();
+    };
     tick();
     QCOMPARE(m_fake->messages.shown.size(), 1);
     QCOMPARE(m_fake->messages.shown.at(0).text, QStringLiteral("时间到！"));

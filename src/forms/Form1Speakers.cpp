@@ -47,7 +47,6 @@ struct Form1SpeakersControls {
     TextBox &minutes;
     TextBox &seconds;
     timer::Countdown &countdown;
-    std::int16_t &timerRunning;
     const Services &services;
     std::function<void(const QString &)> submitEntry;
     std::function<void()> restoreMainWindow;
@@ -134,7 +133,6 @@ public:
         m_controls.minutes.setText(minutes);
         m_controls.seconds.setText(seconds);
     }
-    bool speechCountdownRunning() const override { return m_controls.timerRunning == -1; }
     void showMessage(const QString &text, const QString &title, int style) override
     {
         // Where the chair gave the command; else over the main window, on
@@ -226,7 +224,7 @@ void Form1::connectSpeakers()
     m_menuShortcuts.append(f9);
 
     m_speakersPanel = new Form1SpeakersPanel({*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3,
-        speechCountdown(), timerRunning, m_services, [this](const QString &text) { submitEntry(text); },
+        speechCountdown(), m_services, [this](const QString &text) { submitEntry(text); },
         [this] { restoreMainWindow(); }, [this] { return rosterNames(); },
         [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
