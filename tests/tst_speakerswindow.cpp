@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -89,6 +90,7 @@ private slots:
     void nextSpeakerWhileTheVoteByNameIsOpen();
     void speakingTimeKeptBetweenRuns();
     void stateBackAfterACrash();
+    void opensOnTheMainWindowsScreen();
 
 private:
     void makeFormIn(const QString &folder);
@@ -611,6 +613,25 @@ void TestSpeakersWindow::stateBackAfterACrash()
     tick();
     click("Command3");
     QCOMPARE(contents(record()), QStringList{spoken(QStringLiteral("法国"), 4)});
+}
+
+// Run on two screens too (the laptop and the projector): the window opens
+// whole on the main window's screen, whichever that is.
+void TestSpeakersWindow::opensOnTheMainWindowsScreen()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        dropForm();
+        makeForm();
+        m_form->setWindowState(Qt::WindowNoState);
+        m_form->setGeometry(QRect(screen->geometry().topLeft() + QPoint(40, 40), QSize(800, 600)));
+        m_form->show();
+        QTRY_COMPARE(m_form->screen(), screen);
+        SpeakersWindow *window = openSpeakers();
+        QVERIFY(window);
+        QTRY_COMPARE(window->screen(), screen);
+        QVERIFY(screen->availableGeometry().contains(window->frameGeometry()));
+    }
 }
 
 QTEST_MAIN(TestSpeakersWindow)
