@@ -173,13 +173,17 @@ QString TestSpeakersWindow::state() const
 
 void TestSpeakersWindow::menuItemsAndOneKey()
 {
-    // F9 is this command's alone in the main window.
-    int f9 = 0;
-    for (const QAction *each : m_form->findChildren<QAction *>()) {
-        if (each->shortcuts().contains(QKeySequence(Qt::Key_F9)))
-            ++f9;
-    }
-    QCOMPARE(f9, 1);
+    // F9 is this command's alone, in the main window and in its own: two
+    // actions for one key would leave it ambiguous, and neither would run.
+    const auto f9Actions = [this] {
+        int f9 = 0;
+        for (const QAction *each : m_form->findChildren<QAction *>()) {
+            if (each->shortcuts().contains(QKeySequence(Qt::Key_F9)))
+                ++f9;
+        }
+        return f9;
+    };
+    QCOMPARE(f9Actions(), 1);
     QCOMPARE(action("optionNextSpeaker")->shortcut(), QKeySequence(Qt::Key_F9));
     // Nothing opens until the chair asks.
     QVERIFY(!m_form->findChild<SpeakersWindow *>());
@@ -190,6 +194,8 @@ void TestSpeakersWindow::menuItemsAndOneKey()
     QVERIFY(window->isWindow());
     QVERIFY(!window->isModal());
     QCOMPARE(window->windowTitle(), QStringLiteral("发言流程"));
+    QCOMPARE(f9Actions(), 1);
+    QVERIFY(window->actions().contains(action("optionNextSpeaker")));
     QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("speakingTime"))->text(), QStringLiteral("1:30"));
     QVERIFY(!window->findChild<QCheckBox *>(QStringLiteral("runOver"))->isChecked());
     QCOMPARE(state(), QStringLiteral("没有进行中的发言"));

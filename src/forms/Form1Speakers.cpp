@@ -52,6 +52,7 @@ struct Form1SpeakersControls {
     std::function<void()> restoreMainWindow;
     std::function<QStringList()> delegations;
     std::function<void(const DisplayWorkflowView &)> showOnDisplay;
+    QAction &nextSpeaker;
 };
 
 class Form1SpeakersPanel final : public QObject, public committee::SpeakersHost, public SpeakersMainWindow {
@@ -87,6 +88,7 @@ public:
     QWidget *mainWindow() override { return &m_controls.window; }
     QStringList delegations() const override { return m_controls.delegations(); }
     QString recordText() const override { return m_controls.record.text(); }
+    QAction *nextSpeakerAction() override { return &m_controls.nextSpeaker; }
 
     // SpeakersHost.
     QString speakersList() const override { return m_controls.list.text(); }
@@ -226,7 +228,7 @@ void Form1::connectSpeakers()
     m_speakersPanel = new Form1SpeakersPanel({*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3,
         speechCountdown(), m_services, [this](const QString &text) { submitEntry(text); },
         [this] { restoreMainWindow(); }, [this] { return rosterNames(); },
-        [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }});
+        [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }, *optionNextSpeaker});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
     connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->workflow.nextSpeaker(); });
     // A speech or a caucus started or ended: the crash-recovery snapshot

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,8 @@ public:
     virtual QStringList delegations() const = 0;
     // The record, for the values of its last caucus template.
     virtual QString recordText() const = 0;
+    // The main window's 下一位发言 (F9), which works in this window too.
+    virtual QAction *nextSpeakerAction() = 0;
 };
 
 // The two questions the window asks; the tests script the answers.
