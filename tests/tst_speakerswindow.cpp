@@ -398,6 +398,14 @@ void TestSpeakersWindow::windowCommands()
     pressIn(window, QKeySequence(Qt::ALT | Qt::Key_N));
     QTRY_COMPARE(contents(record()), QStringList{QStringLiteral("法国发言")});
     QVERIFY(state().startsWith(QStringLiteral("发言：法国")));
+    // Who is next, also after the chair edits the list.
+    auto *queue = window->findChild<QLabel *>(QStringLiteral("nextInList"));
+    QCOMPARE(queue->text(), QStringLiteral("下一位：德国"));
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n\r\n日本\r\n德国\r\n"));
+    QCOMPARE(queue->text(), QStringLiteral("下一位：日本"));
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n"));
+    QCOMPARE(queue->text(), QStringLiteral("发言名单中没有下一位发言者"));
+    box("Text1")->setText(QStringLiteral("德国\r\n"));
     QVERIFY(windowButton("yieldToChair")->isEnabled());
     tick();
     tick();

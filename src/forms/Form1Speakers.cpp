@@ -73,6 +73,10 @@ public:
         // Kept from the first change on.
         connect(&workflow, &committee::SpeakersWorkflow::settingsChanged, this, &Form1SpeakersPanel::saveSettings);
         connect(&workflow, &committee::SpeakersWorkflow::changed, this, &Form1SpeakersPanel::showOnDisplay);
+        connect(&m_controls.list, &TextBox::changed, this, [this] {
+            if (m_window)
+                m_window->speakersListChanged();
+        });
     }
 
     ~Form1SpeakersPanel() override { delete m_window; }
@@ -89,6 +93,7 @@ public:
     QStringList delegations() const override { return m_controls.delegations(); }
     QString recordText() const override { return m_controls.record.text(); }
     QAction *nextSpeakerAction() override { return &m_controls.nextSpeaker; }
+    // speakersList() is SpeakersHost's, the same text.
 
     // SpeakersHost.
     QString speakersList() const override { return m_controls.list.text(); }

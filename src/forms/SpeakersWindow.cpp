@@ -227,6 +227,12 @@ void SpeakersWindow::createControls()
     m_next->setAccessibleName(QStringLiteral("下一位发言"));
     m_next->setFont(songti(12, FontStyle::Bold));
     layout->addWidget(m_next);
+    m_queue = new QLabel(this);
+    m_queue->setObjectName(QStringLiteral("nextInList"));
+    m_queue->setTextFormat(Qt::PlainText);
+    m_queue->setWordWrap(true);
+    announceShownValue(m_queue, QStringLiteral("下一位"));
+    layout->addWidget(m_queue);
 
     // Who speaks and the time used, with the caucus's time left beside it.
     auto *state = new QHBoxLayout;
@@ -399,8 +405,21 @@ void SpeakersWindow::endCaucus()
     m_workflow.endCaucus();
 }
 
+void SpeakersWindow::speakersListChanged()
+{
+    if (isVisible())
+        refreshQueue();
+}
+
+void SpeakersWindow::refreshQueue()
+{
+    const std::optional<QueuedSpeaker> next = nextInList(m_main.speakersList());
+    m_queue->setText(next ? QStringLiteral("下一位：") + next->name : QStringLiteral("发言名单中没有下一位发言者"));
+}
+
 void SpeakersWindow::refresh()
 {
+    refreshQueue();
     if (!m_speakingTime->hasFocus() || !m_speakingTime->isModified()) {
         m_speakingTime->setText(record::speechTimeText(m_workflow.speakingTime()));
         m_speakingTime->setModified(false);
