@@ -378,7 +378,9 @@ void TestForm1::menus_data()
                             << QStringList{QStringLiteral("optionName|点名(&C)|"),
                                    QStringLiteral("optionTopic|设定议程(&S)|"), QStringLiteral("optionVote|投票(&V)|"),
                                    // The roster's window, after the menu's own items.
-                                   QStringLiteral("optionRoster|代表团名单(&L)|")};
+                                   QStringLiteral("optionRoster|代表团名单(&L)|"),
+                                   // The speaking statistics' window, last.
+                                   QStringLiteral("optionSpeakingStatistics|发言统计(&T)|")};
     QTest::newRow("help") << QStringLiteral("help") << QStringList{QStringLiteral("helpAbout|关于(&A)|F1")};
     QTest::newRow("tray") << QStringLiteral("tray")
                           << QStringList{QStringLiteral("showMainWindow|显示主窗口|"), QStringLiteral("l1|-|"),

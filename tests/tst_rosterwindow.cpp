@@ -169,9 +169,11 @@ int TestRosterWindow::typeKeys(QWidget *target, const QString &keys)
 
 void TestRosterWindow::opensFromTheLastOptionItem()
 {
-    // The menu's own items keep their places; the roster's comes after them.
+    // The menu's own items keep their places; the roster's comes after them
+    // (and the items of later windows after it: tst_form1 has the whole
+    // menu).
     const QList<QAction *> items = child<QMenu>("option")->actions();
-    QCOMPARE(items.size(), 4);
+    QVERIFY(items.size() >= 4);
     QCOMPARE(items.at(0)->objectName(), QStringLiteral("optionName"));
     QCOMPARE(items.at(0)->text(), QStringLiteral("点名(&C)"));
     QCOMPARE(items.at(1)->text(), QStringLiteral("设定议程(&S)"));

@@ -201,6 +201,7 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     connectTimer();
     createMinutesCommands();
     connectRoster();
+    connectStatistics();
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
     // A projector unplugged under a dialog leaves the dialog where the chair

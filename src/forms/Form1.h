@@ -30,6 +30,7 @@ class TextBox;
 class Form1TimerPanel;
 class Form1Recovery;
 class Form1RosterPanel;
+class SpeakingStatisticsWindow;
 
 // The main window: the title block, the speakers list, the meeting record
 // with its input box, the countdown and clock, and the side panels.
@@ -311,6 +312,13 @@ private:
     void endRoster();
     QAction *optionRoster = nullptr;
     Form1RosterPanel *m_rosterPanel = nullptr;
+
+    // The speaking statistics read from the record, in a window of their
+    // own (Form1Statistics.cpp).
+    void connectStatistics();
+    void showSpeakingStatistics();
+    QAction *optionSpeakingStatistics = nullptr;
+    SpeakingStatisticsWindow *m_statisticsWindow = nullptr;
 };
 
 } // namespace quorix
