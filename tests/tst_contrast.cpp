@@ -173,6 +173,8 @@ private slots:
     void readableBackground();
     void readableText_data();
     void readableText();
+    void darkenedToRead_data();
+    void darkenedToRead();
 
     void lightPaletteKeepsTheColours();
     void everyTextReadsUnderDarkPalettes_data();
@@ -339,6 +341,47 @@ void TestContrast::readableText()
     QFETCH(QColor, background);
     QFETCH(QColor, expected);
     QCOMPARE(contrast::readableText(preferred, background, true), expected);
+}
+
+void TestContrast::darkenedToRead_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("dark red on the light face stays") << QColor(0xcc, 0, 0) << contrast::lightFace << true << true;
+    QTest::newRow("amber on the light face, darker") << QColor(0xff, 0xb0, 0) << contrast::lightFace << true << false;
+    QTest::newRow("orange on a mid grey, darker") << QColor(0xc8, 0x50, 0) << QColor(0x9a, 0x9a, 0x9a) << true << false;
+    QTest::newRow("orange on white, small text, darker")
+        << QColor(0xff, 0x80, 0) << QColor(Qt::white) << false << false;
+    QTest::newRow("on a dark face nothing darker reads")
+        << QColor(0x80, 0, 0) << QColor(0x35, 0x35, 0x35) << true << false;
+}
+
+// A warning colour keeps its hue, made only as much darker as it must be to
+// read on a light background; where darker cannot read, black or white.
+void TestContrast::darkenedToRead()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QColor, background);
+    QFETCH(bool, large);
+    QFETCH(bool, kept);
+    const QColor shown = contrast::darkenedToRead(colour, background, large);
+    QVERIFY2(contrast::ratio(shown, background) >= contrast::required(large),
+        qPrintable(QStringLiteral("%1 on %2").arg(shown.name(), background.name())));
+    if (kept) {
+        QCOMPARE(shown, colour);
+    } else if (contrast::ratio(QColor(Qt::black), background) >= contrast::required(large)) {
+        QVERIFY(shown != colour);
+        QVERIFY(qAbs(shown.toHsv().hsvHue() - colour.toHsv().hsvHue()) <= 2);
+        QVERIFY(shown.toHsv().value() < colour.toHsv().value());
+        // No darker than needed: a step lighter would not read.
+        QColor lighter = shown.toHsv();
+        lighter.setHsv(lighter.hsvHue(), lighter.hsvSaturation(), std::min(255, lighter.value() + 5));
+        QVERIFY(contrast::ratio(lighter, background) < contrast::required(large));
+    } else {
+        QCOMPARE(shown, QColor(Qt::white));
+    }
 }
 
 // Under Qt's own light palette nothing changes: the orange result and the

@@ -9,8 +9,10 @@
 #include "forms/DisplayFullScreen.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
+#include "platform/MessageBoxes.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QJsonArray>
@@ -123,6 +125,7 @@ private slots:
     void staysOnTopWithoutTheFocus();
     void staysShownThroughTheModes_data();
     void staysShownThroughTheModes();
+    void workflowRowsFullScreen();
 
     void menuListsEveryScreen();
     void doubleClickNeverCoversTheMainWindow_data();
@@ -135,6 +138,8 @@ private slots:
     void projectorSetToAnotherResolution();
     void projectorUnplugged_data();
     void projectorUnplugged();
+    void timeUpOpensOnTheMainWindowsScreen_data();
+    void timeUpOpensOnTheMainWindowsScreen();
 
 private:
     Form2 *showDisplay();
@@ -1140,6 +1145,149 @@ void TestDisplayFullScreen::fileDialogsBelongToTheMainWindowWhileTheTimeIsOnTheP
     QWidget *main = m_form.get();
     const QList<QWidget *> expected{main, display};
     QCOMPARE(dialogs.owners, expected);
+}
+
+// The name and the caucus full screen: above and below the time, on the
+// screen, the digits smaller for them but larger than at the display's own
+// size; their coming and going while full shows at the way back.
+void TestDisplayFullScreen::workflowRowsFullScreen()
+{
+    Form2 *display = showDisplay();
+    QVERIFY(display);
+    const QPoint place = display->geometry().topLeft();
+    const QList<LabelLook> before = looks(display);
+    doubleClick(display, background);
+    QVERIFY(modeOf(display)->isFullScreen());
+    QScreen *screen = modeOf(display)->screen();
+    QTRY_COMPARE(display->geometry(), screen->geometry());
+    const double alone = lookOf(display, "Label1").font.pointSizeF();
+
+    DisplayWorkflowView view;
+    view.speaker = QStringLiteral("大不列颠及北爱尔兰联合王国");
+    view.caucus = QStringLiteral("有主持核心磋商 剩余 2:15");
+    view.warning = TimeWarning::LastThirtySeconds;
+    m_form->showWorkflowOnDisplay(view);
+    auto *name = display->findChild<QLabel *>(QStringLiteral("speakerName"));
+    auto *caucus = display->findChild<QLabel *>(QStringLiteral("caucusTime"));
+    QVERIFY(name && caucus);
+    QVERIFY(name->isVisible() && caucus->isVisible());
+    const double withRows = lookOf(display, "Label1").font.pointSizeF();
+    QVERIFY2(withRows < alone && withRows > 72 * 2, qPrintable(QStringLiteral("%1 of %2").arg(withRows).arg(alone)));
+    const QRect onScreen(QPoint(), screen->size());
+    for (QLabel *row : {name, caucus}) {
+        QVERIFY(onScreen.contains(row->geometry()));
+        QVERIFY(QFontMetricsF(row->font()).horizontalAdvance(row->text()) <= row->width());
+        QVERIFY(row->font().pointSizeF() > 28);
+    }
+    const QRect time = lookOf(display, "Label1").geometry | lookOf(display, "Label4").geometry;
+    QVERIFY(name->geometry().center().y() < time.top());
+    QVERIFY(caucus->geometry().center().y() > time.bottom());
+
+    // Back at its own size with the rows, where it stood.
+    doubleClick(display, background);
+    QVERIFY(!modeOf(display)->isFullScreen());
+    QCOMPARE(display->width(), 716);
+    QCOMPARE(display->height(), 92 + name->height() + caucus->height());
+    QCOMPARE(display->geometry().topLeft(), place);
+    for (QLabel *row : {name, caucus}) {
+        QVERIFY(row->font().pointSizeF() <= 36);
+        QVERIFY(display->rect().contains(row->geometry()));
+        QVERIFY(QFontMetricsF(row->font()).horizontalAdvance(row->text()) <= row->width());
+    }
+
+    // Gone while full: the way back is to the display's own look.
+    doubleClick(display, background);
+    QVERIFY(modeOf(display)->isFullScreen());
+    m_form->showWorkflowOnDisplay(DisplayWorkflowView{});
+    QVERIFY(!name->isVisible());
+    QVERIFY(qAbs(lookOf(display, "Label1").font.pointSizeF() - alone) < 0.01);
+    doubleClick(display, background);
+    checkOwnSize(display, place, before);
+}
+
+void TestDisplayFullScreen::timeUpOpensOnTheMainWindowsScreen_data()
+{
+    QTest::addColumn<QString>("mainWindow");
+    QTest::addColumn<bool>("fullScreen");
+    for (const char *main : {"shown", "minimised", "in the tray"}) {
+        QTest::addRow("%s, the display at its own size on the projector", main) << QString::fromLatin1(main) << false;
+        QTest::addRow("%s, the display full on the projector", main) << QString::fromLatin1(main) << true;
+    }
+}
+
+// 时间到！ opens on the chair's screen, over the main window where it is
+// shown, never on the projector over the time; also when the main window
+// is out of sight and the pointer was last on the projector.
+void TestDisplayFullScreen::timeUpOpensOnTheMainWindowsScreen()
+{
+    QFETCH(QString, mainWindow);
+    QFETCH(bool, fullScreen);
+    if (QGuiApplication::screens().size() < 2)
+        QSKIP("needs two screens: -platform offscreen:configfile=tests/data/two-screens.json");
+    QScreen *laptop = QGuiApplication::screens().at(0);
+    QScreen *projector = QGuiApplication::screens().at(1);
+    m_form->setWindowState(Qt::WindowNoState);
+    m_form->setGeometry(QRect(laptop->geometry().topLeft() + QPoint(60, 50), QSize(900, 640)));
+    QTRY_COMPARE(m_form->screen(), laptop);
+
+    auto *seconds = child<QLineEdit>("Text3");
+    seconds->setFocus();
+    seconds->selectAll();
+    QTest::keyClicks(seconds, QStringLiteral("01"));
+    click("Command1");
+    Form2 *display = findDisplay();
+    QVERIFY(QTest::qWaitForWindowExposed(display));
+    if (fullScreen) {
+        QMenu *menu = openMenu(display);
+        QVERIFY(menu);
+        choose(menu, "fullScreenOn2");
+        QTRY_COMPARE(display->geometry(), projector->geometry());
+    } else {
+        display->move(projector->geometry().center() - QPoint(display->width() / 2, display->height() / 2));
+        QTRY_COMPARE(QGuiApplication::screenAt(display->geometry().center()), projector);
+    }
+    if (mainWindow == QLatin1String("minimised"))
+        m_form->setWindowState(Qt::WindowMinimized);
+    else if (mainWindow == QLatin1String("in the tray"))
+        m_form->hideToTray();
+    QCursor::setPos(projector->geometry().center());
+    QTRY_COMPARE(QGuiApplication::screenAt(QCursor::pos()), projector);
+    const QRect mainPlace = m_form->frameGeometry();
+
+    // The box the program would show, made and shown for real while the
+    // scripted one stands open.
+    QRect boxPlace;
+    QWidget *owner = nullptr;
+    m_fake->messages.whileOpen = [&](const ShownMessage &shown) {
+        owner = shown.owner;
+        std::unique_ptr<QMessageBox> box(createMessageBox(shown.owner, shown.text, shown.title, shown.style));
+        box->show();
+        if (!QTest::qWaitForWindowExposed(box.get()))
+            return;
+        boxPlace = box->frameGeometry();
+        box->close();
+    };
+    QVERIFY(QMetaObject::invokeMethod(child<QTimer>("Timer1"), "timeout"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(m_fake->messages.shown.at(0).text, QStringLiteral("时间到！"));
+    QVERIFY(boxPlace.isValid());
+    QVERIFY2(laptop->geometry().contains(boxPlace),
+        qPrintable(QStringLiteral("the box at %1,%2 %3x%4")
+                       .arg(boxPlace.x())
+                       .arg(boxPlace.y())
+                       .arg(boxPlace.width())
+                       .arg(boxPlace.height())));
+    QVERIFY(!boxPlace.intersects(projector->geometry()));
+    if (mainWindow == QLatin1String("shown")) {
+        QCOMPARE(owner, m_form.get());
+        QVERIFY((boxPlace.center() - mainPlace.center()).manhattanLength() <= 4);
+    } else {
+        QVERIFY(!owner);
+        QVERIFY((boxPlace.center() - laptop->availableGeometry().center()).manhattanLength() <= 4);
+    }
+    QVERIFY(m_form->isVisible() && !m_form->isMinimized());
 }
 
 QTEST_MAIN(TestDisplayFullScreen)

@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <tuple>
+
 using namespace quorix;
 using namespace quorix::layout;
 
@@ -62,6 +64,10 @@ private slots:
     void digitsGrowWithTheScreen();
     void framePlaceOver_data();
     void framePlaceOver();
+    void workflowRowsFullScreen_data();
+    void workflowRowsFullScreen();
+    void workflowRowsAtOwnSize_data();
+    void workflowRowsAtOwnSize();
 };
 
 void TestDisplayScale::fillsTheScreen_data()
@@ -229,6 +235,176 @@ void TestDisplayScale::framePlaceOver()
     QCOMPARE(place, expected);
     if (frame.width() <= area.width() && frame.height() <= area.height())
         QVERIFY(area.contains(QRect(place, frame)));
+}
+
+namespace {
+
+const QString shortName = QStringLiteral("中国");
+const QString longName = QStringLiteral("大不列颠及北爱尔兰联合王国");
+const QString latinName = QStringLiteral("The United Kingdom of Great Britain and Northern Ireland");
+const QString caucusText = QStringLiteral("有主持核心磋商 剩余 2:15");
+
+QFont speakerRowFont(double scale = 1)
+{
+    return songti(36 * scale, FontStyle::Bold);
+}
+
+QFont caucusRowFont(double scale = 1)
+{
+    return songti(28 * scale, FontStyle::Bold);
+}
+
+} // namespace
+
+void TestDisplayScale::workflowRowsFullScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("speaker");
+    QTest::addColumn<QString>("caucus");
+    QTest::addColumn<QString>("minutes");
+    const QList<QSize> screens = {{1024, 768}, {1920, 1080}, {3840, 2160}, {1080, 1920}, {768, 1024}, {3440, 1440},
+        // Tiny: a preview, a window of a remote desktop.
+        {320, 240}, {160, 120}};
+    const QList<QPair<QString, QString>> rows = {{shortName, QString()}, {QString(), caucusText},
+        {shortName, caucusText}, {longName, caucusText}, {latinName, QString()}, {latinName, caucusText}};
+    for (const QSize &screen : screens) {
+        for (const auto &[speaker, caucus] : rows) {
+            QTest::addRow("%dx%d %s%s%s", screen.width(), screen.height(),
+                speaker.isEmpty() ? ""
+                                  : (speaker == shortName         ? "short name"
+                                            : speaker == longName ? "long name"
+                                                                  : "latin name"),
+                speaker.isEmpty() || caucus.isEmpty() ? "" : ", ", caucus.isEmpty() ? "" : "caucus")
+                << screen << speaker << caucus << QStringLiteral("05");
+        }
+    }
+    QTest::newRow("1920x1080 long name, past zero")
+        << QSize(1920, 1080) << longName << caucusText << QStringLiteral("+10");
+}
+
+// The name above the time and the caucus below it, full screen: every
+// text whole on the screen at its grown font, in its order, the rows no
+// larger than the time's texts grow and a long one made smaller to fit,
+// never cut; the digits as large as the rows leave room for.
+void TestDisplayScale::workflowRowsFullScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, speaker);
+    QFETCH(QString, caucus);
+    QFETCH(QString, minutes);
+    const std::array<ShownText, 4> time = {ShownText{captionFont(), caption, QString()},
+        ShownText{digitFont(), minutes, twoDigits}, ShownText{captionFont(), colon, QString()},
+        ShownText{digitFont(), QStringLiteral("30"), twoDigits}};
+    const QString least = QStringLiteral("国");
+    const DisplayPlaces places = fittedFullScreenPlaces(
+        screen, time, {ShownText{speakerRowFont(), speaker, least}, ShownText{caucusRowFont(), caucus, least}});
+    const DisplayPlaces alone = fittedFullScreenPlaces(screen, time);
+    const QRect inside =
+        QRect(QPoint(), screen)
+            .marginsRemoved(QMargins(int(screen.width() * fullScreenMargin), int(screen.height() * fullScreenMargin),
+                int(screen.width() * fullScreenMargin), int(screen.height() * fullScreenMargin)))
+            .adjusted(-1, -1, 1, 1);
+
+    QVERIFY(places.scale > 0);
+    QVERIFY(places.scale <= alone.scale);
+    QCOMPARE(places.speaker.isEmpty(), speaker.isEmpty());
+    QCOMPARE(places.caucus.isEmpty(), caucus.isEmpty());
+    const QRect timeBoxes = places.caption | places.minutes | places.colon | places.seconds;
+    QVERIFY(inside.contains(timeBoxes));
+    const QFont digitsScaled = digitFont(places.scale);
+    const QRectF minutesInk = inkIn(places.minutes, digitsScaled, minutes);
+    const QRectF captionInk = inkIn(places.caption, captionFont(places.scale), caption);
+    const double timeInkTop = std::min(minutesInk.top(), captionInk.top());
+    const double timeInkBottom = std::max(minutesInk.bottom(), captionInk.bottom());
+    QRect all = timeBoxes;
+    for (const auto &[box, font, text, scale, above] :
+        {std::tuple{places.speaker, speakerRowFont(places.speakerScale), speaker, places.speakerScale, true},
+            std::tuple{places.caucus, caucusRowFont(places.caucusScale), caucus, places.caucusScale, false}}) {
+        if (text.isEmpty())
+            continue;
+        QVERIFY2(inside.contains(box), qPrintable(text));
+        const TextNeed need = textNeed(font, text);
+        QVERIFY2(need.width <= box.width() + 1,
+            qPrintable(QStringLiteral("%1 wide in a box of %2").arg(need.width).arg(box.width())));
+        QVERIFY2(need.height <= box.height() + 1, qPrintable(text));
+        // Centred across the screen.
+        QVERIFY(qAbs(box.center().x() - screen.width() / 2) <= 2);
+        // Never larger than the time grows; smaller only where it would
+        // not fit across the screen.
+        QVERIFY(scale <= places.scale * 1.0001);
+        if (scale < places.scale * 0.999)
+            QVERIFY2(box.width() >= inside.width() - 8,
+                qPrintable(QStringLiteral("%1 of %2").arg(box.width()).arg(inside.width())));
+        // The name's ink above the time's, the caucus's below.
+        const QRectF ink = inkIn(box, font, text);
+        if (above)
+            QVERIFY2(
+                ink.bottom() < timeInkTop, qPrintable(QStringLiteral("%1 over %2").arg(ink.bottom()).arg(timeInkTop)));
+        else
+            QVERIFY2(
+                ink.top() > timeInkBottom, qPrintable(QStringLiteral("%1 under %2").arg(ink.top()).arg(timeInkBottom)));
+        all |= box;
+    }
+    // As large as fits: the whole reaches the margins across or up and
+    // down, and stands in the middle.
+    QVERIFY2(all.width() >= inside.width() - 6 || all.height() >= inside.height() - 14,
+        qPrintable(QStringLiteral("%1x%2 of %3x%4")
+                       .arg(all.width())
+                       .arg(all.height())
+                       .arg(inside.width())
+                       .arg(inside.height())));
+    QVERIFY(qAbs(all.center().y() - screen.height() / 2) <= 3);
+    // Rows cost the digits some size, never most of it, on a screen
+    // of a projector's shape.
+    if (screen.width() >= screen.height() && screen.width() >= 1024)
+        QVERIFY2(places.scale >= alone.scale * 0.5,
+            qPrintable(QStringLiteral("%1 of %2").arg(places.scale).arg(alone.scale)));
+}
+
+void TestDisplayScale::workflowRowsAtOwnSize_data()
+{
+    QTest::addColumn<QString>("speaker");
+    QTest::addColumn<QString>("caucus");
+    QTest::newRow("none") << QString() << QString();
+    QTest::newRow("short name") << shortName << QString();
+    QTest::newRow("caucus") << QString() << caucusText;
+    QTest::newRow("long name, caucus") << longName << caucusText;
+    QTest::newRow("latin name, long caucus")
+        << latinName << QStringLiteral("有主持核心磋商：气候变化与可持续发展目标的融资 剩余 12:00");
+}
+
+// At the display's own size the rows add their heights to the window's, and
+// a text too wide for it is made smaller, centred in its row.
+void TestDisplayScale::workflowRowsAtOwnSize()
+{
+    QFETCH(QString, speaker);
+    QFETCH(QString, caucus);
+    const QSize part(716, 92);
+    const int margin = 32;
+    const TextNeed speakerNeed = speaker.isEmpty() ? TextNeed{} : textNeed(speakerRowFont(), speaker);
+    const TextNeed caucusNeed = caucus.isEmpty() ? TextNeed{} : textNeed(caucusRowFont(), caucus);
+    const OwnSizePlaces places = ownSizePlaces(part, margin, speakerNeed, 60, caucusNeed, 46);
+    QCOMPARE(places.client, QSize(716, 92 + (speaker.isEmpty() ? 0 : 60) + (caucus.isEmpty() ? 0 : 46)));
+    QCOMPARE(places.timeTop, speaker.isEmpty() ? 0 : 60);
+    if (speaker.isEmpty() && caucus.isEmpty())
+        QVERIFY(places.speaker.isEmpty() && places.caucus.isEmpty());
+    for (const auto &[need, box, scale, top, height] :
+        {std::tuple{speakerNeed, places.speaker, places.speakerScale, 0, 60},
+            std::tuple{caucusNeed, places.caucus, places.caucusScale, places.client.height() - 46, 46}}) {
+        if (need.width <= 0)
+            continue;
+        QCOMPARE(box.top(), top);
+        QCOMPARE(box.height(), height);
+        QVERIFY(box.left() >= margin - 1 && box.right() <= part.width() - margin);
+        QVERIFY(need.width * scale <= box.width());
+        QVERIFY(need.height * scale <= height);
+        QVERIFY(qAbs(box.center().x() - part.width() / 2) <= 1);
+        QVERIFY(scale <= 1);
+        if (need.width <= part.width() - 2 * margin - 4 && need.height <= height)
+            QCOMPARE(scale, 1.0);
+        else
+            QVERIFY(scale < 1);
+    }
 }
 
 QTEST_MAIN(TestDisplayScale)

@@ -4,22 +4,28 @@
 #include "FindDisplay.h"
 #include "Form1Fixture.h"
 
+#include "forms/DisplayFullScreen.h"
 #include "forms/Form1.h"
 #include "forms/Form2.h"
 #include "layout/DisplayScale.h"
 #include "layout/Twips.h"
+#include "look/Contrast.h"
 #include "look/Fonts.h"
 #include "widgets/TextBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <tuple>
 
 using namespace quorix;
 
@@ -72,7 +78,7 @@ private slots:
     void timeUpStopsThenRestores();
     void clockRunsWhileTimeUpIsOpen();
     void resetButton();
-    void messagesBelongToTheDisplayWhileItIsShown();
+    void messagesBelongToTheMainWindow();
 
     void firstKeystrokeCreatesTheDisplayHidden();
     void displayCopiesEachFieldAsTyped();
@@ -92,6 +98,14 @@ private slots:
     void drag_data();
     void drag();
     void otherButtonsInTheMiddleOfADrag();
+
+    void defaultViewIsTheDisplayAsItWas();
+    void workflowRows_data();
+    void workflowRows();
+    void warningColours_data();
+    void warningColours();
+    void timePastZeroAndBack();
+    void viewOutlivesTheCloseBox();
 
 private:
     QPushButton *button(const char *name) const { return child<QPushButton>(name); }
@@ -143,6 +157,39 @@ Enabled TestForm1Timer::enabled() const
 {
     return {button("Command1")->isEnabled(), button("Command2")->isEnabled(), button("Command3")->isEnabled(),
         button("Command4")->isEnabled()};
+}
+
+// Everything of the display the chair can see: its size, and each text's
+// place, font, colour and whether it shows.
+QStringList lookOfDisplay(const Form2 *display)
+{
+    QStringList look{QStringLiteral("%1x%2").arg(display->width()).arg(display->height()),
+        display->palette().color(QPalette::Window).name()};
+    const auto labels = display->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->isHidden()) {
+            look.append(label->objectName() + QStringLiteral(" hidden"));
+            continue;
+        }
+        const QRect g = label->geometry();
+        look.append(QStringLiteral("%1 '%2' %3,%4 %5x%6 %7 %8 %9")
+                        .arg(label->objectName(), label->text())
+                        .arg(g.x())
+                        .arg(g.y())
+                        .arg(g.width())
+                        .arg(g.height())
+                        .arg(label->font().toString(), label->palette().color(QPalette::WindowText).name())
+                        .arg(label->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown")));
+    }
+    return look;
+}
+
+QLabel *labelOf(const Form2 *display, const char *name)
+{
+    auto *found = display->findChild<QLabel *>(QLatin1String(name));
+    if (!found)
+        qFatal("no label %s", name);
+    return found;
 }
 
 QString TestForm1Timer::shownOn(Form2 *display, const char *label) const
@@ -403,9 +450,12 @@ void TestForm1Timer::resetButton()
     QVERIFY(!button("Command4")->isEnabled());
 }
 
-// A box owned by the main window would open under the display that stays
-// on top of it, or not at all while the main window is minimised.
-void TestForm1Timer::messagesBelongToTheDisplayWhileItIsShown()
+// The countdown's boxes belong to the main window, where the chair works,
+// also while the large display shows the time: a box that belonged to the
+// display opened over it, on the projector, and covered the time. A box for
+// a main window out of sight (minimised, in the tray) would go with it, so
+// it then stands on its own.
+void TestForm1Timer::messagesBelongToTheMainWindow()
 {
     click("Command1");
     QCOMPARE(m_fake->messages.shown.at(0).text, notSet);
@@ -414,43 +464,51 @@ void TestForm1Timer::messagesBelongToTheDisplayWhileItIsShown()
     click("Command5");
     click("Command1");
     QCOMPARE(m_fake->messages.shown.at(1).text, notSet);
-    QCOMPARE(m_fake->messages.shown.at(1).owner, findDisplay());
+    QCOMPARE(m_fake->messages.shown.at(1).owner, m_form.get());
 
-    type("Text3", QStringLiteral("01"));
+    type("Text3", QStringLiteral("-5"));
     click("Command1");
-    m_form->setWindowState(Qt::WindowMinimized);
-    tick();
-    QCOMPARE(m_fake->messages.shown.at(2).text, timeUp);
-    QCOMPARE(m_fake->messages.shown.at(2).owner, findDisplay());
+    QCOMPARE(m_fake->messages.shown.at(2).text, invalid);
+    QCOMPARE(m_fake->messages.shown.at(2).owner, m_form.get());
 
-    // A minimised display would take the box out of sight with it.
-    type("Text3", QStringLiteral("01"));
-    click("Command1");
-    findDisplay()->setWindowState(Qt::WindowMinimized);
-    m_fake->messages.shown.clear();
-    tick();
-    QCOMPARE(m_fake->messages.shown.at(0).text, timeUp);
-    QCOMPARE(m_fake->messages.shown.at(0).owner, m_form.get());
-
-    // The display closed by its close box, the main window out of sight.
-    const QList<QString> windows = {QStringLiteral("minimised"), QStringLiteral("hidden")};
-    for (const QString &window : windows) {
+    // Time up with the display shown, and with it minimised.
+    for (const bool displayMinimised : {false, true}) {
         type("Text3", QStringLiteral("01"));
         click("Command1");
-        QPointer<Form2> display = findDisplay();
-        display->close();
-        QTRY_VERIFY(display.isNull());
-        if (window == QStringLiteral("minimised"))
-            m_form->setWindowState(Qt::WindowMinimized);
-        else
-            m_form->hide();
+        if (displayMinimised)
+            findDisplay()->setWindowState(Qt::WindowMinimized);
         m_fake->messages.shown.clear();
         tick();
         QCOMPARE(m_fake->messages.shown.size(), 1);
         QCOMPARE(m_fake->messages.shown.at(0).text, timeUp);
-        QVERIFY2(!m_fake->messages.shown.at(0).owner, qPrintable(window));
-        QVERIFY(m_form->isVisible());
-        QVERIFY(!m_form->isMinimized());
+        QCOMPARE(m_fake->messages.shown.at(0).owner, m_form.get());
+    }
+
+    // The main window out of sight, the display shown or closed by its
+    // close box.
+    const QList<QString> windows = {QStringLiteral("minimised"), QStringLiteral("hidden")};
+    for (const bool closed : {false, true}) {
+        for (const QString &window : windows) {
+            type("Text3", QStringLiteral("01"));
+            click("Command1");
+            QPointer<Form2> display = findDisplay();
+            display->setWindowState(Qt::WindowNoState);
+            if (closed) {
+                display->close();
+                QTRY_VERIFY(display.isNull());
+            }
+            if (window == QStringLiteral("minimised"))
+                m_form->setWindowState(Qt::WindowMinimized);
+            else
+                m_form->hide();
+            m_fake->messages.shown.clear();
+            tick();
+            QCOMPARE(m_fake->messages.shown.size(), 1);
+            QCOMPARE(m_fake->messages.shown.at(0).text, timeUp);
+            QVERIFY2(!m_fake->messages.shown.at(0).owner, qPrintable(window));
+            QVERIFY(m_form->isVisible());
+            QVERIFY(!m_form->isMinimized());
+        }
     }
 }
 
@@ -828,6 +886,245 @@ void TestForm1Timer::otherButtonsInTheMiddleOfADrag()
     QCOMPARE(display->pos(), before);
     QTest::mouseRelease(display, Qt::LeftButton, {}, pixels(QPoint(1800, 900)));
     QCOMPARE(display->pos() - before, pixels(QPoint(1500, 690)));
+}
+
+// Whatever the workflow showed, a default view leaves the display exactly
+// as it is without it.
+void TestForm1Timer::defaultViewIsTheDisplayAsItWas()
+{
+    type("Text2", QStringLiteral("01"));
+    type("Text3", QStringLiteral("30"));
+    click("Command5");
+    Form2 *display = findDisplay();
+    const QPoint place = display->pos();
+    const QStringList before = lookOfDisplay(display);
+    QCOMPARE(display->size(), QSize(toPixels(10740), toPixels(1380)));
+
+    DisplayWorkflowView view;
+    view.speaker = QStringLiteral("大不列颠及北爱尔兰联合王国");
+    view.caucus = QStringLiteral("有主持核心磋商 剩余 2:15");
+    view.warning = TimeWarning::PastZero;
+    view.overrunSeconds = 12;
+    m_form->showWorkflowOnDisplay(view);
+    QVERIFY(lookOfDisplay(display) != before);
+    m_form->showWorkflowOnDisplay(DisplayWorkflowView{});
+    QCOMPARE(lookOfDisplay(display), before);
+    QCOMPARE(display->pos(), place);
+    QCOMPARE(display->minimumSize(), display->maximumSize());
+    QCOMPARE(display->workflowView(), DisplayWorkflowView{});
+}
+
+void TestForm1Timer::workflowRows_data()
+{
+    QTest::addColumn<QString>("speaker");
+    QTest::addColumn<QString>("caucus");
+    const QString caucus = QStringLiteral("有主持核心磋商 剩余 2:15");
+    QTest::newRow("a name") << QStringLiteral("中国") << QString();
+    QTest::newRow("a caucus") << QString() << caucus;
+    QTest::newRow("a name and a caucus") << QStringLiteral("法国") << caucus;
+    QTest::newRow("a long name") << QStringLiteral("大不列颠及北爱尔兰联合王国") << caucus;
+    QTest::newRow("a very long name") << QStringLiteral("The United Kingdom of Great Britain and Northern Ireland")
+                                      << QStringLiteral("自由磋商 剩余 12:00");
+    QTest::newRow("a long caucus") << QStringLiteral("中国")
+                                   << QStringLiteral("有主持核心磋商：气候变化与可持续发展目标的融资 剩余 12:00");
+}
+
+// The name above the time and the caucus below it, at the display's own
+// size: the window grows in height only, the time keeps its places below
+// the name, and every text shows whole, made smaller where it is long.
+void TestForm1Timer::workflowRows()
+{
+    QFETCH(QString, speaker);
+    QFETCH(QString, caucus);
+    click("Command5");
+    Form2 *display = findDisplay();
+    const QRect minutesAlone = labelOf(display, "Label1")->geometry();
+    DisplayWorkflowView view;
+    view.speaker = speaker;
+    view.caucus = caucus;
+    m_form->showWorkflowOnDisplay(view);
+
+    QLabel *name = labelOf(display, "speakerName");
+    QLabel *time = labelOf(display, "caucusTime");
+    QCOMPARE(display->width(), toPixels(10740));
+    QCOMPARE(display->minimumSize(), display->maximumSize());
+    const int nameRow = speaker.isEmpty() ? 0 : name->height();
+    const int caucusRow = caucus.isEmpty() ? 0 : time->height();
+    QCOMPARE(display->height(), toPixels(1380) + nameRow + caucusRow);
+    QCOMPARE(labelOf(display, "Label1")->geometry(), minutesAlone.translated(0, nameRow));
+    QCOMPARE(!name->isHidden(), !speaker.isEmpty());
+    QCOMPARE(!time->isHidden(), !caucus.isEmpty());
+
+    const QRect inside = display->rect();
+    for (const auto &[label, text, points] : {std::tuple{name, speaker, 36.0}, std::tuple{time, caucus, 28.0}}) {
+        if (text.isEmpty())
+            continue;
+        QCOMPARE(label->text(), text);
+        QVERIFY2(inside.contains(label->geometry()), qPrintable(text));
+        const layout::TextNeed need = textNeed(label->font(), text);
+        QVERIFY2(need.width <= label->width(),
+            qPrintable(QStringLiteral("%1 wide in %2").arg(need.width).arg(label->width())));
+        QVERIFY2(need.height <= label->height() + 1, qPrintable(text));
+        QVERIFY(label->font().bold());
+        // Made smaller only where it would not fit at its own size.
+        QFont own = label->font();
+        own.setPointSizeF(points);
+        if (textNeed(own, text).width <= inside.width() - 2 * toPixels(480) - 4)
+            QCOMPARE(label->font().pointSizeF(), points);
+        else
+            QVERIFY(label->font().pointSizeF() < points);
+        // Announced by what it shows, as the digits are.
+        QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(announced);
+        QCOMPARE(announced->text(QAccessible::Name), text);
+        QVERIFY(!announced->text(QAccessible::Description).isEmpty());
+    }
+    if (!speaker.isEmpty())
+        QVERIFY(name->geometry().bottom() <= labelOf(display, "Label1")->geometry().top() + 1);
+    if (!caucus.isEmpty())
+        QVERIFY(time->geometry().top() >= labelOf(display, "Label1")->geometry().bottom() - 1);
+}
+
+void TestForm1Timer::warningColours_data()
+{
+    QTest::addColumn<QString>("palette");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+    QTest::newRow("mid grey") << QStringLiteral("grey");
+}
+
+// The last 30 seconds and the time past zero in colours of their own,
+// clearly not the blue nor each other, that read at 3 : 1 at least on the
+// display's background under any palette; and the blue back after them.
+void TestForm1Timer::warningColours()
+{
+    QFETCH(QString, palette);
+    const QPalette before = QApplication::palette();
+    QPalette chosen = before;
+    if (palette == QStringLiteral("dark")) {
+        chosen.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+        chosen.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        chosen.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    } else if (palette == QStringLiteral("grey")) {
+        // A face on which the blue still reads at 3 : 1.
+        chosen.setColor(QPalette::Button, QColor(0x9a, 0x9a, 0x9a));
+    }
+    QApplication::setPalette(chosen);
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+
+    click("Command5");
+    Form2 *display = findDisplay();
+    const QColor blue(0, 0, 255);
+    const auto digits = [display] {
+        return QList<QColor>{labelOf(display, "Label1")->palette().color(QPalette::WindowText),
+            labelOf(display, "Label2")->palette().color(QPalette::WindowText),
+            labelOf(display, "Label3")->palette().color(QPalette::WindowText)};
+    };
+    QTRY_COMPARE(digits(), QList<QColor>(3, blue));
+    const QColor background = display->palette().color(QPalette::Window);
+
+    QList<QColor> seen;
+    for (const TimeWarning warning : {TimeWarning::LastThirtySeconds, TimeWarning::PastZero}) {
+        DisplayWorkflowView view;
+        view.warning = warning;
+        m_form->showWorkflowOnDisplay(view);
+        const QList<QColor> shown = digits();
+        QCOMPARE(shown, QList<QColor>(3, shown.first()));
+        const QColor colour = shown.first();
+        QCOMPARE(display->palette().color(QPalette::Window), background);
+        QVERIFY2(contrast::ratio(colour, background) >= 3.0,
+            qPrintable(QStringLiteral("%1 on %2").arg(colour.name(), background.name())));
+        // Clearly another hue than the blue's, and than the other warning's.
+        const int hue = colour.toHsv().hsvHue();
+        QVERIFY2(hue >= 0 && (hue < 60 || hue > 320), qPrintable(colour.name()));
+        QVERIFY(colour.toHsv().hsvSaturation() > 128);
+        for (const QColor &other : std::as_const(seen)) {
+            const int apart = qAbs(other.toHsv().hsvHue() - hue);
+            QVERIFY2(qMin(apart, 360 - apart) >= 12 || qAbs(other.value() - colour.value()) >= 40,
+                qPrintable(QStringLiteral("%1 and %2").arg(other.name(), colour.name())));
+        }
+        seen.append(colour);
+    }
+    m_form->showWorkflowOnDisplay(DisplayWorkflowView{});
+    QCOMPARE(digits(), QList<QColor>(3, blue));
+    QCOMPARE(display->palette().color(QPalette::Window), background);
+}
+
+// Past zero the digits count up as "+0:12"; what the fields gave meanwhile
+// is kept, and shows again when the time past zero goes.
+void TestForm1Timer::timePastZeroAndBack()
+{
+    type("Text2", QStringLiteral("00"));
+    type("Text3", QStringLiteral("00"));
+    click("Command5");
+    Form2 *display = findDisplay();
+    DisplayWorkflowView view;
+    view.warning = TimeWarning::PastZero;
+    const QList<std::tuple<int, QString, QString>> counts = {{0, QStringLiteral("+0"), QStringLiteral("00")},
+        {12, QStringLiteral("+0"), QStringLiteral("12")}, {59, QStringLiteral("+0"), QStringLiteral("59")},
+        {75, QStringLiteral("+1"), QStringLiteral("15")}, {600, QStringLiteral("+10"), QStringLiteral("00")}};
+    for (const auto &[over, minutesShown, secondsShown] : counts) {
+        view.overrunSeconds = over;
+        m_form->showWorkflowOnDisplay(view);
+        QCOMPARE(shownOn(display, "Label1"), minutesShown);
+        QCOMPARE(shownOn(display, "Label3"), secondsShown);
+        QCOMPARE(shownOn(display, "Label2"), QStringLiteral(":"));
+    }
+    // Typed meanwhile: kept, not shown.
+    type("Text2", QStringLiteral("5"));
+    type("Text3", QStringLiteral("45"));
+    QCOMPARE(shownOn(display, "Label1"), QStringLiteral("+10"));
+    QCOMPARE(shownOn(display, "Label3"), QStringLiteral("00"));
+    view.overrunSeconds.reset();
+    m_form->showWorkflowOnDisplay(view);
+    QCOMPARE(shownOn(display, "Label1"), QStringLiteral("5"));
+    QCOMPARE(shownOn(display, "Label3"), QStringLiteral("45"));
+    type("Text3", QStringLiteral("44"));
+    QCOMPARE(shownOn(display, "Label3"), QStringLiteral("44"));
+}
+
+// The view is the main window's: given before the display exists it makes
+// none, and every display made later (after its close box) shows it.
+void TestForm1Timer::viewOutlivesTheCloseBox()
+{
+    DisplayWorkflowView view;
+    view.speaker = QStringLiteral("中国");
+    view.caucus = QStringLiteral("自由磋商 剩余 4:59");
+    view.warning = TimeWarning::LastThirtySeconds;
+    m_form->showWorkflowOnDisplay(view);
+    QVERIFY(!findDisplay());
+
+    for (int round = 0; round < 2; ++round) {
+        click("Command5");
+        QPointer<Form2> display = findDisplay();
+        QVERIFY(display);
+        QCOMPARE(display->workflowView(), view);
+        QCOMPARE(labelOf(display, "speakerName")->text(), view.speaker);
+        QVERIFY(!labelOf(display, "speakerName")->isHidden());
+        QCOMPARE(labelOf(display, "caucusTime")->text(), view.caucus);
+        QVERIFY(labelOf(display, "Label1")->palette().color(QPalette::WindowText) != QColor(0, 0, 255));
+        QVERIFY(display->height() > toPixels(1380));
+        // Made again by a copy, hidden, the view with it.
+        display->close();
+        QTRY_VERIFY(display.isNull());
+        view.overrunSeconds = 7;
+        m_form->showWorkflowOnDisplay(view);
+        QVERIFY(!findDisplay());
+        type("Text3", QStringLiteral("3%1").arg(round));
+        QVERIFY(findDisplay());
+        QCOMPARE(shownOn(findDisplay(), "Label1"), QStringLiteral("+0"));
+        QCOMPARE(shownOn(findDisplay(), "Label3"), QStringLiteral("07"));
+        findDisplay()->close();
+        QTRY_VERIFY(!findDisplay());
+        view.overrunSeconds.reset();
+        m_form->showWorkflowOnDisplay(view);
+    }
+    // The default view again: the next display is the Part's own.
+    m_form->showWorkflowOnDisplay(DisplayWorkflowView{});
+    click("Command5");
+    QCOMPARE(findDisplay()->size(), QSize(toPixels(10740), toPixels(1380)));
+    QVERIFY(labelOf(findDisplay(), "speakerName")->isHidden());
+    QCOMPARE(labelOf(findDisplay(), "Label1")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 }
 
 QTEST_MAIN(TestForm1Timer)

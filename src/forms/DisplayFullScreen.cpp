@@ -18,12 +18,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace quorix {
 
 namespace {
 
-enum { Caption, Minutes, Colon, Seconds };
+enum { Caption, Minutes, Colon, Seconds, Speaker, Caucus };
+
+// A row keeps room for a whole ideograph's height, so that its size does
+// not change with the text.
+const QString rowLeast = QStringLiteral("国");
 
 // Marks a window that was made to belong to the display while it filled a
 // screen.
@@ -79,14 +84,21 @@ layout::TextNeed textNeed(const QFont &font, const QString &text, const QString 
     return need;
 }
 
-layout::DisplayPlaces fittedFullScreenPlaces(QSize screen, const std::array<ShownText, 4> &shown)
+layout::DisplayPlaces fittedFullScreenPlaces(
+    QSize screen, const std::array<ShownText, 4> &shown, const std::array<ShownText, 2> &rows)
 {
-    const auto need = [&shown](int i, double scale) {
-        QFont font = shown[i].font;
-        font.setPointSizeF(shown[i].font.pointSizeF() * scale);
-        return textNeed(font, shown[i].text, shown[i].least);
+    const ShownText all[6] = {shown[0], shown[1], shown[2], shown[3], rows[0], rows[1]};
+    const auto present = [&all](int i) { return i < Speaker || !all[i].text.isEmpty(); };
+    const auto need = [&all, &present](int i, double scale) {
+        if (!present(i))
+            return layout::TextNeed{};
+        QFont font = all[i].font;
+        font.setPointSizeF(all[i].font.pointSizeF() * scale);
+        return textNeed(font, all[i].text, all[i].least);
     };
-    const layout::TextNeed base[4] = {need(Caption, 1), need(Minutes, 1), need(Colon, 1), need(Seconds, 1)};
+    layout::TextNeed base[6];
+    for (int i = 0; i < 6; ++i)
+        base[i] = need(i, 1);
     const double digitPixels = QFontInfo(shown[Minutes].font).pixelSize();
     // The room each text gets, as a share of what it needs at the display's
     // own size grown by the scale.
@@ -101,12 +113,19 @@ layout::DisplayPlaces fittedFullScreenPlaces(QSize screen, const std::array<Show
         texts.minutes = grown(base[Minutes]);
         texts.colon = grown(base[Colon]);
         texts.seconds = grown(base[Seconds]);
+        texts.speaker = grown(base[Speaker]);
+        texts.caucus = grown(base[Caucus]);
         texts.digitPixels = digitPixels * room;
         places = layout::fullScreenPlaces(screen, texts);
-        const QRect boxes[4] = {places.caption, places.minutes, places.colon, places.seconds};
+        const QRect boxes[6] = {
+            places.caption, places.minutes, places.colon, places.seconds, places.speaker, places.caucus};
+        const double scales[6] = {
+            places.scale, places.scale, places.scale, places.scale, places.speakerScale, places.caucusScale};
         double over = 1;
-        for (int i = 0; i < 4; ++i) {
-            const layout::TextNeed needed = need(i, places.scale);
+        for (int i = 0; i < 6; ++i) {
+            if (!present(i))
+                continue;
+            const layout::TextNeed needed = need(i, scales[i]);
             if (boxes[i].width() > 0 && boxes[i].height() > 0)
                 over = std::max({over, needed.width / boxes[i].width(), needed.height / boxes[i].height()});
         }
@@ -117,16 +136,20 @@ layout::DisplayPlaces fittedFullScreenPlaces(QSize screen, const std::array<Show
     return places;
 }
 
-DisplayFullScreen::DisplayFullScreen(QWidget *display, QLabel *caption, QLabel *minutes, QLabel *colon, QLabel *seconds)
+DisplayFullScreen::DisplayFullScreen(
+    QWidget *display, QLabel *caption, QLabel *minutes, QLabel *colon, QLabel *seconds, DisplayRows rows)
     : QObject(display)
     , m_display(display)
-    , m_labels{caption, minutes, colon, seconds}
+    , m_labels{caption, minutes, colon, seconds, rows.speaker, rows.caucus}
+    , m_rows(std::move(rows))
 {
     display->installEventFilter(this);
     // A right click on a label opens the menu too; the labels keep their
     // mouse to themselves, so the menu is asked for here.
-    for (QLabel *label : m_labels)
-        label->installEventFilter(this);
+    for (QLabel *label : m_labels) {
+        if (label)
+            label->installEventFilter(this);
+    }
     connect(qApp, &QGuiApplication::screenRemoved, this, &DisplayFullScreen::screenRemoved);
 }
 
@@ -239,6 +262,16 @@ void DisplayFullScreen::leave()
     for (int i = 0; i < 4; ++i) {
         m_labels[i]->setFont(m_partFont[i]);
         m_labels[i]->setGeometry(m_partGeometry[i]);
+    }
+    // The rows may have come or gone meanwhile: the display lays itself out
+    // at its own size for what it shows now.
+    if (m_rows.layOutOwnSize) {
+        const QSize own = m_rows.layOutOwnSize();
+        if (own != m_partSize) {
+            m_partSize = own;
+            m_partMinimum = own;
+            m_partMaximum = own;
+        }
     }
     // Back where it stood, unless that is no longer wholly on a screen (the
     // projector has gone): then in the middle of the main window's screen,
@@ -412,11 +445,14 @@ void DisplayFullScreen::layOut()
 {
     if (!m_screen)
         return;
+    const auto rowText = [](const QLabel *row) { return row && !row->isHidden() ? row->text() : QString(); };
     const layout::DisplayPlaces places = fittedFullScreenPlaces(m_screen->geometry().size(),
         {ShownText{m_partFont[Caption], m_labels[Caption]->text(), QString()},
             ShownText{m_partFont[Minutes], m_labels[Minutes]->text(), twoDigits},
             ShownText{m_partFont[Colon], m_labels[Colon]->text(), QString()},
-            ShownText{m_partFont[Seconds], m_labels[Seconds]->text(), twoDigits}});
+            ShownText{m_partFont[Seconds], m_labels[Seconds]->text(), twoDigits}},
+        {ShownText{m_rows.speakerFont, rowText(m_labels[Speaker]), rowLeast},
+            ShownText{m_rows.caucusFont, rowText(m_labels[Caucus]), rowLeast}});
 
     const QRect rects[4] = {places.caption, places.minutes, places.colon, places.seconds};
     for (int i = 0; i < 4; ++i) {
@@ -425,6 +461,22 @@ void DisplayFullScreen::layOut()
         m_labels[i]->setFont(font);
         m_labels[i]->setGeometry(rects[i]);
     }
+    const std::tuple<QLabel *, QFont, QRect, double> rows[] = {
+        {m_labels[Speaker], m_rows.speakerFont, places.speaker, places.speakerScale},
+        {m_labels[Caucus], m_rows.caucusFont, places.caucus, places.caucusScale}};
+    for (const auto &[label, base, rect, scale] : rows) {
+        if (!label || rect.isEmpty())
+            continue;
+        QFont font = base;
+        font.setPointSizeF(base.pointSizeF() * scale);
+        label->setFont(font);
+        label->setGeometry(rect);
+    }
+}
+
+bool DisplayFullScreen::isOurLabel(const QObject *watched) const
+{
+    return watched && std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels);
 }
 
 void DisplayFullScreen::openMenu(const QPoint &globalPos)
@@ -672,8 +724,7 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::ContextMenu:
-        if (watched == m_display ||
-            std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels)) {
+        if (watched == m_display || isOurLabel(watched)) {
             openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
             return true;
         }
@@ -681,8 +732,7 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         // On the background or on a label: the chair double clicks the time
         // itself as often as the space around it.
-        if ((watched == m_display ||
-                std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels)) &&
+        if ((watched == m_display || isOurLabel(watched)) &&
             static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             toggle();
             // The release that ends the double click is no drag. A label
@@ -692,9 +742,7 @@ bool DisplayFullScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonPress:
-        if (m_keyboardOnPress && !m_fullScreen &&
-            (watched == m_display ||
-                std::find(std::begin(m_labels), std::end(m_labels), watched) != std::end(m_labels))) {
+        if (m_keyboardOnPress && !m_fullScreen && (watched == m_display || isOurLabel(watched))) {
             m_keyboardOnPress = false;
             takeNoKeyboard(false);
             m_display->activateWindow();

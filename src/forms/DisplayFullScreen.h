@@ -13,6 +13,7 @@
 #include <QSize>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QMenu;
@@ -38,7 +39,22 @@ struct ShownText {
 // grow exactly with its size (the font engine rounds them to pixels, on
 // Windows by more), so where a grown text would not fit its box the fonts
 // are made a little smaller, the boxes staying where they are.
-layout::DisplayPlaces fittedFullScreenPlaces(QSize screen, const std::array<ShownText, 4> &shown);
+// The workflow's rows, the speaker's name and the caucus's time, ride
+// along: a row whose text is empty is not shown.
+layout::DisplayPlaces fittedFullScreenPlaces(
+    QSize screen, const std::array<ShownText, 4> &shown, const std::array<ShownText, 2> &rows = {});
+
+// The large display's rows besides the Part's four texts (the speaker's
+// name, the caucus's time), their fonts at the display's own size, and the
+// display's own layout of itself at its own size: its labels' places and
+// the rows' fonts for what they show now, and its size.
+struct DisplayRows {
+    QLabel *speaker = nullptr;
+    QFont speakerFont;
+    QLabel *caucus = nullptr;
+    QFont caucusFont;
+    std::function<QSize()> layOutOwnSize;
+};
 
 // The large display's full-screen mode. A double click anywhere on it, F11
 // or its right-click menu makes it fill a screen with the time; another
@@ -52,7 +68,8 @@ class DisplayFullScreen : public QObject {
 
 public:
     // The labels are the heading, the minutes, ":" and the seconds.
-    DisplayFullScreen(QWidget *display, QLabel *caption, QLabel *minutes, QLabel *colon, QLabel *seconds);
+    DisplayFullScreen(
+        QWidget *display, QLabel *caption, QLabel *minutes, QLabel *colon, QLabel *seconds, DisplayRows rows);
 
     bool isFullScreen() const { return m_fullScreen; }
     // The screen it fills; none at its own size.
@@ -105,8 +122,12 @@ private:
     QWidget *mainWindow() const;
     void returnKeyboard();
 
+    bool isOurLabel(const QObject *watched) const;
+
     QWidget *m_display;
-    QLabel *m_labels[4];
+    // The Part's four texts, then the rows.
+    QLabel *m_labels[6];
+    DisplayRows m_rows;
     // The labels' places and fonts at the display's own size.
     QRect m_partGeometry[4];
     QFont m_partFont[4];

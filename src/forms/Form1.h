@@ -31,6 +31,7 @@ class Form1TimerPanel;
 class Form1Recovery;
 class Form1RosterPanel;
 class SpeakingStatisticsWindow;
+struct DisplayWorkflowView;
 
 // The main window: the title block, the speakers list, the meeting record
 // with its input box, the countdown and clock, and the side panels.
@@ -51,6 +52,12 @@ public:
 
     // The About box's text, as its message box is given it.
     static QString aboutText();
+
+    // What the speakers' workflow shows on the large display besides the
+    // time (the speaker, the caucus, the warning, the time past zero): kept,
+    // shown on the display now and on every display made after a close box.
+    // A default view leaves the display as it always was.
+    void showWorkflowOnDisplay(const DisplayWorkflowView &view);
 
     // Loads a record named on the command line as 加载记录 loads the file
     // chosen in its dialog, warnings included; the dialogs then start with

@@ -6,6 +6,7 @@
 #include "common/Numbers.h"
 #include "forms/Form2.h"
 #include "timer/Countdown.h"
+#include "widgets/OnScreen.h"
 #include "widgets/TextBox.h"
 
 #include <QAction>
@@ -52,8 +53,17 @@ public:
         if (!m_display) {
             m_display = new Form2;
             connect(m_display, &Form2::closing, this, [this] { m_display = nullptr; });
+            m_display->setWorkflowView(m_view);
         }
         return m_display;
+    }
+
+    // Kept for every display made later; the display is not made for it.
+    void showWorkflow(const DisplayWorkflowView &view)
+    {
+        m_view = view;
+        if (m_display)
+            m_display->setWorkflowView(view);
     }
 
     QString minutesText() const override { return m_controls.minutes.text(); }
@@ -84,6 +94,8 @@ public:
     }
     void showMessage(const QString &text, const QString &title, int style) override
     {
+        // On the chair's screen, never over the time on the projector.
+        const DialogsOnScreenOf onChairsScreen(&m_controls.window);
         m_controls.services.messages->show(messageOwner(), text, title, style);
     }
     void afterTick(std::function<void()> work) override
@@ -103,15 +115,14 @@ public:
     void restoreMainWindow() override { m_controls.restoreMainWindow(); }
 
 private:
-    // While the large display is shown a box belongs to it, so that it
-    // stands above the display where the chair is looking. A box for a main
-    // window that is minimised or in the tray would open with it, out of
-    // sight, so it then stands on its own.
+    // A box belongs to the main window and opens over it, where the chair
+    // works, also while the large display shows the time (on a projector
+    // the room would see the box instead of the time). It stays on top, so
+    // it stands above the display too where both share a screen. A box for
+    // a main window that is minimised or in the tray would open with it, out
+    // of sight, so it then stands on its own, on the main window's screen.
     QWidget *messageOwner() const
     {
-        // A minimised display would take its box out of sight with it.
-        if (m_display && m_display->isVisible() && !m_display->isMinimized())
-            return m_display;
         if (!m_controls.window.isVisible() || m_controls.window.isMinimized())
             return nullptr;
         return &m_controls.window;
@@ -119,6 +130,7 @@ private:
 
     Form1TimerControls m_controls;
     QPointer<Form2> m_display;
+    DisplayWorkflowView m_view;
 
 public:
     timer::Countdown countdown;
@@ -157,6 +169,11 @@ void Form1::timer1Tick()
     Label6->setText(timeText(now));
     Label7->setText(dateText(now));
     m_timerPanel->countdown.tick();
+}
+
+void Form1::showWorkflowOnDisplay(const DisplayWorkflowView &view)
+{
+    m_timerPanel->showWorkflow(view);
 }
 
 QWidget *Form1::dialogOwner()

@@ -18,11 +18,83 @@
 #include <QMoveEvent>
 #include <QScreen>
 
+#include <cmath>
+
 namespace quorix {
 
 namespace {
 
 const QColor digitBlue(0, 0, 255);
+// The digits in the last 30 seconds and past zero: clearly not the blue,
+// nor each other, and dark enough for 3 : 1 on the display's light face.
+const QColor lastSecondsOrange(0xc8, 0x50, 0x00);
+const QColor pastZeroRed(0xcc, 0x00, 0x00);
+
+// The Part's texts at the display's own size, in twips.
+const QRect captionTwips(480, 240, 1812, 852);
+const QRect minutesTwips(2760, 0, 2292, 1332);
+const QRect colonTwips(5520, 360, 372, 732);
+const QRect secondsTwips(7080, 0, 2772, 1332);
+const QSize ownSizeTwips(10740, 1380);
+// The rows keep the heading's distance from the window's sides.
+constexpr int rowMarginTwips = 480;
+
+// The speaker's name half as tall as the digits, the caucus's time a
+// little smaller: both read from the back of the room.
+QFont speakerFont()
+{
+    return songti(36, FontStyle::Bold);
+}
+
+QFont caucusFont()
+{
+    return songti(28, FontStyle::Bold);
+}
+
+// Tall enough for any name or time at the row's font: the same whatever it
+// shows, so that the window keeps its size while the texts change.
+int rowHeight(const QFont &font)
+{
+    return int(std::ceil(textNeed(font, QStringLiteral("国gÅ:0")).height)) + 2;
+}
+
+QColor warningColour(TimeWarning warning)
+{
+    switch (warning) {
+    case TimeWarning::LastThirtySeconds:
+        return lastSecondsOrange;
+    case TimeWarning::PastZero:
+        return pastZeroRed;
+    case TimeWarning::None:
+        break;
+    }
+    return QColor();
+}
+
+// The font of a row made `scale` times smaller, and smaller still where the
+// font engine's rounding would leave the text wider than its box.
+QFont rowFont(const QFont &base, double scale, const QString &text, int width)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * scale);
+    for (int i = 0; i < 20 && textNeed(font, text).width > width; ++i)
+        font.setPointSizeF(font.pointSizeF() * 0.98);
+    return font;
+}
+
+QLabel *makeRow(QWidget *parent, const char *name, const QFont &font)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setFont(font);
+    label->setAutoFillBackground(false);
+    label->setAttribute(Qt::WA_NoMousePropagation);
+    label->hide();
+    fitLabelText(label);
+    return label;
+}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, double points, QRect twips)
 {
@@ -85,21 +157,103 @@ Form2::Form2(QWidget *parent)
     setWindowTitle(QStringLiteral(" "));
     // Its own taskbar entry shows the program's icon, not the toolkit's.
     setWindowIcon(programIcon());
-    setFixedSize(toPixels(10740), toPixels(1380));
+    setFixedSize(toPixels(ownSizeTwips.width()), toPixels(ownSizeTwips.height()));
 
-    Label4 = makeLabel(this, "Label4", QStringLiteral("时间"), 42, {480, 240, 1812, 852});
-    Label1 = makeLabel(this, "Label1", QStringLiteral("00"), 72, {2760, 0, 2292, 1332});
+    Label4 = makeLabel(this, "Label4", QStringLiteral("时间"), 42, captionTwips);
+    Label1 = makeLabel(this, "Label1", QStringLiteral("00"), 72, minutesTwips);
     announceShownValue(Label1, QStringLiteral("分钟"));
-    Label2 = makeLabel(this, "Label2", QStringLiteral(":"), 42, {5520, 360, 372, 732});
-    Label3 = makeLabel(this, "Label3", QStringLiteral("00"), 72, {7080, 0, 2772, 1332});
+    Label2 = makeLabel(this, "Label2", QStringLiteral(":"), 42, colonTwips);
+    Label3 = makeLabel(this, "Label3", QStringLiteral("00"), 72, secondsTwips);
     announceShownValue(Label3, QStringLiteral("秒"));
+    m_speaker = makeRow(this, "speakerName", speakerFont());
+    announceShownValue(m_speaker, QStringLiteral("发言代表"));
+    m_caucus = makeRow(this, "caucusTime", caucusFont());
+    announceShownValue(m_caucus, QStringLiteral("磋商"));
     // The button face behind the blue digits, or where a dark palette's face
     // cannot carry them, the light face they were chosen for.
-    keepDisplayReadable(this, {Label1, Label2, Label3}, digitBlue, Label4);
+    m_colours = keepDisplayReadable(this, {Label1, Label2, Label3}, digitBlue, {Label4, m_speaker, m_caucus});
 
     centreOnScreen();
     EnterPressesButtons::install(this);
-    m_fullScreen = new DisplayFullScreen(this, Label4, Label1, Label2, Label3);
+    m_fullScreen = new DisplayFullScreen(this, Label4, Label1, Label2, Label3,
+        DisplayRows{m_speaker, speakerFont(), m_caucus, caucusFont(), [this] { return layOutOwnSize(); }});
+}
+
+void Form2::setWorkflowView(const DisplayWorkflowView &view)
+{
+    if (view == m_view)
+        return;
+    const bool rowsChanged = view.speaker != m_view.speaker || view.caucus != m_view.caucus;
+    m_view = view;
+    m_speaker->setText(view.speaker);
+    m_speaker->setVisible(!view.speaker.isEmpty());
+    m_caucus->setText(view.caucus);
+    m_caucus->setVisible(!view.caucus.isEmpty());
+    m_colours->setDigitColour(warningColour(view.warning));
+    showDigits();
+    if (m_fullScreen->isFullScreen()) {
+        m_fullScreen->textsChanged();
+        return;
+    }
+    if (!rowsChanged)
+        return;
+    const int timeTop = Label1->y();
+    const QSize size = layOutOwnSize();
+    if (size == this->size())
+        return;
+    // The time stays where it stands on the screen: a name's row grows the
+    // window upwards, a caucus's downwards, as far as the screen allows.
+    QPoint place = pos() - QPoint(0, Label1->y() - timeTop);
+    setFixedSize(size);
+    if (m_centring) {
+        centreOnScreen();
+        return;
+    }
+    if (const QScreen *screen = QGuiApplication::screenAt(frameGeometry().center())) {
+        const QRect area = screen->availableGeometry();
+        const QMargins frame = frameMargins(this);
+        place.setY(std::max(
+            area.top(), std::min(place.y(), area.bottom() + 1 - size.height() - frame.top() - frame.bottom())));
+    }
+    move(place);
+}
+
+QSize Form2::layOutOwnSize()
+{
+    const QSize part(toPixels(ownSizeTwips.width()), toPixels(ownSizeTwips.height()));
+    const auto need = [](const QFont &font, const QString &text) {
+        return text.isEmpty() ? layout::TextNeed{} : textNeed(font, text);
+    };
+    const layout::OwnSizePlaces places =
+        layout::ownSizePlaces(part, toPixels(rowMarginTwips), need(speakerFont(), m_view.speaker),
+            rowHeight(speakerFont()), need(caucusFont(), m_view.caucus), rowHeight(caucusFont()));
+    const QPoint down(0, places.timeTop);
+    const std::pair<QLabel *, QRect> partLabels[] = {
+        {Label4, captionTwips}, {Label1, minutesTwips}, {Label2, colonTwips}, {Label3, secondsTwips}};
+    for (const auto &[label, twips] : partLabels)
+        label->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()).translated(down));
+    if (!m_view.speaker.isEmpty()) {
+        m_speaker->setFont(rowFont(speakerFont(), places.speakerScale, m_view.speaker, places.speaker.width()));
+        m_speaker->setGeometry(places.speaker);
+    }
+    if (!m_view.caucus.isEmpty()) {
+        m_caucus->setFont(rowFont(caucusFont(), places.caucusScale, m_view.caucus, places.caucus.width()));
+        m_caucus->setGeometry(places.caucus);
+    }
+    return places.client;
+}
+
+void Form2::showDigits()
+{
+    if (m_view.overrunSeconds) {
+        // Past zero the time counts up: "+0:12".
+        const int over = std::max(0, *m_view.overrunSeconds);
+        Label1->setText(QStringLiteral("+%1").arg(over / 60));
+        Label3->setText(QStringLiteral("%1").arg(over % 60, 2, 10, QLatin1Char('0')));
+    } else {
+        Label1->setText(m_minutes);
+        Label3->setText(m_seconds);
+    }
 }
 
 void Form2::centreOnScreen()
@@ -159,12 +313,18 @@ QWidget *Form2::dialogOwner(QWidget *otherwise) const
 
 void Form2::setMinutes(const QString &text)
 {
+    m_minutes = text;
+    if (m_view.overrunSeconds)
+        return;
     Label1->setText(text);
     m_fullScreen->textsChanged();
 }
 
 void Form2::setSeconds(const QString &text)
 {
+    m_seconds = text;
+    if (m_view.overrunSeconds)
+        return;
     Label3->setText(text);
     m_fullScreen->textsChanged();
 }

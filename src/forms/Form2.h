@@ -4,14 +4,29 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 
 namespace quorix {
+class DisplayColours;
 class DisplayFullScreen;
-}
+} // namespace quorix
 
 namespace quorix {
+
+// How the digits warn that a speech's time runs out.
+enum class TimeWarning { None, LastThirtySeconds, PastZero };
+
+// What the speakers' workflow shows on the large display besides the time.
+// The default view is the display as it has always been.
+struct DisplayWorkflowView {
+    QString speaker; // empty: no name row
+    QString caucus; // e.g. "有主持核心磋商 剩余 2:15"; empty: no row
+    TimeWarning warning = TimeWarning::None;
+    std::optional<int> overrunSeconds; // set: the digits show "+0:12" instead of the fields' copies
+    friend bool operator==(const DisplayWorkflowView &, const DisplayWorkflowView &) = default;
+};
 
 // The large time display: "时间", the minutes, ":" and the seconds in big
 // blue digits, in a fixed-size window that stays above all others. It copies
@@ -25,6 +40,12 @@ public:
 
     void setMinutes(const QString &text);
     void setSeconds(const QString &text);
+
+    // The speaker's name above the time, the caucus's time below it, the
+    // digits' warning colour and the time past zero. The copies of the
+    // fields are kept meanwhile and come back when the time past zero goes.
+    void setWorkflowView(const DisplayWorkflowView &view);
+    const DisplayWorkflowView &workflowView() const { return m_view; }
 
     // Shows the window where it was, also when the window manager, a
     // taskbar or a shortcut has minimised it (and hiding kept that state).
@@ -55,6 +76,10 @@ protected:
 private:
     void centreOnScreen();
     void centreOnceFramed();
+    void showDigits();
+    // Places and fonts of every text at the display's own size, for the
+    // rows shown now; returns the window's size.
+    QSize layOutOwnSize();
 
     // The frame the centring counted; the window manager tells the real one
     // only once the window is on the screen, and the window is centred anew.
@@ -65,6 +90,15 @@ private:
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
+    // The workflow's rows, hidden while they have nothing to show.
+    QLabel *m_speaker = nullptr;
+    QLabel *m_caucus = nullptr;
+
+    DisplayWorkflowView m_view;
+    // What the fields last gave, shown again when the time past zero goes.
+    QString m_minutes = QStringLiteral("00");
+    QString m_seconds = QStringLiteral("00");
+    DisplayColours *m_colours = nullptr;
 
     // Filling a screen on a double click or from its menu.
     DisplayFullScreen *m_fullScreen = nullptr;

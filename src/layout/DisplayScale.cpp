@@ -105,27 +105,148 @@ double fittingScale(const Composition &c, QSize screen)
     return std::min(width / c.width, height / c.height);
 }
 
+bool hasRow(const TextNeed &need)
+{
+    return need.width > 0;
+}
+
+// The time with the workflow's rows: the largest scale at which the time,
+// each row at its own scale and the room between them fit.
+struct RowsFit {
+    double scale = 1;
+    double speakerScale = 1;
+    double caucusScale = 1;
+    double height = 0;
+};
+
+RowsFit fitWithRows(const Composition &c, const DisplayTexts &t, QSize screen)
+{
+    const double slack = 2 * (roundingSlack + 1);
+    const int rows = int(hasRow(t.speaker)) + int(hasRow(t.caucus));
+    const double width = screen.width() * (1 - 2 * fullScreenMargin) - slack;
+    const double height = screen.height() * (1 - 2 * fullScreenMargin) - slack * (1 + rows);
+    RowsFit fit;
+    if (c.width <= 0 || c.height <= 0 || width <= 0 || height <= 0)
+        return fit;
+    // A row grows with the time until it is as wide as the screen allows.
+    const auto rowScale = [width](const TextNeed &need, double scale) {
+        return hasRow(need) ? std::min(scale, width / need.width) : 1.0;
+    };
+    const auto total = [&](double scale) {
+        double sum = c.height * scale;
+        for (const TextNeed *row : {&t.speaker, &t.caucus}) {
+            if (hasRow(*row))
+                sum += row->height * rowScale(*row, scale) + workflowRowGap * t.digitPixels * scale;
+        }
+        return sum;
+    };
+    // The height grows with the scale: the largest that fits, by halving.
+    double fits = 0;
+    double over = width / c.width;
+    if (total(over) <= height) {
+        fits = over;
+    } else {
+        for (int i = 0; i < 60; ++i) {
+            const double middle = (fits + over) / 2;
+            (total(middle) <= height ? fits : over) = middle;
+        }
+    }
+    fit.scale = fits;
+    fit.speakerScale = rowScale(t.speaker, fits);
+    fit.caucusScale = rowScale(t.caucus, fits);
+    fit.height = total(fits);
+    return fit;
+}
+
+DisplayPlaces placeComposition(
+    const Composition &c, DisplayArrangement arrangement, double scale, double left, double top)
+{
+    DisplayPlaces places;
+    places.scale = scale;
+    places.arrangement = arrangement;
+    places.caption = pixels(c.caption, scale, left, top);
+    places.minutes = pixels(c.minutes, scale, left, top);
+    places.colon = pixels(c.colon, scale, left, top);
+    places.seconds = pixels(c.seconds, scale, left, top);
+    return places;
+}
+
+DisplayPlaces placesWithRows(QSize screen, const DisplayTexts &texts, const Composition &side, const Composition &above)
+{
+    const RowsFit sideFit = fitWithRows(side, texts, screen);
+    const RowsFit aboveFit = fitWithRows(above, texts, screen);
+    const bool useAbove = aboveFit.scale > sideFit.scale;
+    const Composition &c = useAbove ? above : side;
+    const RowsFit &fit = useAbove ? aboveFit : sideFit;
+    const double gap = workflowRowGap * texts.digitPixels * fit.scale;
+    double top = (screen.height() - fit.height) / 2;
+    const auto rowAt = [&](const TextNeed &need, double scale) {
+        const Box box{0, 0, need.width, need.height};
+        return pixels(box, scale, (screen.width() - need.width * scale) / 2, top);
+    };
+    QRect speaker;
+    if (hasRow(texts.speaker)) {
+        speaker = rowAt(texts.speaker, fit.speakerScale);
+        top += texts.speaker.height * fit.speakerScale + gap;
+    }
+    DisplayPlaces places = placeComposition(c, useAbove ? DisplayArrangement::CaptionAbove : DisplayArrangement::Row,
+        fit.scale, (screen.width() - c.width * fit.scale) / 2, top);
+    top += c.height * fit.scale + gap;
+    if (hasRow(texts.caucus))
+        places.caucus = rowAt(texts.caucus, fit.caucusScale);
+    places.speaker = speaker;
+    places.speakerScale = fit.speakerScale;
+    places.caucusScale = fit.caucusScale;
+    return places;
+}
+
 } // namespace
 
 DisplayPlaces fullScreenPlaces(QSize screen, const DisplayTexts &texts)
 {
     const Composition side = row(texts);
     const Composition above = captionAbove(texts);
+    if (hasRow(texts.speaker) || hasRow(texts.caucus))
+        return placesWithRows(screen, texts, side, above);
     const double sideScale = fittingScale(side, screen);
     const double aboveScale = fittingScale(above, screen);
     // The display's own arrangement wins a tie.
     const bool useAbove = aboveScale > sideScale;
     const Composition &c = useAbove ? above : side;
+    const double scale = useAbove ? aboveScale : sideScale;
+    return placeComposition(c, useAbove ? DisplayArrangement::CaptionAbove : DisplayArrangement::Row, scale,
+        (screen.width() - c.width * scale) / 2, (screen.height() - c.height * scale) / 2);
+}
 
-    DisplayPlaces places;
-    places.scale = useAbove ? aboveScale : sideScale;
-    places.arrangement = useAbove ? DisplayArrangement::CaptionAbove : DisplayArrangement::Row;
-    const double left = (screen.width() - c.width * places.scale) / 2;
-    const double top = (screen.height() - c.height * places.scale) / 2;
-    places.caption = pixels(c.caption, places.scale, left, top);
-    places.minutes = pixels(c.minutes, places.scale, left, top);
-    places.colon = pixels(c.colon, places.scale, left, top);
-    places.seconds = pixels(c.seconds, places.scale, left, top);
+OwnSizePlaces ownSizePlaces(
+    QSize partClient, int margin, const TextNeed &speaker, int speakerRow, const TextNeed &caucus, int caucusRow)
+{
+    OwnSizePlaces places;
+    const double room = partClient.width() - 2.0 * margin - 2 * (roundingSlack + 1);
+    int height = partClient.height();
+    // The label centres its line up and down in the row it fills.
+    const auto place = [&](const TextNeed &need, int rowTop, int rowHeight, double &scale) {
+        scale = 1;
+        if (need.width > room)
+            scale = room / need.width;
+        if (need.height * scale > rowHeight)
+            scale = rowHeight / need.height;
+        const double width = need.width * scale;
+        const double left = (partClient.width() - width) / 2;
+        const int x0 = int(std::floor(left)) - roundingSlack;
+        const int x1 = int(std::ceil(left + width)) + roundingSlack;
+        return QRect(x0, rowTop, x1 - x0, rowHeight);
+    };
+    if (hasRow(speaker)) {
+        places.timeTop = speakerRow;
+        places.speaker = place(speaker, 0, speakerRow, places.speakerScale);
+        height += speakerRow;
+    }
+    if (hasRow(caucus)) {
+        places.caucus = place(caucus, height, caucusRow, places.caucusScale);
+        height += caucusRow;
+    }
+    places.client = QSize(partClient.width(), height);
     return places;
 }
 

@@ -67,4 +67,19 @@ QColor readableText(const QColor &preferred, const QColor &background, bool larg
     return betterOfBlackAndWhite(background);
 }
 
+QColor darkenedToRead(const QColor &colour, const QColor &background, bool large)
+{
+    if (ratio(colour, background) >= required(large))
+        return colour;
+    if (ratio(QColor(0, 0, 0), background) < required(large))
+        return betterOfBlackAndWhite(background);
+    QColor darker = colour.toHsv();
+    for (int value = darker.value(); value > 0; value -= 4) {
+        darker.setHsv(darker.hsvHue(), darker.hsvSaturation(), value);
+        if (ratio(darker, background) >= required(large))
+            return darker.toRgb();
+    }
+    return QColor(0, 0, 0);
+}
+
 } // namespace quorix::contrast

@@ -39,4 +39,9 @@ QColor readableBackground(const QColor &text, const QColor &background, bool lar
 // the required ratio, otherwise black or white, whichever reads better.
 QColor readableText(const QColor &preferred, const QColor &background, bool large);
 
+// `colour` made darker, its hue kept, until it reaches the required ratio
+// on `background` (a light one); where even black would not, the better of
+// black and white.
+QColor darkenedToRead(const QColor &colour, const QColor &background, bool large);
+
 } // namespace quorix::contrast

@@ -106,7 +106,56 @@ void moveOntoScreens(QWidget *main)
     }
 }
 
+// Places each dialog without an owner, before it is first mapped, in the
+// middle of the main window's screen.
+class OwnerlessOnScreen : public QObject {
+public:
+    explicit OwnerlessOnScreen(QWidget *main)
+        : m_main(main)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (!window->isWindow() || window->parentWidget() || (type != Qt::Dialog && type != Qt::Sheet))
+            return false;
+        QScreen *screen = m_main ? screenOfWindow(m_main) : nullptr;
+        if (!screen)
+            return false;
+        const QRect area = screen->availableGeometry();
+        const QSize outer = window->size().grownBy(m_main ? frameMargins(m_main) : QMargins());
+        window->move(layout::framePlaceOver(outer, area, area));
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_main;
+};
+
 } // namespace
+
+DialogsOnScreenOf::DialogsOnScreenOf(QWidget *main)
+    : m_watch(new OwnerlessOnScreen(main))
+{
+}
+
+DialogsOnScreenOf::~DialogsOnScreenOf()
+{
+    delete m_watch;
+}
+
+QScreen *screenOfWindow(const QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center()))
+        return screen;
+    return window->screen();
+}
 
 void openOver(QWidget *window, QWidget *over)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QObject;
+class QScreen;
 class QWidget;
 
 namespace quorix {
@@ -29,5 +31,23 @@ void placeOver(QWidget *window, QWidget *over);
 // screen that went are left hanging at the edge of the ones left, with
 // their buttons out of reach.
 void keepDialogsOnScreens(QWidget *main);
+
+// While it lives, a dialog that opens for no window (a message box while
+// the main window is minimised or in the tray) opens in the middle of the
+// screen the main window stood on, not on the screen of the pointer, which
+// may be the projector's.
+class DialogsOnScreenOf {
+public:
+    explicit DialogsOnScreenOf(QWidget *main);
+    ~DialogsOnScreenOf();
+    DialogsOnScreenOf(const DialogsOnScreenOf &) = delete;
+    DialogsOnScreenOf &operator=(const DialogsOnScreenOf &) = delete;
+
+private:
+    QObject *m_watch;
+};
+
+// Where a window stands, or stood last while hidden or minimised.
+QScreen *screenOfWindow(const QWidget *window);
 
 } // namespace quorix

@@ -180,30 +180,63 @@ void keepReadable(QLabel *label, TextColour colour, contrast::Origin origin)
     });
 }
 
-void keepDisplayReadable(QWidget *display, const QList<QLabel *> &digits, const QColor &digitColour, QLabel *heading)
+DisplayColours::DisplayColours(
+    QWidget *display, const QList<QLabel *> &digits, const QColor &digitColour, const QList<QLabel *> &texts)
+    : QObject(display)
+    , m_display(display)
+    , m_digits(digits)
+    , m_own(digitColour)
+    , m_texts(texts)
 {
-    new PaletteFollower(display, [display, digits, digitColour, heading] {
-        const QPalette system = QApplication::palette(display);
-        const bool large = std::all_of(
-            digits.cbegin(), digits.cend(), [](const QLabel *label) { return contrast::isLarge(label->font()); });
-        // The inactive caption text colour has no role in Qt's palette; on the
-        // classic desktop it is the face colour of buttons.
-        const QColor face = system.color(QPalette::Active, QPalette::Button);
-        const QColor background =
-            contrast::readableBackground(digitColour, face, large, contrast::Origin::ChosenOnLightFace);
-        if (display->palette().color(QPalette::Window) != background ||
-            !display->palette().isBrushSet(QPalette::Active, QPalette::Window)) {
-            QPalette palette = display->palette();
-            palette.setColor(QPalette::Window, background);
-            display->setPalette(palette);
-        }
-        display->setAutoFillBackground(true);
-        for (QLabel *digit : digits)
-            setColours(digit, digitColour, background);
-        const QColor headingText = contrast::readableText(
-            system.color(QPalette::Active, QPalette::WindowText), background, contrast::isLarge(heading->font()));
-        setColours(heading, headingText, background);
-    });
+    new PaletteFollower(display, [this] { apply(); });
+}
+
+void DisplayColours::setDigitColour(const QColor &colour)
+{
+    if (colour == m_warning)
+        return;
+    m_warning = colour;
+    apply();
+}
+
+QColor DisplayColours::digitColour() const
+{
+    return m_shown;
+}
+
+void DisplayColours::apply()
+{
+    QWidget *display = m_display;
+    const QPalette system = QApplication::palette(display);
+    const bool large = std::all_of(
+        m_digits.cbegin(), m_digits.cend(), [](const QLabel *label) { return contrast::isLarge(label->font()); });
+    // The inactive caption text colour has no role in Qt's palette; on the
+    // classic desktop it is the face colour of buttons.
+    const QColor face = system.color(QPalette::Active, QPalette::Button);
+    // Chosen for the digits' own colour, so that it stays while their
+    // colour changes.
+    const QColor background = contrast::readableBackground(m_own, face, large, contrast::Origin::ChosenOnLightFace);
+    if (display->palette().color(QPalette::Window) != background ||
+        !display->palette().isBrushSet(QPalette::Active, QPalette::Window)) {
+        QPalette palette = display->palette();
+        palette.setColor(QPalette::Window, background);
+        display->setPalette(palette);
+    }
+    display->setAutoFillBackground(true);
+    m_shown = m_warning.isValid() ? contrast::darkenedToRead(m_warning, background, large) : m_own;
+    for (QLabel *digit : std::as_const(m_digits))
+        setColours(digit, m_shown, background);
+    for (QLabel *text : std::as_const(m_texts)) {
+        const QColor shown = contrast::readableText(
+            system.color(QPalette::Active, QPalette::WindowText), background, contrast::isLarge(text->font()));
+        setColours(text, shown, background);
+    }
+}
+
+DisplayColours *keepDisplayReadable(
+    QWidget *display, const QList<QLabel *> &digits, const QColor &digitColour, const QList<QLabel *> &texts)
+{
+    return new DisplayColours(display, digits, digitColour, texts);
 }
 
 } // namespace quorix

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 
 #include <functional>
 
@@ -23,11 +24,37 @@ using TextColour = std::function<QColor(const QPalette &)>;
 // whenever the desktop's palette changes.
 void keepReadable(QLabel *label, TextColour colour, contrast::Origin origin);
 
+// The large display's colours (see keepDisplayReadable).
+class DisplayColours : public QObject {
+public:
+    DisplayColours(
+        QWidget *display, const QList<QLabel *> &digits, const QColor &digitColour, const QList<QLabel *> &texts);
+
+    // The digits in another colour for a while (the last seconds, past
+    // zero), on the background chosen for their own colour, made darker
+    // where they would not read on it; an invalid colour gives them their
+    // own back.
+    void setDigitColour(const QColor &colour);
+    // What the digits show in now.
+    QColor digitColour() const;
+
+private:
+    void apply();
+
+    QWidget *m_display;
+    QList<QLabel *> m_digits;
+    QColor m_own;
+    QColor m_warning;
+    QList<QLabel *> m_texts;
+    QColor m_shown;
+};
+
 // The large display: its background is the palette's button face unless
-// the digits' colour cannot be read on it; the heading keeps the palette's
-// window text where it reads on that background. Done now and again
-// whenever the desktop's palette changes.
-void keepDisplayReadable(QWidget *display, const QList<QLabel *> &digits, const QColor &digitColour, QLabel *heading);
+// the digits' colour cannot be read on it; the heading and the other texts
+// keep the palette's window text where it reads on that background. Done
+// now and again whenever the desktop's palette changes.
+DisplayColours *keepDisplayReadable(
+    QWidget *display, const QList<QLabel *> &digits, const QColor &digitColour, const QList<QLabel *> &texts);
 
 // Keeps the keyboard focus visible on every control of `window` that can
 // take it: where the style's own focus outline (the highlight, a quarter
