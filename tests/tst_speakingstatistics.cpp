@@ -14,6 +14,7 @@
 #include "forms/SpeakingStatisticsWindow.h"
 #include "minutes/Minutes.h"
 #include "minutes/MinutesExport.h"
+#include "minutes/MinutesPrint.h"
 #include "record/RecordEntry.h"
 #include "record/RecordFile.h"
 #include "record/SpeechEntries.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -135,6 +137,7 @@ private slots:
     void ordersAreChosenByListOrHeader();
     void windowIsUsableByKeyboardAndScreenReader();
     void exportThroughTheSaveDialog();
+    void exportOffersAFileBesideTheRecord();
     void exportAsksBeforeReplacing_data();
     void exportAsksBeforeReplacing();
     void exportFailureSaysWhy();
@@ -145,6 +148,7 @@ private slots:
     void minutesWithoutSpeechesAreAsBefore();
     void minutesEndWithTheStatistics();
     void pdfEndsWithTheStatistics();
+    void printedStatisticsAreThePdfs();
 
 private:
     SpeakingStatisticsWindow *openWindow();
@@ -554,6 +558,25 @@ void TestSpeakingStatistics::exportThroughTheSaveDialog()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
 
+void TestSpeakingStatistics::exportOffersAFileBesideTheRecord()
+{
+    showForm();
+    const QString file = path(QStringLiteral("第一天.txt"));
+    QVERIFY(writeAll(file, record::recordFileBytes(record::speakersListPlaceholder, session())));
+    m_fake->fileDialogs.choose(file);
+    trigger("fileOpen");
+    QCOMPARE(record(), session());
+    SpeakingStatisticsWindow *window = openWindow();
+    QVERIFY(window);
+    QCOMPARE(shownTotals(window), sessionTotals);
+    m_fake->fileDialogs.cancel();
+    click("exportCsv");
+    QCOMPARE(m_fake->fileDialogs.requests.size(), 2);
+    QCOMPARE(QDir::cleanPath(m_fake->fileDialogs.requests.last().initialFileName),
+        QDir::cleanPath(path(QStringLiteral("第一天 发言统计.csv"))));
+    QCOMPARE(QDir::cleanPath(m_fake->fileDialogs.requests.last().lastFolder), QDir::cleanPath(m_dir->path()));
+}
+
 void TestSpeakingStatistics::exportAsksBeforeReplacing_data()
 {
     QTest::addColumn<int>("answer");
@@ -751,6 +774,29 @@ void TestSpeakingStatistics::pdfEndsWithTheStatistics()
     QVERIFY(head.at(1).xMin > (pages.last().width / 2) - 1);
     const QString lastText = poppler::squeezed(poppler::text(pdf, written.pages, written.pages));
     QVERIFY2(lastText.contains(QStringLiteral("合计（3 个代表团） 4 3:30")), qPrintable(lastText));
+}
+
+void TestSpeakingStatistics::printedStatisticsAreThePdfs()
+{
+    // Printing lays the minutes out as the PDF does: the same section on the
+    // same last page.
+    const QString text = records::recordText(60 * 1024) + session();
+    const QString pdf = path(QStringLiteral("纪要.pdf"));
+    const MinutesExport written = exportMinutesPdf(pdf, QString(), text);
+    QCOMPARE(int(written.outcome), int(MinutesExport::Outcome::Written));
+    const QString printedPath = path(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printedPath);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setResolution(600);
+    setUpMinutesPrinter(printer);
+    const MinutesResult printed = paintMinutes(printer, minutesBlocks(QString(), text));
+    QVERIFY(printed.done);
+    QCOMPARE(printed.pages, written.pages);
+    const QString lastPage = poppler::squeezed(poppler::text(printedPath, printed.pages, printed.pages));
+    QCOMPARE(lastPage, poppler::squeezed(poppler::text(pdf, written.pages, written.pages)));
+    QVERIFY2(lastPage.contains(QStringLiteral("发言统计")), qPrintable(lastPage));
 }
 
 QTEST_MAIN(TestSpeakingStatistics)

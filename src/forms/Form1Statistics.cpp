@@ -28,7 +28,8 @@ void Form1::showSpeakingStatistics()
 {
     if (!m_statisticsWindow)
         m_statisticsWindow = new SpeakingStatisticsWindow(
-            m_services, [this] { return m_text4->text(); }, this);
+            m_services, [this] { return m_text4->text(); },
+            [this] { return m_recordFile.isEmpty() ? m_dialogModule.lastChosenPath() : m_recordFile; }, this);
     m_statisticsWindow->showBesideMainWindow();
 }
 

@@ -54,10 +54,11 @@ QPushButton *makeButton(const char *name, const QString &caption)
 } // namespace
 
 SpeakingStatisticsWindow::SpeakingStatisticsWindow(
-    const Services &services, std::function<QString()> record, QWidget *mainWindow)
+    const Services &services, std::function<QString()> record, std::function<QString()> recordFile, QWidget *mainWindow)
     : QWidget(mainWindow, Qt::Window)
     , m_services(services)
     , m_record(std::move(record))
+    , m_recordFile(std::move(recordFile))
     , m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("SpeakingStatisticsWindow"));
@@ -235,9 +236,20 @@ void SpeakingStatisticsWindow::exportCsv()
     request.title = exportTitle;
     request.filter = ModuleAddIn2::prepareFilter(csvFilter);
     request.defaultExtension = csvExtension;
-    request.initialFileName = m_lastCsvPath.isEmpty() ? statisticsTitle + QStringLiteral(".csv") : m_lastCsvPath;
-    if (!m_lastCsvPath.isEmpty())
-        request.lastFolder = QFileInfo(m_lastCsvPath).absolutePath();
+    // The last CSV file again; else one named after the record file, in its
+    // folder, where the session's files already are.
+    const QString recordFile = m_recordFile ? m_recordFile() : QString();
+    if (!m_lastCsvPath.isEmpty()) {
+        request.initialFileName = m_lastCsvPath;
+    } else if (!recordFile.isEmpty()) {
+        const QFileInfo record(recordFile);
+        request.initialFileName = record.absoluteDir().filePath(
+            record.completeBaseName() + QStringLiteral(" ") + statisticsTitle + QStringLiteral(".csv"));
+    } else {
+        request.initialFileName = statisticsTitle + QStringLiteral(".csv");
+    }
+    if (request.initialFileName.contains(u'/'))
+        request.lastFolder = QFileInfo(request.initialFileName).absolutePath();
     const FileDialogResult answer = m_services.fileDialogs->show(this, request);
     if (answer.result != 1 || answer.fileName.isEmpty())
         return;

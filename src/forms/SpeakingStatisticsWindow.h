@@ -24,8 +24,11 @@ class SpeakingStatisticsWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    // `record` gives the record's text as it stands.
-    SpeakingStatisticsWindow(const Services &services, std::function<QString()> record, QWidget *mainWindow);
+    // `record` gives the record's text as it stands, `recordFile` the record
+    // file it was loaded from or last saved to (or empty), beside which the
+    // CSV file is offered first.
+    SpeakingStatisticsWindow(const Services &services, std::function<QString()> record,
+        std::function<QString()> recordFile, QWidget *mainWindow);
 
     // Shown (or brought forward) with the figures of the record now, on the
     // main window's screen beside it; never on another screen such as the
@@ -54,6 +57,7 @@ private:
 
     Services m_services;
     std::function<QString()> m_record;
+    std::function<QString()> m_recordFile;
     QWidget *m_mainWindow;
     committee::SpeakingStatistics m_statistics;
     QSortFilterProxyModel *m_sorted = nullptr;
