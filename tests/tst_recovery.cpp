@@ -25,6 +25,10 @@ public:
     QString list = QStringLiteral("<发言名单>\r\n");
     QString text = QStringLiteral("<会议记录>\r\n");
     QString input;
+    QString workflow;
+    // The workflow's texts given back, and how many restores came before each.
+    QStringList restoredWorkflows;
+    int restoresBeforeWorkflow = -1;
     bool changed = false;
     bool answer = false;
     // Answers in turn, before `answer`.
@@ -53,6 +57,12 @@ public:
         changed = true;
         restoredFrom = sourceFile;
         ++restores;
+    }
+    QString workflowState() const override { return workflow; }
+    void restoreWorkflow(const QString &state) override
+    {
+        restoredWorkflows << state;
+        restoresBeforeWorkflow = restores;
     }
     bool askToRestore(const QString &question) override
     {
@@ -97,12 +107,12 @@ constexpr int writerWaitMs = 20000;
 
 // A run that ended without closing its folder, as a crash does. Gives the
 // name of the snapshot's record file; `minutesAgo` sets its file's time.
-QString leaveSnapshot(
-    const QString &folder, const QString &list, const QString &text, const QString &file, int minutesAgo = 0)
+QString leaveSnapshot(const QString &folder, const QString &list, const QString &text, const QString &file,
+    int minutesAgo = 0, const QString &workflow = QString())
 {
     record::SnapshotFolder gone(folder);
     QString reason;
-    if (!gone.open(&reason) || !gone.write(list, text, {taken, file}, &reason))
+    if (!gone.open(&reason) || !gone.write(list, text, {taken, file, {}, workflow}, &reason))
         return QString();
     if (minutesAgo > 0) {
         QFile record(gone.recordPath());
@@ -140,6 +150,9 @@ private slots:
     void changesBeforeTheStartAreKept();
     void theLeftSnapshotIsOffered_data();
     void theLeftSnapshotIsOffered();
+    void aSpeechInProgressOutlastsASave();
+    void theWorkflowComesBackAfterYes_data();
+    void theWorkflowComesBackAfterYes();
     void nothingLeftAsksNothing();
     void aFolderThatCannotBeMadeIsToldOnce();
     void aCutSnapshotIsNamedAndKept_data();
@@ -208,21 +221,28 @@ void TestRecovery::changesBeforeTheStartAreKept_data()
 {
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("workflow");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("unsaved texts") << true << QString() << true;
-    QTest::newRow("typing not yet submitted") << false << QStringLiteral("法国代表") << true;
-    QTest::newRow("both") << true << QStringLiteral("法国代表") << true;
-    QTest::newRow("nothing") << false << QString() << false;
+    const QString speech = QStringLiteral("{\"speech\": {\"delegation\": \"法国\"}}");
+    QTest::newRow("unsaved texts") << true << QString() << QString() << true;
+    QTest::newRow("typing not yet submitted") << false << QStringLiteral("法国代表") << QString() << true;
+    QTest::newRow("both") << true << QStringLiteral("法国代表") << QString() << true;
+    // A speech runs in a saved record: it is in no file.
+    QTest::newRow("a speech in progress") << false << QString() << speech << true;
+    QTest::newRow("all three") << true << QStringLiteral("法国代表") << speech << true;
+    QTest::newRow("nothing") << false << QString() << QString() << false;
 }
 
 void TestRecovery::changesBeforeTheStartAreKept()
 {
     QFETCH(bool, changed);
     QFETCH(QString, input);
+    QFETCH(QString, workflow);
     QFETCH(bool, kept);
     FakeWindow window;
     window.changed = changed;
     window.input = input;
+    window.workflow = workflow;
     recovery::Recovery rules(window, m_dir->path());
     rules.start();
     QCOMPARE(window.waiting(), kept);
@@ -240,6 +260,7 @@ void TestRecovery::changesBeforeTheStartAreKept()
         };
         QTRY_VERIFY_WITH_TIMEOUT(written().info.taken.isValid(), writerWaitMs);
         QCOMPARE(written().info.inputBox, input);
+        QCOMPARE(written().info.workflow, workflow);
         QCOMPARE(written().record, window.text);
     } else {
         QVERIFY(writerIdle(rules));
@@ -292,6 +313,91 @@ void TestRecovery::theLeftSnapshotIsOffered()
         QCOMPARE(names(m_dir->path(), QStringLiteral("backup-*.txt")).size(), 1);
     }
     QCOMPARE(window.warnings, QStringList());
+    rules.end();
+}
+
+// While a speech runs, a saved record still keeps a snapshot: the speech is
+// in no file. Once it ends, with nothing else unsaved, the snapshot goes.
+void TestRecovery::aSpeechInProgressOutlastsASave()
+{
+    const auto ownSnapshot = [this] {
+        const QStringList records = names(m_dir->path(), QStringLiteral("snapshot-*.txt"));
+        if (records.size() != 1)
+            return record::SnapshotContent();
+        const QDir dir(m_dir->path());
+        const QString stem = records.front().chopped(4);
+        return record::readSnapshot(readAll(dir.filePath(stem + QStringLiteral(".txt"))),
+            readAll(dir.filePath(stem + QStringLiteral(".json"))), QDateTime());
+    };
+    FakeWindow window;
+    recovery::Recovery rules(window, m_dir->path());
+    rules.start();
+    rules.offer();
+    window.workflow = QStringLiteral("甲");
+    window.changed = true;
+    rules.changed();
+    window.fire();
+    QTRY_COMPARE_WITH_TIMEOUT(ownSnapshot().info.workflow, QStringLiteral("甲"), writerWaitMs);
+
+    // Saved mid-speech, then the speech moves on (a yield): the texts are
+    // saved, the snapshot follows the workflow alone.
+    window.changed = false;
+    rules.saved(m_dir->filePath(QStringLiteral("rec.txt")));
+    window.workflow = QStringLiteral("乙");
+    rules.changed();
+    QVERIFY(window.waiting());
+    window.fire();
+    QTRY_COMPARE_WITH_TIMEOUT(ownSnapshot().info.workflow, QStringLiteral("乙"), writerWaitMs);
+    QCOMPARE(ownSnapshot().info.sourceFile, m_dir->filePath(QStringLiteral("rec.txt")));
+
+    // It ends, and nothing else is unsaved.
+    window.workflow.clear();
+    rules.changed();
+    window.fire();
+    QTRY_COMPARE_WITH_TIMEOUT(names(m_dir->path(), QStringLiteral("snapshot-*.txt")), QStringList(), writerWaitMs);
+    // A save with no speech running takes the snapshot away at once.
+    window.workflow = QStringLiteral("丙");
+    rules.changed();
+    window.fire();
+    QTRY_COMPARE_WITH_TIMEOUT(ownSnapshot().info.workflow, QStringLiteral("丙"), writerWaitMs);
+    window.workflow.clear();
+    rules.saved(m_dir->filePath(QStringLiteral("rec.txt")));
+    QTRY_COMPARE_WITH_TIMEOUT(names(m_dir->path(), QStringLiteral("snapshot-*.txt")), QStringList(), writerWaitMs);
+    rules.end();
+}
+
+void TestRecovery::theWorkflowComesBackAfterYes_data()
+{
+    QTest::addColumn<QString>("workflow");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("restored");
+    const QString speech = QStringLiteral("{\"speech\": {\"delegation\": \"法国\", \"used\": 42}}");
+    QTest::newRow("a speech, restored") << speech << true << QStringList{speech};
+    QTest::newRow("a speech, declined") << speech << false << QStringList{};
+    // Left by a run without a speech, or by one from before the workflow.
+    QTest::newRow("none, restored") << QString() << true << QStringList{};
+}
+
+void TestRecovery::theWorkflowComesBackAfterYes()
+{
+    QFETCH(QString, workflow);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, restored);
+    QVERIFY(!leaveSnapshot(m_dir->path(), QStringLiteral("法国"),
+        QStringLiteral("<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n法国发言"), QString(), 0, workflow)
+                 .isEmpty());
+    FakeWindow window;
+    window.answer = answer;
+    recovery::Recovery rules(window, m_dir->path());
+    rules.start();
+    rules.offer();
+    QCOMPARE(window.questions.size(), 1);
+    QCOMPARE(window.restoredWorkflows, restored);
+    if (!restored.isEmpty()) {
+        // After the texts: the record holds the speech's entry by then.
+        QCOMPARE(window.restoresBeforeWorkflow, 1);
+        QVERIFY(window.text.endsWith(QStringLiteral("法国发言")));
+    }
     rules.end();
 }
 

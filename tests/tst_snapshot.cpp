@@ -156,16 +156,24 @@ void TestSnapshot::readsBack_data()
     QTest::addColumn<QDateTime>("time");
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("workflow");
 
     const QString list = QStringLiteral("<发言名单>\r\n中国");
     const QString record = QStringLiteral("<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n发言");
     const QByteArray bytes = recordFileBytes(list, record);
     const qsizetype listBytes = cp936::encode(list).size();
     const QString input = QStringLiteral("尚未提交的\"发言\"\r\n第二行");
+    const QString workflow = QStringLiteral("{\"speech\": \"法国\"}");
     const QByteArray header = snapshotHeaderBytes(
-        {taken, QStringLiteral("/home/chair/会议.txt"), input}, listBytes, bytes.size() - listBytes - 8);
+        {taken, QStringLiteral("/home/chair/会议.txt"), input, workflow}, listBytes, bytes.size() - listBytes - 8);
     QTest::newRow("with its header") << bytes << header << true << list << record << taken
-                                     << QStringLiteral("/home/chair/会议.txt") << input;
+                                     << QStringLiteral("/home/chair/会议.txt") << input << workflow;
+    // Written before the workflow was kept: no such field.
+    QJsonObject olderFields = QJsonDocument::fromJson(header).object();
+    olderFields.remove(QStringLiteral("workflow"));
+    const QByteArray olderKind = QJsonDocument(olderFields).toJson();
+    QTest::newRow("a header from before the workflow") << bytes << olderKind << true << list << record << taken
+                                                       << QStringLiteral("/home/chair/会议.txt") << input << QString();
 
     // A quote, CR LF and a quote inside a text cut it by the field rules;
     // the header's lengths bring both back whole.
@@ -174,24 +182,25 @@ void TestSnapshot::readsBack_data()
     const qsizetype quotedListBytes = cp936::encode(quoted).size();
     QTest::newRow("quotes that cut a record file")
         << quotedBytes << snapshotHeaderBytes({taken, {}}, quotedListBytes, quotedBytes.size() - quotedListBytes - 8)
-        << true << quoted << record << taken << QString() << QString();
+        << true << quoted << record << taken << QString() << QString() << QString();
 
     QTest::newRow("no header: the file's time")
-        << bytes << QByteArray() << true << list << record << fileTime << QString() << QString();
+        << bytes << QByteArray() << true << list << record << fileTime << QString() << QString() << QString();
     QTest::newRow("lengths out of range")
         << bytes << QByteArray("{\"speakersListBytes\": 1e300, \"recordBytes\": -1e300}") << true << list << record
-        << fileTime << QString() << QString();
+        << fileTime << QString() << QString() << QString();
     QTest::newRow("damaged header") << bytes << QByteArray("{\"taken\": ") << true << list << record << fileTime
-                                    << QString() << QString();
+                                    << QString() << QString() << QString();
     // Written before the record file that replaced the one it belonged to:
-    // its input box may since have been submitted into the record.
+    // its input box may since have been submitted into the record, its
+    // speech ended there.
     QTest::newRow("older header") << recordFileBytes(list, record + QStringLiteral("又一条")) << header << true << list
                                   << record + QStringLiteral("又一条") << fileTime
-                                  << QStringLiteral("/home/chair/会议.txt") << QString();
+                                  << QStringLiteral("/home/chair/会议.txt") << QString() << QString();
     QTest::newRow("one field only") << QByteArray("\"<\xB7\xA2\xD1\xD4\xC3\xFB\xB5\xA5>\"\r\n") << QByteArray() << false
-                                    << QString() << QString() << fileTime << QString() << QString();
+                                    << QString() << QString() << fileTime << QString() << QString() << QString();
     QTest::newRow("empty file") << QByteArray() << header << false << QString() << QString() << fileTime << QString()
-                                << QString();
+                                << QString() << QString();
 }
 
 void TestSnapshot::readsBack()
@@ -209,6 +218,7 @@ void TestSnapshot::readsBack()
     QTEST(content.info.taken, "time");
     QTEST(content.info.sourceFile, "source");
     QTEST(content.info.inputBox, "input");
+    QTEST(content.info.workflow, "workflow");
 }
 
 void TestSnapshot::cutShortReadsAsFarAsItGoes_data()
@@ -588,18 +598,27 @@ void TestSnapshot::writtenTextsReadBack_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("workflow");
 
-    QTest::newRow("empty texts") << QString() << QString() << QString();
+    QTest::newRow("empty texts") << QString() << QString() << QString() << QString();
     QTest::newRow("the start-up texts") << QStringLiteral("<发言名单>\r\n") << QStringLiteral("<会议记录>\r\n")
-                                        << QString();
+                                        << QString() << QString();
     QTest::newRow("quote, CR LF and quote in every text")
-        << QStringLiteral("\"\r\n\"") << QStringLiteral("甲\"\r\n\"乙\"\r\n\"") << QStringLiteral("\"\r\n\"");
-    QTest::newRow("outside code page 936") << QStringLiteral("😀 Ω") << QStringLiteral("𠀀\r\n") << QStringLiteral("é😀");
+        << QStringLiteral("\"\r\n\"") << QStringLiteral("甲\"\r\n\"乙\"\r\n\"") << QStringLiteral("\"\r\n\"")
+        << QStringLiteral("{\"a\": \"\\\"\r\n\"}");
+    QTest::newRow("outside code page 936")
+        << QStringLiteral("😀 Ω") << QStringLiteral("𠀀\r\n") << QStringLiteral("é😀") << QStringLiteral("𠀀😀");
     // Qt's JSON reader takes a leading U+FEFF for a byte-order mark.
     QTest::newRow("a text that opens with U+FEFF")
-        << QStringLiteral("\uFEFF名单") << QString() << QStringLiteral("\uFEFF\uFEFFa3\uFEFF");
-    QTest::newRow("typing not yet submitted") << QStringLiteral("<发言名单>\r\n中国")
-                                              << QStringLiteral("<会议记录>\r\n") << QStringLiteral("法国代表认为\r\n");
+        << QStringLiteral("\uFEFF名单") << QString() << QStringLiteral("\uFEFF\uFEFFa3\uFEFF")
+        << QStringLiteral("\uFEFF{}");
+    QTest::newRow("typing not yet submitted")
+        << QStringLiteral("<发言名单>\r\n中国") << QStringLiteral("<会议记录>\r\n")
+        << QStringLiteral("法国代表认为\r\n") << QString();
+    QTest::newRow("a speech in progress")
+        << QStringLiteral("<发言名单>\r\n中国")
+        << QStringLiteral("<会议记录>\r\n\r\n\r\n03-05-2014  14:03:07\r\n法国发言") << QString()
+        << QStringLiteral("{\"speech\": {\"delegation\": \"法国\", \"used\": 42}}");
 }
 
 // What the writer writes reads back as the texts it was given.
@@ -608,13 +627,15 @@ void TestSnapshot::writtenTextsReadBack()
     QFETCH(QString, list);
     QFETCH(QString, record);
     QFETCH(QString, input);
-    const SnapshotInfo info{taken, QStringLiteral("/home/chair/会议.txt"), input};
+    QFETCH(QString, workflow);
+    const SnapshotInfo info{taken, QStringLiteral("/home/chair/会议.txt"), input, workflow};
     const SnapshotFileBytes bytes = snapshotFileBytes(list, record, info);
     const SnapshotContent content = readSnapshot(bytes.record, bytes.header, fileTime);
     QVERIFY(content.readable);
     QCOMPARE(content.speakersList, list);
     QCOMPARE(content.record, record);
     QCOMPARE(content.info.inputBox, input);
+    QCOMPARE(content.info.workflow, workflow);
     QCOMPARE(content.info.taken, taken);
     QCOMPARE(content.info.sourceFile, info.sourceFile);
     // The record file alone is what 加载记录 reads.
@@ -1008,12 +1029,13 @@ void TestSnapshot::fuzzCorpusReadsBack()
         const QString list = cp936::decode(record.left(record.size() / 2));
         const QString text = cp936::decode(record.mid(record.size() / 2));
         const QString typed = QString::fromUtf8(header);
-        const SnapshotInfo info{taken, typed, typed};
+        const SnapshotInfo info{taken, typed, typed, typed};
         const SnapshotFileBytes written = snapshotFileBytes(list, text, info);
         const SnapshotContent again = readSnapshot(written.record, written.header, fileTime);
         QVERIFY2(again.readable, qPrintable(name));
         QVERIFY2(again.speakersList == list && again.record == text, qPrintable(name));
-        QVERIFY2(again.info.inputBox == typed && again.info.sourceFile == typed, qPrintable(name));
+        QVERIFY2(again.info.inputBox == typed && again.info.sourceFile == typed && again.info.workflow == typed,
+            qPrintable(name));
     }
 }
 

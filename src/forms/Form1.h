@@ -305,6 +305,8 @@ private:
     // After a save or a load that succeeded; after the window agreed to close.
     void recoveryRecordSaved(const QString &path);
     void recoveryRecordLoaded(const QString &path);
+    // A speech or a caucus started or ended: kept even where no text changed.
+    void recoverySpeakersChanged();
     void endRecovery();
     Form1Recovery *m_recovery = nullptr;
 

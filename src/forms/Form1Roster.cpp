@@ -4,6 +4,7 @@
 
 #include "forms/Form1.h"
 
+#include "forms/NameCompleter.h"
 #include "forms/RosterSession.h"
 #include "forms/RosterWindow.h"
 #include "platform/SnapshotPlace.h"
@@ -123,6 +124,10 @@ void Form1::connectRoster()
                 : this,
             QStringLiteral("无法保存代表团名单：") + reason, QStringLiteral("警告！"), MessageStyle::Exclamation);
     });
+    // A name typed in the speakers list is completed from the roster.
+    auto *completer = new NameCompleter(
+        Text1, [this] { return m_rosterPanel->session().roster().names(); }, this);
+    completer->setObjectName(QStringLiteral("speakersListCompleter"));
 }
 
 void Form1::startRoster()

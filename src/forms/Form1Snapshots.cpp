@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 namespace quorix {
 
@@ -32,6 +33,11 @@ struct Form1RecoveryControls {
     std::int16_t &recordChanged;
     const Services &services;
     ModuleAddIn2 &dialogModule;
+    // The speakers' workflow's text for a speech or a caucus in progress
+    // (empty when none runs), and the way to give a restored one back;
+    // unset where the window has no workflow.
+    std::function<QString()> workflowState = {};
+    std::function<void(const QString &)> restoreWorkflow = {};
 };
 
 class Form1Recovery final : public QObject, public recovery::RecoveryWindow {
@@ -97,6 +103,12 @@ public:
         m_controls.recordChanged = -1;
         if (!sourceFile.isEmpty())
             m_controls.dialogModule.setDialogFileName(sourceFile);
+    }
+    QString workflowState() const override { return m_controls.workflowState ? m_controls.workflowState() : QString(); }
+    void restoreWorkflow(const QString &state) override
+    {
+        if (m_controls.restoreWorkflow)
+            m_controls.restoreWorkflow(state);
     }
     bool askToRestore(const QString &question) override
     {
@@ -173,6 +185,12 @@ void Form1::recoveryRecordLoaded(const QString &path)
 {
     if (m_recovery)
         m_recovery->rules().loaded(path);
+}
+
+void Form1::recoverySpeakersChanged()
+{
+    if (m_recovery)
+        m_recovery->rules().changed();
 }
 
 void Form1::endRecovery()

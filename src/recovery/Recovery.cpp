@@ -44,7 +44,7 @@ void Recovery::start()
     connect(m_writer.get(), &record::SnapshotWriter::done, this, &Recovery::written);
     // Changes made before the start, typing in the input box among them,
     // are kept as later ones are.
-    if (m_window.recordChanged() || !m_window.inputBox().isEmpty())
+    if (m_window.recordChanged() || !m_window.inputBox().isEmpty() || !m_window.workflowState().isEmpty())
         changed();
 }
 
@@ -57,14 +57,15 @@ void Recovery::saved(const QString &path)
     // The cut snapshot's texts, as far as they went, are in the chair's file
     // now: its backup is one like any other.
     m_cutKeptAs.clear();
-    if (m_window.inputBox().isEmpty()) {
+    if (m_window.inputBox().isEmpty() && m_window.workflowState().isEmpty()) {
         m_writer->remove();
         m_written = false;
         // Its texts are in the chair's file now.
         dropAdopted();
         return;
     }
-    // What stands in the input box is in no file yet.
+    // What stands in the input box is in no file yet, nor is the speech
+    // that runs.
     takeSnapshot();
 }
 
@@ -111,8 +112,10 @@ void Recovery::takeSnapshot()
     if (!m_writer)
         return;
     const QString input = m_window.inputBox();
-    if (!m_window.recordChanged() && input.isEmpty()) {
-        // The typing that alone kept a snapshot was taken away again.
+    QString workflow = m_window.workflowState();
+    if (!m_window.recordChanged() && input.isEmpty() && workflow.isEmpty()) {
+        // The typing (or the speech) that alone kept a snapshot was taken
+        // away again (or ended).
         if (m_written)
             m_writer->remove();
         m_written = false;
@@ -121,8 +124,8 @@ void Recovery::takeSnapshot()
     // Reading the two texts out of their boxes is all the window waits for;
     // their line breaks, encoding and writing are the writer's.
     RecoveryWindow::ShownTexts texts = m_window.shownTexts();
-    m_writer->write(
-        std::move(texts.speakersList), std::move(texts.record), {m_window.now(), m_sourceFile, input}, texts.ownForm);
+    m_writer->write(std::move(texts.speakersList), std::move(texts.record),
+        {m_window.now(), m_sourceFile, input, std::move(workflow)}, texts.ownForm);
     m_written = true;
 }
 
@@ -194,6 +197,9 @@ void Recovery::offerLeftSnapshot()
         if (!content.info.sourceFile.isEmpty())
             m_sourceFile = content.info.sourceFile;
         m_window.restore(content.speakersList, content.record, content.info.inputBox, content.info.sourceFile);
+        // The record holds the speech's entry now.
+        if (!content.info.workflow.isEmpty())
+            m_window.restoreWorkflow(content.info.workflow);
         if (content.cut)
             m_cutKeptAs = keptAs;
         else

@@ -35,6 +35,12 @@ public:
     // empty is the file they came from, which the next save offers.
     virtual void restore(
         const QString &speakersList, const QString &record, const QString &inputBox, const QString &sourceFile) = 0;
+    // The speakers' workflow's own text for a speech or a caucus in
+    // progress; empty when none runs (or the window has no workflow).
+    virtual QString workflowState() const { return QString(); }
+    // After restore(): puts a restored speech or caucus back in the
+    // workflow, paused, so that the chair sees which ran.
+    virtual void restoreWorkflow(const QString &state) { Q_UNUSED(state); }
     // Modal: true when the chair answers yes.
     virtual bool askToRestore(const QString &question) = 0;
     virtual void warn(const QString &text) = 0;
@@ -45,10 +51,11 @@ public:
     virtual bool waiting() const = 0;
 };
 
-// While the texts hold unsaved changes, or the input box holds typing not yet
-// submitted, a snapshot of the three in the program's data folder, written at
-// most ten seconds after a change; the offer to bring back one that a run
-// left behind when it did not end cleanly.
+// While the texts hold unsaved changes, the input box holds typing not yet
+// submitted, or a speech or a caucus runs, a snapshot of the three and of
+// the workflow in the program's data folder, written at most ten seconds
+// after a change; the offer to bring back one that a run left behind when it
+// did not end cleanly.
 class Recovery final : public QObject {
 public:
     Recovery(RecoveryWindow &window, const QString &folder, QObject *parent = nullptr);
@@ -59,7 +66,8 @@ public:
     // Once, when the window is on the screen: offers a snapshot left by such
     // a run, or says that none can be kept.
     void offer();
-    // After every change of either text, and of the input box.
+    // After every change of either text, of the input box, and of the
+    // workflow (a speech or a caucus starts or ends).
     void changed();
     // After a save or a load that succeeded; after the window agreed to close.
     void saved(const QString &path);

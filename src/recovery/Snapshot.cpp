@@ -272,6 +272,8 @@ QByteArray snapshotHeaderBytes(const SnapshotInfo &info, qsizetype speakersListB
     header.insert(QStringLiteral("speakersListBytes"), double(speakersListBytes));
     header.insert(QStringLiteral("recordBytes"), double(recordBytes));
     header.insert(QStringLiteral("inputBox"), info.inputBox);
+    if (!info.workflow.isEmpty())
+        header.insert(QStringLiteral("workflow"), info.workflow);
     // Qt's reader drops a U+FEFF that opens a string (it takes it for a
     // byte-order mark), so it is written escaped; its UTF-8 bytes stand for
     // nothing else.
@@ -307,8 +309,8 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
         const double value = header.value(QLatin1String(key)).toDouble(-1);
         return value >= 0 && value <= double(qint64(1) << 40) ? qint64(value) : -1;
     };
-    // When, from which file and the input box: what a header written for
-    // these record bytes tells beside them.
+    // When, from which file, the input box and the workflow: what a header
+    // written for these record bytes tells beside them.
     const auto takeHeaderInfo = [&] {
         const QDateTime taken =
             QDateTime::fromString(header.value(QStringLiteral("taken")).toString(), Qt::ISODateWithMs);
@@ -316,6 +318,7 @@ SnapshotContent readSnapshot(const QByteArray &recordBytes, const QByteArray &he
             content.info.taken = taken.toLocalTime();
         content.info.sourceFile = header.value(QStringLiteral("file")).toString();
         content.info.inputBox = header.value(QStringLiteral("inputBox")).toString();
+        content.info.workflow = header.value(QStringLiteral("workflow")).toString();
         content.readable = true;
     };
     const qint64 saidList = said("speakersListBytes");

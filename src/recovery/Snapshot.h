@@ -10,8 +10,9 @@
 //   instance-<id>.lock  held (QLockFile) for as long as the instance runs
 //   snapshot-<id>.txt   the two texts, as a record file that 加载记录 opens
 //   snapshot-<id>.json  when it was taken, from which file, where the
-//                       speakers list ends in the .txt's bytes, and what
-//                       stood in the input box, not yet submitted
+//                       speakers list ends in the .txt's bytes, what
+//                       stood in the input box, not yet submitted, and the
+//                       speech or caucus that ran
 // A snapshot whose lock nobody holds was left by a run that did not end
 // cleanly. Declined or unreadable ones become backup-<date>-<time>.txt (with
 // their .json), of which the newest few are kept.
@@ -48,6 +49,9 @@ struct SnapshotInfo {
     QDateTime taken; // local time the texts were read
     QString sourceFile; // the file last loaded or saved in that run, or empty
     QString inputBox = {}; // the input box's text, typed but not yet submitted
+    // The speakers' workflow's own text for a speech or a caucus in
+    // progress (the workflow reads it; here it is carried whole), or empty.
+    QString workflow = {};
 };
 
 // The header beside a snapshot's record file, as JSON.
@@ -77,8 +81,10 @@ struct SnapshotContent {
 // speakers list ends, so texts holding double quotes come back whole; a
 // header that is missing, damaged or older than the record file leaves the
 // record file's own field rules, and its modification time `fileTime` as the
-// time taken; the input box's text is taken only from a header that fits,
-// since an older one's may since have been submitted into the record.
+// time taken; the input box's text and the workflow's are taken only from a
+// header that fits, since an older one's may since have been submitted into
+// the record, or the speech ended there. A header written before the
+// workflow was kept reads with none.
 // Unreadable when the record file does not hold both texts. A record file
 // that ends before its header says, or inside the record, is read as far as
 // it goes and marked cut.
