@@ -379,6 +379,10 @@ void TestForm1::menus_data()
                                    QStringLiteral("optionTopic|设定议程(&S)|"), QStringLiteral("optionVote|投票(&V)|"),
                                    // The roster's window, after the menu's own items.
                                    QStringLiteral("optionRoster|代表团名单(&L)|"),
+                                   // The speakers' workflow, after them.
+                                   QStringLiteral("optionSpeakersSeparator|-|"),
+                                   QStringLiteral("optionSpeakers|发言流程(&W)|"),
+                                   QStringLiteral("optionNextSpeaker|下一位发言(&N)|F9"),
                                    // The speaking statistics' window, last.
                                    QStringLiteral("optionSpeakingStatistics|发言统计(&T)|")};
     QTest::newRow("help") << QStringLiteral("help") << QStringList{QStringLiteral("helpAbout|关于(&A)|F1")};

@@ -169,9 +169,8 @@ int TestRosterWindow::typeKeys(QWidget *target, const QString &keys)
 
 void TestRosterWindow::opensFromTheLastOptionItem()
 {
-    // The menu's own items keep their places; the roster's comes after them
-    // (and the items of later windows after it: tst_form1 has the whole
-    // menu).
+    // The menu's own items keep their places; the roster's comes after them,
+    // then the speakers' workflow's and the speaking statistics'.
     const QList<QAction *> items = child<QMenu>("option")->actions();
     QVERIFY(items.size() >= 4);
     QCOMPARE(items.at(0)->objectName(), QStringLiteral("optionName"));
@@ -179,6 +178,7 @@ void TestRosterWindow::opensFromTheLastOptionItem()
     QCOMPARE(items.at(1)->text(), QStringLiteral("设定议程(&S)"));
     QCOMPARE(items.at(2)->text(), QStringLiteral("投票(&V)"));
     QCOMPARE(items.at(3)->objectName(), QStringLiteral("optionRoster"));
+    QVERIFY(items.size() == 4 || items.at(4)->isSeparator());
     showForm();
     RosterWindow *window = openRoster();
     QVERIFY(window);

@@ -201,6 +201,7 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     connectTimer();
     createMinutesCommands();
     connectRoster();
+    connectSpeakers();
     connectStatistics();
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
@@ -214,7 +215,11 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
         layoutWindow();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The workflow leaves the speech countdown before the countdown goes.
+    endSpeakers();
+}
 
 void Form1::placeControl(QWidget *control, QWidget *container, int tab, QRect twips)
 {

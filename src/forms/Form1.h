@@ -31,6 +31,11 @@ class Form1TimerPanel;
 class Form1Recovery;
 class Form1RosterPanel;
 class SpeakingStatisticsWindow;
+class Form1SpeakersPanel;
+
+namespace timer {
+class Countdown;
+}
 struct DisplayWorkflowView;
 
 // The main window: the title block, the speakers list, the meeting record
@@ -321,6 +326,27 @@ private:
     void endRoster();
     QAction *optionRoster = nullptr;
     Form1RosterPanel *m_rosterPanel = nullptr;
+    // The roster's names, in its order.
+    QStringList rosterNames() const;
+
+    // The speakers' workflow: next speaker (F9), yields and the caucus's
+    // countdown, in a window of its own (Form1Speakers.cpp).
+public:
+    // The speech and caucus in progress, for crash recovery (empty when
+    // none is), and putting them back, paused, once the record is back.
+    QString speakersState() const;
+    bool restoreSpeakersState(const QString &text);
+
+private:
+    void connectSpeakers();
+    void endSpeakers();
+    // After the speech countdown's step, each tick.
+    void speakersTicked();
+    // The speech countdown (Form1Timer.cpp).
+    timer::Countdown &speechCountdown();
+    QAction *optionSpeakers = nullptr;
+    QAction *optionNextSpeaker = nullptr;
+    Form1SpeakersPanel *m_speakersPanel = nullptr;
 
     // The speaking statistics read from the record, in a window of their
     // own (Form1Statistics.cpp).

@@ -140,6 +140,11 @@ void Form1::startRoster()
     m_services.messages->show(this, warning, QStringLiteral("警告！"), MessageStyle::Exclamation);
 }
 
+QStringList Form1::rosterNames() const
+{
+    return m_rosterPanel->session().roster().names();
+}
+
 void Form1::endRoster()
 {
     m_rosterPanel->session().saveNow();

@@ -169,6 +169,12 @@ void Form1::timer1Tick()
     Label6->setText(timeText(now));
     Label7->setText(dateText(now));
     m_timerPanel->countdown.tick();
+    speakersTicked();
+}
+
+timer::Countdown &Form1::speechCountdown()
+{
+    return m_timerPanel->countdown;
 }
 
 void Form1::showWorkflowOnDisplay(const DisplayWorkflowView &view)

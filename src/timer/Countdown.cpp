@@ -65,15 +65,28 @@ StartCheck checkStart(const QString &minutes, const QString &seconds)
     return StartCheck::Accepted;
 }
 
-Countdown::Countdown(CountdownPanel &panel)
+Countdown::Countdown(CountdownPanel &panel, QString timeUpMessage)
     : m_panel(panel)
+    , m_timeUpMessage(std::move(timeUpMessage))
 {
+}
+
+std::optional<int> Countdown::overrunSeconds() const
+{
+    if (!m_pastZero)
+        return std::nullopt;
+    return m_overrun;
 }
 
 void Countdown::tick()
 {
     if (m_panel.timerRunning() != -1 || m_timeUpShowing)
         return;
+    if (m_pastZero) {
+        // Running over: the fields stay at zero, the ticks are counted.
+        ++m_overrun;
+        return;
+    }
 
     // Minutes typed beyond 16 bits stop the countdown at once, not only at
     // the borrow that would need them.
@@ -96,12 +109,22 @@ void Countdown::tick()
     const QString seconds = m_panel.secondsText();
     if (isThirtySecondMark(minutes, seconds))
         m_panel.beep(asteriskBeep);
+    if (isTimeUp(minutes, seconds) && m_runOver) {
+        // Told once, as at any time up, while the speaker goes on.
+        m_pastZero = true;
+        m_overrun = 0;
+        m_panel.afterTick([this] {
+            m_panel.showMessage(m_timeUpMessage, timeUpTitle, exclamationStyle);
+            m_panel.restoreMainWindow();
+        });
+        return;
+    }
     if (isTimeUp(minutes, seconds)) {
         // The chair sees the box, then the stop, then the main window come
         // back; the flag stays true until the box is closed.
         m_timeUpShowing = true;
         m_panel.afterTick([this] {
-            m_panel.showMessage(timeUpText, timeUpTitle, exclamationStyle);
+            m_panel.showMessage(m_timeUpMessage, timeUpTitle, exclamationStyle);
             m_timeUpShowing = false;
             stopTimer();
             m_panel.restoreMainWindow();
@@ -126,6 +149,18 @@ void Countdown::startTimer()
     m_panel.setDisplayVisible(true);
 }
 
+void Countdown::startAfresh()
+{
+    if (checkStart(m_panel.minutesText(), m_panel.secondsText()) == StartCheck::Accepted) {
+        // Also from running or paused, without a stop in between.
+        m_pastZero = false;
+        m_overrun = 0;
+        if (m_panel.pauseCaption() != pauseCaption)
+            m_panel.setPauseCaption(pauseCaption);
+    }
+    startTimer();
+}
+
 void Countdown::togglePause()
 {
     if (m_panel.pauseCaption() == pauseCaption) {
@@ -142,6 +177,11 @@ void Countdown::stopTimer()
     m_panel.setTimerRunning(0);
     m_panel.setButtons(stoppedButtons);
     m_panel.setDisplayVisible(false);
+    m_runOver = false;
+    m_pastZero = false;
+    m_overrun = 0;
+    if (m_stopListener)
+        m_stopListener();
 }
 
 void Countdown::reset()

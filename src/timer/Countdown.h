@@ -89,17 +89,43 @@ public:
 // The speech countdown's state machine: Stopped, Running and Paused.
 class Countdown {
 public:
-    explicit Countdown(CountdownPanel &panel);
+    // `timeUpMessage` is what the box at zero says: a second countdown (a
+    // caucus's total) tells its own end.
+    explicit Countdown(CountdownPanel &panel, QString timeUpMessage = timeUpText);
 
     // The countdown's part of a tick: steps while the flag is exactly -1.
     void tick();
     void startTimer();
+    // Starts as 开始 does, with the pause button reading 暂停 whatever a stop
+    // while paused left on it: a new speech starts unpaused in every way.
+    // Also while running or paused: the countdown goes on from the fields,
+    // without the stop between (the display stays shown as it is).
+    void startAfresh();
     void togglePause();
     void stopTimer();
     void reset();
 
+    // Letting a speaker run over, set for one speech and cleared by the next
+    // stop. At zero the chair is told and the main window comes back as
+    // usual, but the countdown goes on: the fields stay at zero and the
+    // ticks past it are counted. Turning it off past zero lets the speech
+    // run on until it is stopped.
+    void setRunOver(bool on) { m_runOver = on; }
+    bool runOver() const { return m_runOver; }
+    bool pastZero() const { return m_pastZero; }
+    // The running ticks since zero; no value before zero.
+    std::optional<int> overrunSeconds() const;
+
+    // Told after every stop: 停止, time up, and a stop asked by the program.
+    void setStopListener(std::function<void()> listener) { m_stopListener = std::move(listener); }
+
 private:
     CountdownPanel &m_panel;
+    QString m_timeUpMessage;
+    bool m_runOver = false;
+    bool m_pastZero = false;
+    int m_overrun = 0;
+    std::function<void()> m_stopListener;
     // From the tick that finds the time up until its box is closed, the
     // ticks in between (the clock goes on) must not step the countdown past
     // the time that is up.

@@ -1,0 +1,111 @@
+#include "committee/SpeakersStore.h"
+
+#include "storage/Storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+
+namespace quorix::committee {
+
+namespace {
+
+const QByteArray header = "Quorix speakers 1";
+const QString fileName = QStringLiteral("speakers.txt");
+// Far more than the three lines: a bigger file is not ours.
+constexpr qint64 largestFile = 4096;
+// The speaking time the countdown's fields hold well: 999 minutes.
+constexpr int longestTime = 999 * 60 + 59;
+
+constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
+
+} // namespace
+
+QByteArray speakersFileBytes(const SpeakersSettings &settings)
+{
+    return header + "\nspeaking-time\t" + QByteArray::number(settings.speakingTime) + "\nrun-over\t" +
+        (settings.runOver ? "yes" : "no") + '\n';
+}
+
+std::optional<SpeakersSettings> readSpeakersFile(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() != 4 || !lines.constLast().isEmpty() || lines.at(0) != header)
+        return std::nullopt;
+    const QList<QByteArray> time = lines.at(1).split('\t');
+    const QList<QByteArray> runOver = lines.at(2).split('\t');
+    if (time.size() != 2 || time.at(0) != "speaking-time" || runOver.size() != 2 || runOver.at(0) != "run-over")
+        return std::nullopt;
+    bool number = false;
+    SpeakersSettings settings;
+    settings.speakingTime = time.at(1).toInt(&number);
+    if (!number || settings.speakingTime < 1 || settings.speakingTime > longestTime)
+        return std::nullopt;
+    if (runOver.at(1) != "yes" && runOver.at(1) != "no")
+        return std::nullopt;
+    settings.runOver = runOver.at(1) == "yes";
+    return settings;
+}
+
+SpeakersStore::SpeakersStore(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+QString SpeakersStore::path() const
+{
+    return QDir(m_folder).filePath(fileName);
+}
+
+SpeakersSettings SpeakersStore::load() const
+{
+    const QFileInfo info(path());
+    // Never read through a link: it is not a file this program wrote.
+    if (m_folder.isEmpty() || info.isSymLink() || !info.exists())
+        return {};
+    QByteArray bytes;
+    if (!storage::readWhole(path(), largestFile, &bytes).ok())
+        return {};
+    return readSpeakersFile(bytes).value_or(SpeakersSettings());
+}
+
+bool SpeakersStore::save(const SpeakersSettings &settings, QString *reason)
+{
+    if (m_folder.isEmpty()) {
+        *reason = QStringLiteral("没有保存发言时间的文件夹。");
+        return false;
+    }
+    const QString file = path();
+    const bool linked = QFileInfo(file).isSymLink();
+    if (settings == SpeakersSettings()) {
+        if ((linked || QFileInfo::exists(file)) && !QFile::remove(file)) {
+            *reason = QStringLiteral("无法删除 %1。").arg(QDir::toNativeSeparators(file));
+            return false;
+        }
+        return true;
+    }
+    if (!QDir().mkpath(m_folder)) {
+        *reason = QStringLiteral("无法创建文件夹 %1。").arg(QDir::toNativeSeparators(m_folder));
+        return false;
+    }
+    if (!QFileInfo(m_folder).isSymLink())
+        QFile::setPermissions(m_folder, ownerFolder);
+    // QSaveFile writes through a link to its target: a link planted in the
+    // folder goes, and a file of our own takes its place.
+    if (linked && !QFile::remove(file)) {
+        *reason = QStringLiteral("%1: symbolic link").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    QSaveFile saved(file);
+    if (!saved.open(QIODevice::WriteOnly)) {
+        *reason = saved.errorString();
+        return false;
+    }
+    saved.setPermissions(ownerFile);
+    return storage::writeFilesWhole<QSaveFile>({{&saved, speakersFileBytes(settings)}}, reason);
+}
+
+} // namespace quorix::committee
