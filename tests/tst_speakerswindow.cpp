@@ -201,6 +201,7 @@ void TestSpeakersWindow::menuItemsAndOneKey()
     QCOMPARE(state(), QStringLiteral("没有进行中的发言"));
     QVERIFY(!windowButton("yieldToChair")->isEnabled());
     QVERIFY(!windowButton("endCaucus")->isEnabled());
+    QVERIFY(!windowButton("endSpeech")->isEnabled());
 }
 
 void TestSpeakersWindow::f9WhereverTheKeyboardIs_data()
@@ -443,6 +444,14 @@ void TestSpeakersWindow::windowCommands()
     QTRY_COMPARE(contents(record()).constLast(), QStringLiteral("德国让渡给提问，剩余 1:30"));
     QVERIFY(state().contains(QStringLiteral("德国（回答提问）")));
     QVERIFY(!windowButton("yieldToChair")->isEnabled());
+    // 结束发言 there ends it as 停止 does.
+    QVERIFY(windowButton("endSpeech")->isEnabled());
+    pressIn(window, QKeySequence(Qt::ALT | Qt::Key_S));
+    QTRY_COMPARE(contents(record()).constLast(), QStringLiteral("德国让渡给提问，剩余 1:30（用时 0:00）"));
+    QCOMPARE(state(), QStringLiteral("没有进行中的发言"));
+    QCOMPARE(m_form->timerRunning, std::int16_t(0));
+    QVERIFY(child<QPushButton>("Command1")->isEnabled());
+    QVERIFY(!windowButton("endSpeech")->isEnabled());
     // Esc puts the window away; the main window's F9 goes on.
     pressIn(window, QKeySequence(Qt::Key_Escape));
     QVERIFY(!window->isVisible());
