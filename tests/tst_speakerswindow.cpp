@@ -383,6 +383,7 @@ void TestSpeakersWindow::displayShowsTheSpeakerAndTheCaucus()
     QCOMPARE(display->workflowView().warning, TimeWarning::PastZero);
     QCOMPARE(display->workflowView().overrunSeconds, std::optional<int>(2));
     QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(state(), QStringLiteral("发言：法国　用时 0:33　超时 +0:02"));
     window->endCaucus();
     QCOMPARE(contents(record()).at(1), spoken(QStringLiteral("法国"), 33));
     // With the workflow no longer in use the display is the plain one again.

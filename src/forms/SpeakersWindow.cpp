@@ -446,7 +446,7 @@ void SpeakersWindow::refresh()
             ? m_workflow.speaker() + QStringLiteral("（回答提问）")
             : m_workflow.speaker();
         const QString left = m_workflow.speechPastZero()
-            ? QStringLiteral("已超时")
+            ? QStringLiteral("超时 +") + record::speechTimeText(m_workflow.display().overrunSeconds.value_or(0))
             : QStringLiteral("剩余 ") + record::speechTimeText(m_workflow.speechSecondsLeft());
         speech = QStringLiteral("发言：%1　用时 %2　%3")
                      .arg(who, record::speechTimeText(m_workflow.speechSecondsUsed()), left);
