@@ -139,6 +139,7 @@ private slots:
     void speechesOfTheWorkflowAreCounted();
     void ordersAreChosenByListOrHeader_data();
     void ordersAreChosenByListOrHeader();
+    void namesSortAsTheRosterSortsThem();
     void windowIsUsableByKeyboardAndScreenReader();
     void exportThroughTheSaveDialog();
     void exportOffersAFileBesideTheRecord();
@@ -525,6 +526,22 @@ void TestSpeakingStatistics::ordersAreChosenByListOrHeader()
         QCOMPARE(list->currentIndex(), int(order));
         QCOMPARE(header->sortIndicatorSection(), column);
     }
+}
+
+void TestSpeakingStatistics::namesSortAsTheRosterSortsThem()
+{
+    // By pinyin, and numbers in names by their value, as 按名称排序 sorts the
+    // roster.
+    showForm();
+    box("Text4")->setText(recordOf(
+        {speech(QStringLiteral("中国"), 1), speech(QStringLiteral("美国"), 1), speech(QStringLiteral("阿根廷"), 1),
+            speech(QStringLiteral("观察员 10"), 1), speech(QStringLiteral("观察员 9"), 1)}));
+    SpeakingStatisticsWindow *window = openWindow();
+    QVERIFY(window);
+    window->sortBy(Order::Delegation);
+    QCOMPARE(shownNames(window),
+        (QStringList{QStringLiteral("阿根廷"), QStringLiteral("观察员 9"), QStringLiteral("观察员 10"),
+            QStringLiteral("美国"), QStringLiteral("中国")}));
 }
 
 void TestSpeakingStatistics::windowIsUsableByKeyboardAndScreenReader()
