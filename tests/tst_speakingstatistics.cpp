@@ -259,6 +259,12 @@ void TestSpeakingStatistics::csvBytes_data()
                                                    << header + utf8(u8"\"Côte d\"\"Ivoire\"\"\",1,0:00:05,5\r\n");
     QTest::newRow("a full-width comma is no comma")
         << QList<SpeakingTotal>{{QStringLiteral("朝鲜，民主"), 1, 5}} << header + utf8(u8"朝鲜，民主,1,0:00:05,5\r\n");
+    QTest::newRow("a formula is kept as text")
+        << QList<SpeakingTotal>{{QStringLiteral("=HYPERLINK(\"http://x\")"), 1, 5}, {QStringLiteral("+1"), 1, 5},
+               {QStringLiteral("-A1"), 1, 5}, {QStringLiteral("@SUM(A1)"), 1, 5}, {QStringLiteral("a=b"), 1, 5}}
+        << header +
+            QByteArray("\"'=HYPERLINK(\"\"http://x\"\")\",1,0:00:05,5\r\n'+1,1,0:00:05,5\r\n'-A1,1,0:00:05,5\r\n"
+                       "'@SUM(A1),1,0:00:05,5\r\na=b,1,0:00:05,5\r\n");
     QTest::newRow("blanks stay unquoted")
         << QList<SpeakingTotal>{{QStringLiteral(" 法国 "), 1, 5}} << header + utf8(u8" 法国 ,1,0:00:05,5\r\n");
 }
