@@ -382,7 +382,9 @@ void TestForm1::menus_data()
                                    // The speakers' workflow, after them.
                                    QStringLiteral("optionSpeakersSeparator|-|"),
                                    QStringLiteral("optionSpeakers|发言流程(&W)|"),
-                                   QStringLiteral("optionNextSpeaker|下一位发言(&N)|F9")};
+                                   QStringLiteral("optionNextSpeaker|下一位发言(&N)|F9"),
+                                   // The speaking statistics' window, last.
+                                   QStringLiteral("optionSpeakingStatistics|发言统计(&T)|")};
     QTest::newRow("help") << QStringLiteral("help") << QStringList{QStringLiteral("helpAbout|关于(&A)|F1")};
     QTest::newRow("tray") << QStringLiteral("tray")
                           << QStringList{QStringLiteral("showMainWindow|显示主窗口|"), QStringLiteral("l1|-|"),

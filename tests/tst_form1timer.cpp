@@ -1104,6 +1104,9 @@ void TestForm1Timer::viewOutlivesTheCloseBox()
         QCOMPARE(labelOf(display, "caucusTime")->text(), view.caucus);
         QVERIFY(labelOf(display, "Label1")->palette().color(QPalette::WindowText) != QColor(0, 0, 255));
         QVERIFY(display->height() > toPixels(1380));
+        // Made with the rows, it is centred at its size with them.
+        const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+        QVERIFY((display->frameGeometry().center() - middle).manhattanLength() <= 2);
         // Made again by a copy, hidden, the view with it.
         display->close();
         QTRY_VERIFY(display.isNull());

@@ -170,7 +170,7 @@ int TestRosterWindow::typeKeys(QWidget *target, const QString &keys)
 void TestRosterWindow::opensFromTheLastOptionItem()
 {
     // The menu's own items keep their places; the roster's comes after them,
-    // then the speakers' workflow's.
+    // then the speakers' workflow's and the speaking statistics'.
     const QList<QAction *> items = child<QMenu>("option")->actions();
     QVERIFY(items.size() >= 4);
     QCOMPARE(items.at(0)->objectName(), QStringLiteral("optionName"));

@@ -697,9 +697,12 @@ void TestSpeakers::settingsKept()
     QVERIFY(!QFileInfo::exists(data));
     QVERIFY2(store.save({75, true}, &reason), qPrintable(reason));
     QCOMPARE(SpeakersStore(data).load(), (SpeakersSettings{75, true}));
-    QFile file(store.path());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("Quorix speakers 1\nspeaking-time\t75\nrun-over\tyes\n"));
+    {
+        // Closed before the removal below: Windows removes no open file.
+        QFile file(store.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("Quorix speakers 1\nspeaking-time\t75\nrun-over\tyes\n"));
+    }
 #ifndef Q_OS_WIN
     // The user's alone: nothing for the group or others.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |

@@ -202,6 +202,7 @@ Form1::Form1(const Services &services, QWidget *parent, Showing showing)
     createMinutesCommands();
     connectRoster();
     connectSpeakers();
+    connectStatistics();
     EnterPressesButtons::install(this);
     keepFocusVisible(this);
     // A projector unplugged under a dialog leaves the dialog where the chair

@@ -30,6 +30,7 @@ class TextBox;
 class Form1TimerPanel;
 class Form1Recovery;
 class Form1RosterPanel;
+class SpeakingStatisticsWindow;
 class Form1SpeakersPanel;
 
 namespace timer {
@@ -346,6 +347,13 @@ private:
     QAction *optionSpeakers = nullptr;
     QAction *optionNextSpeaker = nullptr;
     Form1SpeakersPanel *m_speakersPanel = nullptr;
+
+    // The speaking statistics read from the record, in a window of their
+    // own (Form1Statistics.cpp).
+    void connectStatistics();
+    void showSpeakingStatistics();
+    QAction *optionSpeakingStatistics = nullptr;
+    SpeakingStatisticsWindow *m_statisticsWindow = nullptr;
 };
 
 } // namespace quorix

@@ -3,6 +3,7 @@
 #include "layout/Twips.h"
 #include "look/Fonts.h"
 #include "record/SpeechEntries.h"
+#include "widgets/Accessibility.h"
 #include "widgets/EnterPressesButtons.h"
 #include "widgets/Frame.h"
 #include "widgets/ReadableColours.h"
@@ -240,6 +241,8 @@ void SpeakersWindow::createControls()
         label->setMinimumHeight(toPixels(480));
         state->addWidget(label, 1);
     }
+    announceShownValue(m_speech, QStringLiteral("发言"));
+    announceShownValue(m_caucus, QStringLiteral("磋商"));
     layout->addLayout(state);
 
     auto *yields = new Frame(QStringLiteral("让渡"), this);
@@ -420,7 +423,6 @@ void SpeakersWindow::refresh()
                      .arg(who, record::speechTimeText(m_workflow.speechSecondsUsed()), left);
     }
     m_speech->setText(speech);
-    m_speech->setAccessibleName(speech);
 
     QString caucus = QStringLiteral("没有进行中的磋商");
     if (m_workflow.caucusRunning()) {
@@ -430,7 +432,6 @@ void SpeakersWindow::refresh()
             caucus += QStringLiteral("（已暂停）");
     }
     m_caucus->setText(caucus);
-    m_caucus->setAccessibleName(caucus);
 
     const bool yieldable = m_workflow.canYield();
     m_yieldChair->setEnabled(yieldable);

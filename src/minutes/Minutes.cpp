@@ -6,6 +6,7 @@
 
 #include "look/Fonts.h"
 #include "record/RecordEntry.h"
+#include "record/SpeechEntries.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -79,6 +80,33 @@ void appendLines(QList<MinutesBlock> &blocks, const QString &text, const QString
     });
     if (!blocks.isEmpty() && blocks.last().kind == MinutesBlock::Kind::Gap)
         blocks.removeLast();
+}
+
+// The last section, when the record holds timed speeches: a row per
+// delegation in the order of its first speech, and the whole session's.
+void appendSpeakingStatistics(QList<MinutesBlock> &blocks, const QString &record)
+{
+    const QList<record::SpeakingTotal> totals = record::speakingStatistics(record);
+    if (totals.isEmpty())
+        return;
+    const QString tab = QStringLiteral("\t");
+    blocks.append({MinutesBlock::Kind::Heading, QStringLiteral("发言统计")});
+    blocks.append({MinutesBlock::Kind::TableHead,
+        QStringLiteral("代表团") + tab + QStringLiteral("发言次数") + tab + QStringLiteral("发言总时间")});
+    qint64 speeches = 0;
+    qint64 seconds = 0;
+    for (const record::SpeakingTotal &each : totals) {
+        // A tab in a name would start a column of its own.
+        QString name = each.delegation;
+        name.replace(u'\t', u' ');
+        blocks.append({MinutesBlock::Kind::TableRow,
+            name + tab + QString::number(each.speeches) + tab + record::speechTimeText(each.seconds)});
+        speeches += each.speeches;
+        seconds += each.seconds;
+    }
+    blocks.append({MinutesBlock::Kind::TableHead,
+        QStringLiteral("合计（%1 个代表团）").arg(totals.size()) + tab + QString::number(speeches) + tab +
+            record::speechTimeText(int(std::min<qint64>(seconds, std::numeric_limits<int>::max())))});
 }
 
 // More than its placeholder line: anything but blanks besides it.
@@ -295,12 +323,54 @@ FontRole roleOf(MinutesBlock::Kind kind)
     case MinutesBlock::Kind::Heading:
         return HeadingFont;
     case MinutesBlock::Kind::Stamp:
+    case MinutesBlock::Kind::TableHead:
         return StampFont;
     case MinutesBlock::Kind::Text:
     case MinutesBlock::Kind::Gap:
+    case MinutesBlock::Kind::TableRow:
         break;
     }
     return TextFont;
+}
+
+// A table's row: each cell laid out in its column (the first, the names,
+// takes half the width and wraps there; the figures stand at the right of
+// theirs), the cells' lines side by side.
+LaidBlock layOutRow(const QString &text, FontRole role, const Fonts &fonts, double width, bool glyphs)
+{
+    const QStringList cells = text.split(u'\t');
+    const double firstWidth = cells.size() > 1 ? width * 0.5 : width;
+    const double otherWidth = cells.size() > 1 ? (width - firstWidth) / double(cells.size() - 1) : 0;
+    LaidBlock row;
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        const double left = c == 0 ? 0 : firstWidth + otherWidth * double(c - 1);
+        // A small gap between the columns.
+        const double cellWidth = (c == 0 ? firstWidth : otherWidth) - width / 100;
+        const LaidBlock cell =
+            layOut(cells.at(c), role, c == 0 ? Qt::AlignLeft : Qt::AlignRight, fonts, cellWidth, glyphs);
+        for (qsizetype i = 0; i < cell.lines.size(); ++i) {
+            if (i == row.lines.size())
+                row.lines.append(PlacedLine{});
+            PlacedLine &line = row.lines[i];
+            line.height = std::max(line.height, cell.lines.at(i).height);
+            for (PlacedRun run : cell.lines.at(i).runs) {
+                // Kept relative to the cell's line for now: its top is known
+                // once every cell's height is.
+                for (QPointF &position : run.positions)
+                    position += QPointF(left, -cell.lines.at(i).y);
+                line.runs.append(std::move(run));
+            }
+        }
+    }
+    double top = 0;
+    for (PlacedLine &line : row.lines) {
+        line.y = top;
+        for (PlacedRun &run : line.runs)
+            for (QPointF &position : run.positions)
+                position += QPointF(0, top);
+        top += line.height;
+    }
+    return row;
 }
 
 // The blocks are laid out in chunks, on worker threads where there are any.
@@ -317,6 +387,10 @@ Chunk layOutChunk(const Fonts &fonts, const QList<MinutesBlock> &blocks, qsizety
         const MinutesBlock &block = blocks.at(i);
         if (block.kind == MinutesBlock::Kind::Gap) {
             chunk.emplace_back();
+            continue;
+        }
+        if (block.kind == MinutesBlock::Kind::TableHead || block.kind == MinutesBlock::Kind::TableRow) {
+            chunk.push_back(layOutRow(block.text, roleOf(block.kind), fonts, width, glyphs));
             continue;
         }
         const bool centred = block.kind == MinutesBlock::Kind::Title || block.kind == MinutesBlock::Kind::Period;
@@ -757,22 +831,50 @@ private:
                 m_y += m_textLine * 0.6;
             return;
         }
-        const double before = spaceBefore(block.kind);
+        // A table's rules stand between its head and its rows, and between
+        // its rows and its total.
+        using Kind = MinutesBlock::Kind;
+        const Kind previous = index > 0 ? blocks.at(index - 1).kind : Kind::Gap;
+        const bool tableRule = (block.kind == Kind::TableRow && previous == Kind::TableHead) ||
+            (block.kind == Kind::TableHead && previous == Kind::TableRow);
+        const double before = tableRule ? m_textLine * 0.4 : spaceBefore(block.kind);
         if (m_y > 0)
             m_y += before;
 
-        // A stamp or a heading stays with the first line after it.
+        // A stamp or a heading stays with the first line after it, and so
+        // does a table's head with its first row.
         double keep = laid.lines.isEmpty() ? 0 : laid.lines.first().height;
-        if ((block.kind == MinutesBlock::Kind::Stamp || block.kind == MinutesBlock::Kind::Heading) &&
-            index + 1 < blocks.size() && blocks.at(index + 1).kind == MinutesBlock::Kind::Text && after &&
-            !after->lines.isEmpty())
+        const auto keptKind = [&](MinutesBlock::Kind next) {
+            switch (block.kind) {
+            case MinutesBlock::Kind::Stamp:
+                return next == MinutesBlock::Kind::Text;
+            case MinutesBlock::Kind::Heading:
+                return next == MinutesBlock::Kind::Text || next == MinutesBlock::Kind::TableHead;
+            case MinutesBlock::Kind::TableHead:
+                return next == MinutesBlock::Kind::TableRow;
+            case MinutesBlock::Kind::TableRow:
+                return next == MinutesBlock::Kind::TableHead; // the total
+            default:
+                return false;
+            }
+        };
+        if (index + 1 < blocks.size() && keptKind(blocks.at(index + 1).kind) && after && !after->lines.isEmpty()) {
             keep += after->lines.first().height;
+            // With the room of the rule between them.
+            if (block.kind == Kind::TableHead || block.kind == Kind::TableRow)
+                keep += m_textLine * 0.4;
+        }
         if (m_y > 0 && m_y + keep > m_bodyHeight) {
             newPage({index, 0});
             if (m_stopped)
                 return;
         }
 
+        if (tableRule && m_painter && m_y > 0) {
+            m_painter->setPen(QPen(Qt::black, layoutDpi / 144.0));
+            const double ruleY = m_y - before / 2;
+            m_painter->drawLine(QPointF(0, ruleY), QPointF(m_width, ruleY));
+        }
         if (block.kind == MinutesBlock::Kind::Stamp && m_painter && m_y > 0) {
             // The stamp is set apart from the entry before it by a rule.
             m_painter->setPen(QPen(Qt::gray, layoutDpi / 144.0));
@@ -856,6 +958,8 @@ private:
             return m_textLine;
         case MinutesBlock::Kind::Stamp:
             return m_textLine * 0.4;
+        case MinutesBlock::Kind::TableRow:
+            return m_textLine * 0.15;
         default:
             return 0;
         }
@@ -912,6 +1016,7 @@ QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &re
     }
     blocks.append({MinutesBlock::Kind::Heading, QStringLiteral("会议记录")});
     appendLines(blocks, record, record::recordPlaceholder);
+    appendSpeakingStatistics(blocks, record);
     return blocks;
 }
 

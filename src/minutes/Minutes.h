@@ -27,6 +27,10 @@ struct MinutesBlock {
         Stamp, // a line that is exactly an entry's date and time stamp
         Text, // any other line of a text
         Gap, // an empty line
+        // A row of a table, its cells parted by tabs: the first at the
+        // left, the others at the right of their columns.
+        TableHead,
+        TableRow,
     };
     Kind kind = Kind::Text;
     QString text;
@@ -38,8 +42,10 @@ inline const QString minutesTitle = QStringLiteral("模拟联合国 会议记录
 
 // The blocks of the minutes, in order: the title, the period when the record
 // holds a stamp, the speakers list when it holds more than its placeholder
-// line, then the record line by line. Texts hold CR LF line breaks (a lone CR
-// or LF also breaks a line).
+// line, then the record line by line, and last, when the record holds
+// speeches that the speakers' workflow timed, the table of the speaking
+// statistics. Texts hold CR LF line breaks (a lone CR or LF also breaks a
+// line).
 QList<MinutesBlock> minutesBlocks(const QString &speakersList, const QString &record);
 
 // Whether the record holds any entry: a line that is neither blank nor the

@@ -6,7 +6,8 @@
 # - The save and open dialogs, 导出PDF's, the closing question and its 是,
 #   and 时间到！ open centred over the main window, on the laptop, above the
 #   full display, with the keyboard; closed, they give it back to the input
-#   box.
+#   box. With the main window minimised and the pointer on the projector,
+#   时间到！ still opens on the laptop, the time full on the projector.
 # - Unplugging the projector while a dialog is open (on the laptop, or
 #   dragged onto the projector) leaves the dialog wholly on the laptop, and
 #   closing it gives the keyboard back to the input box.
@@ -207,6 +208,39 @@ poll_until 30 visible_display_found || fail "以大标题显示时间 did not sh
 on_projector "shown after time up"
 keyboard_in_input_box "the display shown after time up" click
 echo "时间到！ opened over the main window"
+
+# 时间到！ while the main window is minimised and the pointer was last on
+# the projector: the box stands on its own, and opens on the laptop, not
+# over the time on the projector, which stays full there.
+type_into $((240 + 546)) $((720 + 366)) "00"
+type_into $((240 + 546)) $((1560 + 366)) "08"
+click_timer $((240 + 486)) $((2400 + 186))
+main_geometry="$(geometry_of "$window") at $(place_of "$window")"
+xdotool windowminimize "$window"
+main_minimised() { has_state "$window" _NET_WM_STATE_HIDDEN; }
+poll_until 30 main_minimised || fail "the main window was not minimised"
+no_window '警告！' || fail "时间到！ came before the main window was minimised"
+xdotool mousemove 2560 360
+time_up="$(wait_window '警告！')"
+poll_until 30 on_laptop_wholly "$time_up" ||
+    fail "time up, minimised: '警告！' is at $(describe "$time_up"), not on the laptop"
+has_state "$display" _NET_WM_STATE_FULLSCREEN || fail "time up, minimised: the display left full screen"
+on_projector "time up, minimised"
+import -window root "$out/time-up-minimised.png"
+echo "screenshot: $out/time-up-minimised.png"
+activate "$time_up"
+close_dialog '警告！' Return "time up, minimised"
+# Back maximised where it was before the clicks go to it.
+main_back() { [ "$(geometry_of "$window") at $(place_of "$window")" = "$main_geometry" ] && is_maximised; }
+poll_until 30 main_back ||
+    fail "time up, minimised: the main window came back at $(geometry_of "$window") at $(place_of "$window"), not $main_geometry"
+keyboard_in_input_box "time up, minimised, closed" click
+poll_until 30 display_hidden || fail "time up, minimised: the display stayed shown"
+show_display
+poll_until 30 visible_display_found || fail "以大标题显示时间 did not show the display after time up, minimised"
+on_projector "shown after time up, minimised"
+keyboard_in_input_box "the display shown after time up, minimised" click
+echo "时间到！ with the main window minimised opened on the laptop"
 
 # Unplugged while a dialog is open, on the laptop.
 xdotool key --clearmodifiers ctrl+s
