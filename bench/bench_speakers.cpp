@@ -59,10 +59,19 @@ struct Window {
         // The first speech, so that every measured one ends one before it.
         next->trigger();
         QApplication::processEvents();
-        return bench::medianMilliseconds(21, [&] {
+        const double median = bench::medianMilliseconds(21, [&] {
             next->trigger();
             QApplication::processEvents();
         });
+        // Every call did its work: each name went into the record, and the
+        // one before it got its time used.
+        const QString text = record->text();
+        if (!text.endsWith(QStringLiteral("第21国发言")) || !text.contains(QStringLiteral("第20国发言（用时 ")) ||
+            list->text().contains(QStringLiteral("国"))) {
+            std::fprintf(stderr, "next speaker did not take every name into the record\n");
+            return -1;
+        }
+        return median;
     }
 
     FakeServices fake;
@@ -89,6 +98,8 @@ int main(int argc, char *argv[])
         }
         const double submit = window.submit();
         const double next = window.nextSpeaker();
+        if (next < 0)
+            return 1;
         std::printf("record of %s: submit %.3f ms, next speaker %.3f ms (%.2fx)\n", label, submit, next, next / submit);
         const std::string name = std::string("next speaker into a ") + label + " record";
         if (bytes == 5'000'000)

@@ -512,6 +512,14 @@ void TestForm1Recovery::aSpeechInProgressComesBack()
         // Saved, yet the speech is in no file: the snapshot stays, with it.
         QTRY_VERIFY(snapshotRecord().info.workflow.contains(QStringLiteral("法国")));
         QCOMPARE(snapshotRecord().info.sourceFile, file);
+        // Each tick of the speech asks for a snapshot, so its time used is
+        // kept as it goes.
+        QVERIFY(!crashed.fake.snapshots.waiting());
+        QVERIFY(QMetaObject::invokeMethod(crashed.form->findChild<QTimer *>(QStringLiteral("Timer1")), "timeout"));
+        QVERIFY(crashed.fake.snapshots.waiting());
+        crashed.fake.snapshots.elapse();
+        QTRY_VERIFY2(snapshotRecord().info.workflow.contains(QStringLiteral("\"used\":1")),
+            qPrintable(snapshotRecord().info.workflow));
         crashedList = crashed.box("Text1")->text();
         crashedRecord = crashed.box("Text4")->text();
         crashedTime = crashed.box("Text2")->text() + u':' + crashed.box("Text3")->text();
@@ -536,9 +544,10 @@ void TestForm1Recovery::aSpeechInProgressComesBack()
     QVERIFY2(speech->text().contains(QStringLiteral("法国")), qPrintable(speech->text()));
     QCOMPARE(box("Text2")->text() + u':' + box("Text3")->text(), crashedTime);
     QCOMPARE(m_form->timerRunning, std::int16_t(0));
-    // The next speaker ends the restored speech on its own entry.
+    // The next speaker ends the restored speech on its own entry, with the
+    // second it had run before the crash.
     trigger("optionNextSpeaker");
-    QVERIFY2(record().contains(QStringLiteral("法国发言（用时 0:00）\r\n\r\n")), qPrintable(record()));
+    QVERIFY2(record().contains(QStringLiteral("法国发言（用时 0:01）\r\n\r\n")), qPrintable(record()));
     QVERIFY(record().endsWith(QStringLiteral("德国发言")));
     QCOMPARE(record().count(QStringLiteral("法国发言")), 1);
 }
