@@ -47,12 +47,12 @@ struct Form1SpeakersControls {
     TextBox &minutes;
     TextBox &seconds;
     timer::Countdown &countdown;
-    std::int16_t &timerRunning;
     const Services &services;
     std::function<void(const QString &)> submitEntry;
     std::function<void()> restoreMainWindow;
     std::function<QStringList()> delegations;
     std::function<void(const DisplayWorkflowView &)> showOnDisplay;
+    QAction &nextSpeaker;
 };
 
 class Form1SpeakersPanel final : public QObject, public committee::SpeakersHost, public SpeakersMainWindow {
@@ -73,6 +73,10 @@ public:
         // Kept from the first change on.
         connect(&workflow, &committee::SpeakersWorkflow::settingsChanged, this, &Form1SpeakersPanel::saveSettings);
         connect(&workflow, &committee::SpeakersWorkflow::changed, this, &Form1SpeakersPanel::showOnDisplay);
+        connect(&m_controls.list, &TextBox::changed, this, [this] {
+            if (m_window)
+                m_window->speakersListChanged();
+        });
     }
 
     ~Form1SpeakersPanel() override { delete m_window; }
@@ -88,6 +92,8 @@ public:
     QWidget *mainWindow() override { return &m_controls.window; }
     QStringList delegations() const override { return m_controls.delegations(); }
     QString recordText() const override { return m_controls.record.text(); }
+    QAction *nextSpeakerAction() override { return &m_controls.nextSpeaker; }
+    // speakersList() is SpeakersHost's, the same text.
 
     // SpeakersHost.
     QString speakersList() const override { return m_controls.list.text(); }
@@ -134,7 +140,6 @@ public:
         m_controls.minutes.setText(minutes);
         m_controls.seconds.setText(seconds);
     }
-    bool speechCountdownRunning() const override { return m_controls.timerRunning == -1; }
     void showMessage(const QString &text, const QString &title, int style) override
     {
         // Where the chair gave the command; else over the main window, on
@@ -226,9 +231,9 @@ void Form1::connectSpeakers()
     m_menuShortcuts.append(f9);
 
     m_speakersPanel = new Form1SpeakersPanel({*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3,
-        speechCountdown(), timerRunning, m_services, [this](const QString &text) { submitEntry(text); },
+        speechCountdown(), m_services, [this](const QString &text) { submitEntry(text); },
         [this] { restoreMainWindow(); }, [this] { return rosterNames(); },
-        [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }});
+        [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }, *optionNextSpeaker});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
     connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->workflow.nextSpeaker(); });
     // A speech or a caucus started or ended: the crash-recovery snapshot
