@@ -114,6 +114,7 @@ open_speakers_window() {
     activate "$speakers"
 }
 put_speakers_window_away() {
+    activate "$speakers"
     xdotool key Escape
     window_gone 发言流程 || fail "Esc left the 发言流程 window open"
     activate "$window"
