@@ -251,6 +251,10 @@ void Form1::endSpeakers()
 void Form1::speakersTicked()
 {
     m_speakersPanel->workflow.tick();
+    // The time a speech or a caucus has run goes into the recovery snapshot
+    // too: asked for every tick, written once a wait (ten seconds).
+    if (m_speakersPanel->workflow.speechInProgress() || m_speakersPanel->workflow.caucusRunning())
+        recoverySpeakersChanged();
 }
 
 QString Form1::speakersState() const
