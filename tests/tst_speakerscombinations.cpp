@@ -81,6 +81,8 @@ private slots:
     void entriesOfOtherCommandsMidSpeech();
     void codePage936KeepsTheStatistics();
     void undoAfterTwoSpeakersTyped();
+    void displayClosedMidSpeech_data();
+    void displayClosedMidSpeech();
     void speakingTimeTypedOddly_data();
     void speakingTimeTypedOddly();
     void beepAndTimeUpRunningOver();
@@ -456,7 +458,36 @@ void TestSpeakersCombinations::undoAfterTwoSpeakersTyped()
     QCOMPARE(list(), QStringLiteral("<发言名单>\r\nChile\r\nPeru"));
 }
 
+// The display closed with its close box during a speech: 下一位发言 brings
+// it back with the new speaker and the time as the fields hold it.
+void TestSpeakersCombinations::displayClosedMidSpeech_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("closed after some seconds") << 5;
+    QTest::newRow("closed at once") << 0;
+}
 
+void TestSpeakersCombinations::displayClosedMidSpeech()
+{
+    QFETCH(int, ticks);
+    showForm();
+    setList(QStringLiteral("法国\r\n德国\r\n"));
+    trigger("optionNextSpeaker");
+    tick(ticks);
+    Form2 *display = findDisplay();
+    QVERIFY(display && display->isVisible());
+    QVERIFY(display->close());
+    QTRY_VERIFY(!findDisplay());
+    tick();
+    trigger("optionNextSpeaker");
+    display = findDisplay();
+    QVERIFY(display && display->isVisible());
+    QCOMPARE(display->workflowView().speaker, QStringLiteral("德国"));
+    QCOMPARE(display->findChild<QLabel *>(QStringLiteral("Label1"))->text(), box("Text2")->text());
+    QCOMPARE(display->findChild<QLabel *>(QStringLiteral("Label3"))->text(), box("Text3")->text());
+    QCOMPARE(box("Text2")->text(), QStringLiteral("01"));
+    QCOMPARE(box("Text3")->text(), QStringLiteral("30"));
+}
 
 // The speaking time as a chair may type it: refused with a message that
 // names the form, the time kept, and no countdown of 0 ever starts.

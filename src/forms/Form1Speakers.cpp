@@ -53,6 +53,7 @@ struct Form1SpeakersControls {
     std::function<void()> restoreMainWindow;
     std::function<QStringList()> delegations;
     std::function<void(const DisplayWorkflowView &)> showOnDisplay;
+    std::function<void()> copyFieldsToDisplay;
 };
 
 class Form1SpeakersPanel final : public QObject, public committee::SpeakersHost, public SpeakersMainWindow {
@@ -133,6 +134,9 @@ public:
     {
         m_controls.minutes.setText(minutes);
         m_controls.seconds.setText(seconds);
+        // Also when a field already held its text: the speech's time shows
+        // on the display from its first second, also on one made again.
+        m_controls.copyFieldsToDisplay();
     }
     bool speechCountdownRunning() const override { return m_controls.timerRunning == -1; }
     void showMessage(const QString &text, const QString &title, int style) override
@@ -225,10 +229,11 @@ void Form1::connectSpeakers()
     // Also while typing in the input box or the speakers list.
     m_menuShortcuts.append(f9);
 
-    m_speakersPanel = new Form1SpeakersPanel({*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3,
-        speechCountdown(), timerRunning, m_services, [this](const QString &text) { submitEntry(text); },
-        [this] { restoreMainWindow(); }, [this] { return rosterNames(); },
-        [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }});
+    m_speakersPanel = new Form1SpeakersPanel(
+        {*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3, speechCountdown(), timerRunning, m_services,
+            [this](const QString &text) { submitEntry(text); }, [this] { restoreMainWindow(); },
+            [this] { return rosterNames(); }, [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); },
+            [this] { copyCountdownToDisplay(); }});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
     connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->workflow.nextSpeaker(); });
     // A speech or a caucus started or ended: the crash-recovery snapshot
