@@ -506,6 +506,9 @@ void TestSpeakersCombinations::speakingTimeTypedOddly_data()
     QTest::newRow("hours") << QStringLiteral("1:30:00") << QStringLiteral("1:30");
     QTest::newRow("one digit of seconds") << QStringLiteral("1:5") << QStringLiteral("1:30");
     QTest::newRow("beyond 999 minutes") << QStringLiteral("1000:00") << QStringLiteral("1:30");
+    // What an input method types: the full-width colon and digits.
+    QTest::newRow("full-width colon") << QStringLiteral("2：15") << QStringLiteral("2:15");
+    QTest::newRow("full-width digits") << QStringLiteral("２:１５") << QStringLiteral("2:15");
     QTest::newRow("blanks around") << QStringLiteral(" 2:15 ") << QStringLiteral("2:15");
     QTest::newRow("leading zero") << QStringLiteral("02:15") << QStringLiteral("2:15");
 }
