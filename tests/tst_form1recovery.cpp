@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -74,6 +75,8 @@ private slots:
     void closing();
     void offerAfterACrash_data();
     void offerAfterACrash();
+    void aSpeechInProgressComesBack_data();
+    void aSpeechInProgressComesBack();
     void unreadableSnapshotIsKeptNotOffered_data();
     void unreadableSnapshotIsKeptNotOffered();
     void unwritableFolderIsToldOnce();
@@ -480,6 +483,73 @@ void TestForm1Recovery::offerAfterACrash()
     makeForm();
     start();
     QVERIFY(m_fake->messages.shown.isEmpty());
+}
+
+void TestForm1Recovery::aSpeechInProgressComesBack_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("restored") << int(MessageAnswer::Yes);
+    QTest::newRow("declined") << int(MessageAnswer::No);
+}
+
+// A run ends in mid-speech, its record saved after the speech began: the
+// speech alone keeps the snapshot, and after 是 the workflow has it back.
+void TestForm1Recovery::aSpeechInProgressComesBack()
+{
+    QFETCH(int, answer);
+    const QString file = path(QStringLiteral("session.txt"));
+    QString crashedList;
+    QString crashedRecord;
+    QString crashedTime;
+    {
+        Instance crashed(folder());
+        crashed.box("Text1")->setText(QStringLiteral("<发言名单>\r\n法国\r\n德国\r\n"));
+        crashed.form->findChild<QAction *>(QStringLiteral("optionNextSpeaker"))->trigger();
+        QVERIFY(crashed.box("Text4")->text().endsWith(QStringLiteral("法国发言")));
+        crashed.fake.fileDialogs.choose(file);
+        crashed.form->findChild<QAction *>(QStringLiteral("fileSaveAs"))->trigger();
+        QCOMPARE(crashed.form->recordChanged, std::int16_t(0));
+        // Saved, yet the speech is in no file: the snapshot stays, with it.
+        QTRY_VERIFY(snapshotRecord().info.workflow.contains(QStringLiteral("法国")));
+        QCOMPARE(snapshotRecord().info.sourceFile, file);
+        // Each tick of the speech asks for a snapshot, so its time used is
+        // kept as it goes.
+        QVERIFY(!crashed.fake.snapshots.waiting());
+        QVERIFY(QMetaObject::invokeMethod(crashed.form->findChild<QTimer *>(QStringLiteral("Timer1")), "timeout"));
+        QVERIFY(crashed.fake.snapshots.waiting());
+        crashed.fake.snapshots.elapse();
+        QTRY_VERIFY2(snapshotRecord().info.workflow.contains(QStringLiteral("\"used\":1")),
+            qPrintable(snapshotRecord().info.workflow));
+        crashedList = crashed.box("Text1")->text();
+        crashedRecord = crashed.box("Text4")->text();
+        crashedTime = crashed.box("Text2")->text() + u':' + crashed.box("Text3")->text();
+        // It ends without closing its window.
+    }
+
+    showForm();
+    m_fake->messages.answers = {answer};
+    start();
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(m_fake->messages.shown.at(0).text, offerText);
+    trigger("optionSpeakers");
+    auto *speech = m_form->findChild<QLabel *>(QStringLiteral("speechState"));
+    QVERIFY(speech);
+    if (answer == MessageAnswer::No) {
+        QCOMPARE(speech->text(), QStringLiteral("没有进行中的发言"));
+        return;
+    }
+    QCOMPARE(list(), crashedList);
+    QCOMPARE(record(), crashedRecord);
+    // Who speaks, and the time that was left, stopped until 开始.
+    QVERIFY2(speech->text().contains(QStringLiteral("法国")), qPrintable(speech->text()));
+    QCOMPARE(box("Text2")->text() + u':' + box("Text3")->text(), crashedTime);
+    QCOMPARE(m_form->timerRunning, std::int16_t(0));
+    // The next speaker ends the restored speech on its own entry, with the
+    // second it had run before the crash.
+    trigger("optionNextSpeaker");
+    QVERIFY2(record().contains(QStringLiteral("法国发言（用时 0:01）\r\n\r\n")), qPrintable(record()));
+    QVERIFY(record().endsWith(QStringLiteral("德国发言")));
+    QCOMPARE(record().count(QStringLiteral("法国发言")), 1);
 }
 
 void TestForm1Recovery::unreadableSnapshotIsKeptNotOffered_data()

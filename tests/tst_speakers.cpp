@@ -50,10 +50,12 @@ public:
         minutes = m;
         seconds = s;
     }
-    bool speechCountdownRunning() const override { return running == -1; }
     void showMessage(const QString &text, const QString &title, int style) override
     {
         messages << QStringLiteral("%1|%2|%3").arg(text, title).arg(style);
+        // What happens while the modal box is open: the timer's ticks.
+        if (whileOpen)
+            whileOpen();
     }
     void later(std::function<void()> work) override { pending.append(std::move(work)); }
     void restoreMainWindow() override { ++restored; }
@@ -95,6 +97,7 @@ public:
     QStringList messages;
     int restored = 0;
     QList<std::function<void()>> pending;
+    std::function<void()> whileOpen;
     timer::Countdown countdown{*this};
 };
 
@@ -155,6 +158,7 @@ private slots:
     void yieldDuringACaucus();
     void runningPastZero();
     void runOverOffStopsAtZero();
+    void ticksWhileTheBoxIsOpenAreNotUsed();
     void countdownRunOverAlone();
     void displayView();
     void stateRestoredPaused();
@@ -567,6 +571,28 @@ void TestSpeakers::runOverOffStopsAtZero()
     QVERIFY(!s.workflow.speechInProgress());
     QCOMPARE(s.workflow.display(), WorkflowDisplay());
     QCOMPARE(contents(s.window.record), QStringList{speech(u"法国"_s, 3)});
+}
+
+void TestSpeakers::ticksWhileTheBoxIsOpenAreNotUsed()
+{
+    // The box at zero holds the countdown until the chair closes it; the
+    // seconds meanwhile are not the speech's, for a speech or a caucus.
+    Session s;
+    s.window.list = QStringLiteral("法国\r\n");
+    s.workflow.setSpeakingTime(3);
+    QVERIFY(s.workflow.startCaucus({record::CaucusKind::Unmoderated, QString(), 5, 0}));
+    int open = 0;
+    s.window.whileOpen = [&] {
+        if (open++ == 0)
+            s.second(3);
+    };
+    QVERIFY(s.workflow.nextSpeaker());
+    s.second(3);
+    QCOMPARE(contents(s.window.record),
+        (QStringList{QStringLiteral("自由磋商开始：总时间 0:05"), speech(u"法国"_s, 3),
+            QStringLiteral("自由磋商结束（用时 0:05）")}));
+    QCOMPARE(s.window.messages,
+        (QStringList{QStringLiteral("时间到！|警告！|48"), QStringLiteral("磋商时间到！|警告！|48")}));
 }
 
 void TestSpeakers::countdownRunOverAlone()

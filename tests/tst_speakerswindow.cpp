@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -89,6 +90,7 @@ private slots:
     void nextSpeakerWhileTheVoteByNameIsOpen();
     void speakingTimeKeptBetweenRuns();
     void stateBackAfterACrash();
+    void opensOnTheMainWindowsScreen();
 
 private:
     void makeFormIn(const QString &folder);
@@ -171,13 +173,17 @@ QString TestSpeakersWindow::state() const
 
 void TestSpeakersWindow::menuItemsAndOneKey()
 {
-    // F9 is this command's alone in the main window.
-    int f9 = 0;
-    for (const QAction *each : m_form->findChildren<QAction *>()) {
-        if (each->shortcuts().contains(QKeySequence(Qt::Key_F9)))
-            ++f9;
-    }
-    QCOMPARE(f9, 1);
+    // F9 is this command's alone, in the main window and in its own: two
+    // actions for one key would leave it ambiguous, and neither would run.
+    const auto f9Actions = [this] {
+        int f9 = 0;
+        for (const QAction *each : m_form->findChildren<QAction *>()) {
+            if (each->shortcuts().contains(QKeySequence(Qt::Key_F9)))
+                ++f9;
+        }
+        return f9;
+    };
+    QCOMPARE(f9Actions(), 1);
     QCOMPARE(action("optionNextSpeaker")->shortcut(), QKeySequence(Qt::Key_F9));
     // Nothing opens until the chair asks.
     QVERIFY(!m_form->findChild<SpeakersWindow *>());
@@ -188,6 +194,8 @@ void TestSpeakersWindow::menuItemsAndOneKey()
     QVERIFY(window->isWindow());
     QVERIFY(!window->isModal());
     QCOMPARE(window->windowTitle(), QStringLiteral("发言流程"));
+    QCOMPARE(f9Actions(), 1);
+    QVERIFY(window->actions().contains(action("optionNextSpeaker")));
     QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("speakingTime"))->text(), QStringLiteral("1:30"));
     QVERIFY(!window->findChild<QCheckBox *>(QStringLiteral("runOver"))->isChecked());
     QCOMPARE(state(), QStringLiteral("没有进行中的发言"));
@@ -288,6 +296,12 @@ void TestSpeakersWindow::timeUpPutsTheTimeUsedOnTheEntry()
     QCOMPARE(box("Text3")->text(), QStringLiteral("02"));
     tick();
     QVERIFY(state().contains(QStringLiteral("用时 0:01")));
+    // The timer goes on ticking while the chair has the box open; those
+    // seconds are not the speech's.
+    m_fake->messages.whileOpen = [this](const ShownMessage &) {
+        tick();
+        tick();
+    };
     tick();
     QCOMPARE(m_fake->messages.shown.size(), 1);
     QCOMPARE(m_fake->messages.shown.at(0).text, QStringLiteral("时间到！"));
@@ -384,6 +398,14 @@ void TestSpeakersWindow::windowCommands()
     pressIn(window, QKeySequence(Qt::ALT | Qt::Key_N));
     QTRY_COMPARE(contents(record()), QStringList{QStringLiteral("法国发言")});
     QVERIFY(state().startsWith(QStringLiteral("发言：法国")));
+    // Who is next, also after the chair edits the list.
+    auto *queue = window->findChild<QLabel *>(QStringLiteral("nextInList"));
+    QCOMPARE(queue->text(), QStringLiteral("下一位：德国"));
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n\r\n日本\r\n德国\r\n"));
+    QCOMPARE(queue->text(), QStringLiteral("下一位：日本"));
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n"));
+    QCOMPARE(queue->text(), QStringLiteral("发言名单中没有下一位发言者"));
+    box("Text1")->setText(QStringLiteral("德国\r\n"));
     QVERIFY(windowButton("yieldToChair")->isEnabled());
     tick();
     tick();
@@ -605,6 +627,25 @@ void TestSpeakersWindow::stateBackAfterACrash()
     tick();
     click("Command3");
     QCOMPARE(contents(record()), QStringList{spoken(QStringLiteral("法国"), 4)});
+}
+
+// Run on two screens too (the laptop and the projector): the window opens
+// whole on the main window's screen, whichever that is.
+void TestSpeakersWindow::opensOnTheMainWindowsScreen()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        dropForm();
+        makeForm();
+        m_form->setWindowState(Qt::WindowNoState);
+        m_form->setGeometry(QRect(screen->geometry().topLeft() + QPoint(40, 40), QSize(800, 600)));
+        m_form->show();
+        QTRY_COMPARE(m_form->screen(), screen);
+        SpeakersWindow *window = openSpeakers();
+        QVERIFY(window);
+        QTRY_COMPARE(window->screen(), screen);
+        QVERIFY(screen->availableGeometry().contains(window->frameGeometry()));
+    }
 }
 
 QTEST_MAIN(TestSpeakersWindow)

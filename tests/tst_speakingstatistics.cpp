@@ -34,6 +34,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -135,8 +136,10 @@ private slots:
     void windowFollowsTheRecord_data();
     void windowFollowsTheRecord();
     void aHiddenWindowReadsTheRecordWhenShown();
+    void speechesOfTheWorkflowAreCounted();
     void ordersAreChosenByListOrHeader_data();
     void ordersAreChosenByListOrHeader();
+    void namesSortAsTheRosterSortsThem();
     void windowIsUsableByKeyboardAndScreenReader();
     void exportThroughTheSaveDialog();
     void exportOffersAFileBesideTheRecord();
@@ -256,6 +259,12 @@ void TestSpeakingStatistics::csvBytes_data()
                                                    << header + utf8(u8"\"Côte d\"\"Ivoire\"\"\",1,0:00:05,5\r\n");
     QTest::newRow("a full-width comma is no comma")
         << QList<SpeakingTotal>{{QStringLiteral("朝鲜，民主"), 1, 5}} << header + utf8(u8"朝鲜，民主,1,0:00:05,5\r\n");
+    QTest::newRow("a formula is kept as text")
+        << QList<SpeakingTotal>{{QStringLiteral("=HYPERLINK(\"http://x\")"), 1, 5}, {QStringLiteral("+1"), 1, 5},
+               {QStringLiteral("-A1"), 1, 5}, {QStringLiteral("@SUM(A1)"), 1, 5}, {QStringLiteral("a=b"), 1, 5}}
+        << header +
+            QByteArray("\"'=HYPERLINK(\"\"http://x\"\")\",1,0:00:05,5\r\n'+1,1,0:00:05,5\r\n'-A1,1,0:00:05,5\r\n"
+                       "'@SUM(A1),1,0:00:05,5\r\na=b,1,0:00:05,5\r\n");
     QTest::newRow("blanks stay unquoted")
         << QList<SpeakingTotal>{{QStringLiteral(" 法国 "), 1, 5}} << header + utf8(u8" 法国 ,1,0:00:05,5\r\n");
 }
@@ -443,6 +452,35 @@ void TestSpeakingStatistics::aHiddenWindowReadsTheRecordWhenShown()
     QCOMPARE(shownTotals(window), (QList<SpeakingTotal>{{QStringLiteral("英国"), 1, 90}}));
 }
 
+void TestSpeakingStatistics::speechesOfTheWorkflowAreCounted()
+{
+    // Next speaker three times from the speakers list, the countdown's
+    // ticks given by hand, the last speech ended by 停止: the window counts
+    // what the workflow wrote, and so do the minutes.
+    child<QTimer>("Timer1")->stop();
+    const auto tick = [this] {
+        QVERIFY(QMetaObject::invokeMethod(child<QTimer>("Timer1"), "timeout"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    showForm();
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n法国\r\n德国\r\n法国\r\n"));
+    SpeakingStatisticsWindow *window = openWindow();
+    QVERIFY(window);
+    trigger("optionNextSpeaker");
+    for (int i = 0; i < 3; ++i)
+        tick();
+    trigger("optionNextSpeaker");
+    for (int i = 0; i < 2; ++i)
+        tick();
+    trigger("optionNextSpeaker");
+    tick();
+    click("Command3");
+    const QList<SpeakingTotal> expected{{QStringLiteral("法国"), 2, 4}, {QStringLiteral("德国"), 1, 2}};
+    QTRY_COMPARE(shownTotals(window), expected);
+    const QList<MinutesBlock> blocks = minutesBlocks(list(), record());
+    QCOMPARE(blocks.last(), (MinutesBlock{Kind::TableHead, QStringLiteral("合计（2 个代表团）\t3\t0:06")}));
+}
+
 void TestSpeakingStatistics::ordersAreChosenByListOrHeader_data()
 {
     QTest::addColumn<Order>("order");
@@ -494,6 +532,22 @@ void TestSpeakingStatistics::ordersAreChosenByListOrHeader()
         QCOMPARE(list->currentIndex(), int(order));
         QCOMPARE(header->sortIndicatorSection(), column);
     }
+}
+
+void TestSpeakingStatistics::namesSortAsTheRosterSortsThem()
+{
+    // By pinyin, and numbers in names by their value, as 按名称排序 sorts the
+    // roster.
+    showForm();
+    box("Text4")->setText(recordOf(
+        {speech(QStringLiteral("中国"), 1), speech(QStringLiteral("美国"), 1), speech(QStringLiteral("阿根廷"), 1),
+            speech(QStringLiteral("观察员 10"), 1), speech(QStringLiteral("观察员 9"), 1)}));
+    SpeakingStatisticsWindow *window = openWindow();
+    QVERIFY(window);
+    window->sortBy(Order::Delegation);
+    QCOMPARE(shownNames(window),
+        (QStringList{QStringLiteral("阿根廷"), QStringLiteral("观察员 9"), QStringLiteral("观察员 10"),
+            QStringLiteral("美国"), QStringLiteral("中国")}));
 }
 
 void TestSpeakingStatistics::windowIsUsableByKeyboardAndScreenReader()

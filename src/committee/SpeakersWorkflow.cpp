@@ -283,14 +283,16 @@ void SpeakersWorkflow::stop()
 void SpeakersWorkflow::tick()
 {
     bool shown = false;
-    if (m_speech && m_host.speechCountdownRunning()) {
+    // The seconds the countdown counted: not those while its box at zero
+    // is open.
+    if (m_speech && m_host.speechCountdown().lastTickCounted()) {
         ++m_speech->used;
         shown = true;
     }
     if (m_caucus && !m_caucus->over) {
-        if (m_caucusPanel->running == -1)
-            ++m_caucus->used;
         m_caucusCountdown->tick();
+        if (m_caucusCountdown->lastTickCounted())
+            ++m_caucus->used;
         shown = true;
         if (m_caucusPanel->running == -1 && timer::isTimeUp(m_caucusPanel->minutes, m_caucusPanel->seconds)) {
             // The total ran out: the speech ends with it, and the caucus's

@@ -77,7 +77,6 @@ public:
     virtual QString minutesText() const = 0;
     virtual QString secondsText() const = 0;
     virtual void setCountdownFields(const QString &minutes, const QString &seconds) = 0;
-    virtual bool speechCountdownRunning() const = 0;
     // Modal; returns when closed.
     virtual void showMessage(const QString &text, const QString &title, int style) = 0;
     // At the event loop's next turn (a box opened inside a tick holds the

@@ -8,9 +8,13 @@ namespace quorix::committee {
 namespace {
 
 // A field quoted when it holds a comma, a quote or a line break, its quotes
-// doubled.
-QString csvField(const QString &field)
+// doubled. A name that a spreadsheet would take for a formula (it begins
+// with =, +, -, @, a tab or a CR; names come from roster files of others
+// too) gets an apostrophe in front, which spreadsheets show as text.
+QString csvField(const QString &name)
 {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const QString field = !name.isEmpty() && formulaStarts.contains(name.front()) ? u'\'' + name : name;
     if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n'))
         return field;
     QString quoted = field;

@@ -171,7 +171,9 @@ void Form1::startRecovery()
     if (m_recovery || !m_services.snapshots)
         return;
     m_recovery = new Form1Recovery(
-        {*this, *m_text1, *m_text4, *m_text5, recordChanged, m_services, m_dialogModule}, *m_services.snapshots);
+        {*this, *m_text1, *m_text4, *m_text5, recordChanged, m_services, m_dialogModule,
+            [this] { return speakersState(); }, [this](const QString &state) { restoreSpeakersState(state); }},
+        *m_services.snapshots);
     m_recovery->start();
 }
 

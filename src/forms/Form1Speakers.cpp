@@ -47,12 +47,12 @@ struct Form1SpeakersControls {
     TextBox &minutes;
     TextBox &seconds;
     timer::Countdown &countdown;
-    std::int16_t &timerRunning;
     const Services &services;
     std::function<void(const QString &)> submitEntry;
     std::function<void()> restoreMainWindow;
     std::function<QStringList()> delegations;
     std::function<void(const DisplayWorkflowView &)> showOnDisplay;
+    QAction &nextSpeaker;
     std::function<void()> copyFieldsToDisplay;
 };
 
@@ -74,6 +74,10 @@ public:
         // Kept from the first change on.
         connect(&workflow, &committee::SpeakersWorkflow::settingsChanged, this, &Form1SpeakersPanel::saveSettings);
         connect(&workflow, &committee::SpeakersWorkflow::changed, this, &Form1SpeakersPanel::showOnDisplay);
+        connect(&m_controls.list, &TextBox::changed, this, [this] {
+            if (m_window)
+                m_window->speakersListChanged();
+        });
     }
 
     ~Form1SpeakersPanel() override { delete m_window; }
@@ -89,6 +93,8 @@ public:
     QWidget *mainWindow() override { return &m_controls.window; }
     QStringList delegations() const override { return m_controls.delegations(); }
     QString recordText() const override { return m_controls.record.text(); }
+    QAction *nextSpeakerAction() override { return &m_controls.nextSpeaker; }
+    // speakersList() is SpeakersHost's, the same text.
 
     // SpeakersHost.
     QString speakersList() const override { return m_controls.list.text(); }
@@ -138,7 +144,6 @@ public:
         // on the display from its first second, also on one made again.
         m_controls.copyFieldsToDisplay();
     }
-    bool speechCountdownRunning() const override { return m_controls.timerRunning == -1; }
     void showMessage(const QString &text, const QString &title, int style) override
     {
         // Where the chair gave the command; else over the main window, on
@@ -229,11 +234,11 @@ void Form1::connectSpeakers()
     // Also while typing in the input box or the speakers list.
     m_menuShortcuts.append(f9);
 
-    m_speakersPanel = new Form1SpeakersPanel(
-        {*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3, speechCountdown(), timerRunning, m_services,
-            [this](const QString &text) { submitEntry(text); }, [this] { restoreMainWindow(); },
+    m_speakersPanel =
+        new Form1SpeakersPanel({*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3, speechCountdown(),
+            m_services, [this](const QString &text) { submitEntry(text); }, [this] { restoreMainWindow(); },
             [this] { return rosterNames(); }, [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); },
-            [this] { copyCountdownToDisplay(); }});
+            *optionNextSpeaker, [this] { copyCountdownToDisplay(); }});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
     connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->workflow.nextSpeaker(); });
     // A speech or a caucus started or ended: the crash-recovery snapshot
@@ -251,6 +256,10 @@ void Form1::endSpeakers()
 void Form1::speakersTicked()
 {
     m_speakersPanel->workflow.tick();
+    // The time a speech or a caucus has run goes into the recovery snapshot
+    // too: asked for every tick, written once a wait (ten seconds).
+    if (m_speakersPanel->workflow.speechInProgress() || m_speakersPanel->workflow.caucusRunning())
+        recoverySpeakersChanged();
 }
 
 QString Form1::speakersState() const

@@ -284,6 +284,13 @@ void Form2::centreOnceFramed()
     // once, right after the window first shows.
     if (!m_centring || !isVisible())
         return;
+    // Sent to fill a screen before the window manager framed it (a double
+    // click at once after it showed): that screen is its place now, and
+    // centring it on the main screen would fill the chair's own.
+    if (m_fullScreen && m_fullScreen->isFullScreen()) {
+        m_centring = false;
+        return;
+    }
     const QMargins frame = frameMargins(this);
     if (frame.isNull())
         return;

@@ -192,7 +192,9 @@ std::optional<CaucusSettings> QtSpeakersDialogs::askCaucus(QWidget *owner, const
 
 SpeakersWindow::SpeakersWindow(
     SpeakersWorkflow &workflow, SpeakersMainWindow &main, const Services &services, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    // A tool window of the main window: it stays above it, also when time
+    // up's box or the chair's click brings the main window forward.
+    : QWidget(parent, Qt::Tool)
     , m_workflow(workflow)
     , m_main(main)
     , m_services(services)
@@ -239,6 +241,12 @@ void SpeakersWindow::createControls()
     m_next->setAccessibleName(QStringLiteral("下一位发言"));
     m_next->setFont(songti(12, FontStyle::Bold));
     layout->addWidget(m_next);
+    m_queue = new QLabel(this);
+    m_queue->setObjectName(QStringLiteral("nextInList"));
+    m_queue->setTextFormat(Qt::PlainText);
+    m_queue->setWordWrap(true);
+    announceShownValue(m_queue, QStringLiteral("下一位"));
+    layout->addWidget(m_queue);
 
     // Who speaks and the time used, with the caucus's time left beside it.
     auto *state = new QHBoxLayout;
@@ -253,7 +261,7 @@ void SpeakersWindow::createControls()
         // A longer text wraps rather than widening the window while it ticks.
         label->setWordWrap(true);
         label->setMinimumHeight(toPixels(480));
-        state->addWidget(label, 1);
+        state->addWidget(label, label == m_speech ? 3 : 2);
     }
     announceShownValue(m_speech, QStringLiteral("发言"));
     announceShownValue(m_caucus, QStringLiteral("磋商"));
@@ -288,13 +296,10 @@ void SpeakersWindow::createControls()
     connect(m_pauseCaucus, &QPushButton::clicked, this, &SpeakersWindow::toggleCaucusPause);
     connect(m_endCaucus, &QPushButton::clicked, this, &SpeakersWindow::endCaucus);
 
-    // F9 here too, as in the main window.
-    auto *next = new QAction(this);
-    next->setObjectName(QStringLiteral("speakersNextSpeaker"));
-    next->setShortcut(QKeySequence(Qt::Key_F9));
-    next->setShortcutContext(Qt::WindowShortcut);
-    addAction(next);
-    connect(next, &QAction::triggered, this, &SpeakersWindow::nextSpeaker);
+    // F9 here too: the main window's own command, so that the key has one
+    // action wherever the keyboard is.
+    if (QAction *next = m_main.nextSpeakerAction())
+        addAction(next);
     // Esc puts the window away; the workflow goes on without it.
     auto *close = new QAction(this);
     close->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -414,8 +419,21 @@ void SpeakersWindow::endCaucus()
     m_workflow.endCaucus();
 }
 
+void SpeakersWindow::speakersListChanged()
+{
+    if (isVisible())
+        refreshQueue();
+}
+
+void SpeakersWindow::refreshQueue()
+{
+    const std::optional<QueuedSpeaker> next = nextInList(m_main.speakersList());
+    m_queue->setText(next ? QStringLiteral("下一位：") + next->name : QStringLiteral("发言名单中没有下一位发言者"));
+}
+
 void SpeakersWindow::refresh()
 {
+    refreshQueue();
     if (!m_speakingTime->hasFocus() || !m_speakingTime->isModified()) {
         m_speakingTime->setText(record::speechTimeText(m_workflow.speakingTime()));
         m_speakingTime->setModified(false);

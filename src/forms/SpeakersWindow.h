@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,10 @@ public:
     virtual QStringList delegations() const = 0;
     // The record, for the values of its last caucus template.
     virtual QString recordText() const = 0;
+    // The speakers list, to show who is next.
+    virtual QString speakersList() const = 0;
+    // The main window's 下一位发言 (F9), which works in this window too.
+    virtual QAction *nextSpeakerAction() = 0;
 };
 
 // The two questions the window asks; the tests script the answers.
@@ -60,6 +65,8 @@ public:
 
     // Shown (or brought forward) on the main window's screen.
     void showBesideMainWindow();
+    // The speakers list changed: who is next, shown afresh.
+    void speakersListChanged();
     // Where the tests answer the window's questions; null for Qt's own.
     void setDialogs(SpeakersDialogs *dialogs);
 
@@ -81,6 +88,7 @@ public:
 private:
     void createControls();
     void refresh();
+    void refreshQueue();
     SpeakersDialogs &dialogs();
 
     committee::SpeakersWorkflow &m_workflow;
@@ -93,6 +101,7 @@ private:
     QLineEdit *m_speakingTime = nullptr;
     QCheckBox *m_runOver = nullptr;
     QPushButton *m_next = nullptr;
+    QLabel *m_queue = nullptr;
     QLabel *m_speech = nullptr;
     QLabel *m_caucus = nullptr;
     QPushButton *m_yieldChair = nullptr;

@@ -9,6 +9,7 @@
 #include "widgets/EnterPressesButtons.h"
 #include "widgets/ReadableColours.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +52,33 @@ QPushButton *makeButton(const char *name, const QString &caption)
     return button;
 }
 
+// Names in the order the roster's 按名称排序 gives them (pinyin, numbers by
+// their value); the figures by their numbers.
+class StatisticsOrder final : public QSortFilterProxyModel {
+public:
+    explicit StatisticsOrder(QObject *parent)
+        : QSortFilterProxyModel(parent)
+        , m_collator(QLocale(QLocale::Chinese, QLocale::China))
+    {
+        m_collator.setNumericMode(true);
+        setSortRole(committee::SpeakingStatistics::SortRole);
+    }
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        if (left.column() != committee::SpeakingStatistics::DelegationColumn)
+            return QSortFilterProxyModel::lessThan(left, right);
+        const QString a = left.data(sortRole()).toString();
+        const QString b = right.data(sortRole()).toString();
+        const int order = m_collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    }
+
+private:
+    QCollator m_collator;
+};
+
 } // namespace
 
 SpeakingStatisticsWindow::SpeakingStatisticsWindow(
@@ -81,10 +109,8 @@ SpeakingStatisticsWindow::SpeakingStatisticsWindow(
     orderRow->addWidget(m_order, 1);
     outer->addLayout(orderRow);
 
-    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted = new StatisticsOrder(this);
     m_sorted->setSourceModel(&m_statistics);
-    m_sorted->setSortRole(committee::SpeakingStatistics::SortRole);
-    m_sorted->setSortLocaleAware(true);
     m_table = new QTableView;
     m_table->setObjectName(QStringLiteral("statistics"));
     m_table->setAccessibleName(QStringLiteral("各代表团的发言次数和发言总时间"));

@@ -80,11 +80,13 @@ std::optional<int> Countdown::overrunSeconds() const
 
 void Countdown::tick()
 {
+    m_counted = false;
     if (m_panel.timerRunning() != -1 || m_timeUpShowing)
         return;
     if (m_pastZero) {
         // Running over: the fields stay at zero, the ticks are counted.
         ++m_overrun;
+        m_counted = true;
         return;
     }
 
@@ -103,6 +105,7 @@ void Countdown::tick()
     if (step->minutes)
         m_panel.setMinutesText(*step->minutes);
     m_panel.setSecondsText(step->seconds);
+    m_counted = true;
 
     // Read afresh: the fields are what the window now holds.
     const QString minutes = m_panel.minutesText();

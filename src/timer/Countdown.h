@@ -116,6 +116,11 @@ public:
     // The running ticks since zero; no value before zero.
     std::optional<int> overrunSeconds() const;
 
+    // Whether the last tick counted a second of the speech: a step, or a
+    // second past zero. Not the ticks while the box at zero is open, nor
+    // those of a paused or stopped countdown.
+    bool lastTickCounted() const { return m_counted; }
+
     // Told after every stop: 停止, time up, and a stop asked by the program.
     void setStopListener(std::function<void()> listener) { m_stopListener = std::move(listener); }
 
@@ -125,6 +130,7 @@ private:
     bool m_runOver = false;
     bool m_pastZero = false;
     int m_overrun = 0;
+    bool m_counted = false;
     std::function<void()> m_stopListener;
     // From the tick that finds the time up until its box is closed, the
     // ticks in between (the clock goes on) must not step the countdown past

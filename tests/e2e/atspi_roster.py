@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Reads Quorix as a screen reader does, for the roster's end-to-end test:
-`text NAME` prints what the control announced as NAME holds (a number box,
-the record), `label ROLE` what the label described as ROLE shows, `rows NAME`
+"""Reads Quorix as a screen reader does, for the roster's and the speakers'
+end-to-end tests: `text NAME` prints what the control announced as NAME holds
+(a number box, the record), `label ROLE` what the label described as ROLE
+shows, `labels` what every label on the screen announces, one a line, `rows NAME`
 the rows of the list named NAME one a line, `settext NAME TEXT` types TEXT
 into that box as a screen reader's user would, and `press NAME` presses the
 button of that name that is on the screen. Each looks once: the test waits
@@ -55,6 +56,10 @@ def main():
         label = one((n for n in nodes(quorix()) if n.getRoleName() == 'label' and n.description == sys.argv[2]),
                     f'label described as {sys.argv[2]!r}')
         print(label.name)
+    elif command == 'labels':
+        for n in nodes(quorix()):
+            if n.getRoleName() == 'label' and showing(n) and n.name:
+                print(n.name)
     elif command == 'rows':
         view = named(sys.argv[2], 'list')
         for i in range(view.childCount):

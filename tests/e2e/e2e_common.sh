@@ -76,6 +76,16 @@ geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p'; }
 has_state() { xprop -id "$1" _NET_WM_STATE | grep -q "$2"; }
 
+# A window's frame as "left top width height": its inside's place on the
+# root, widened by the frame the window manager drew around it.
+frame_of() {
+    local left top width height fl fr ft fb
+    left="$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print $4 }')"
+    top="$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ { print $4 }')"
+    read -r width height <<<"$(xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }')"
+    read -r fl fr ft fb <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)"
+    echo "$((left - ${fl:-0})) $((top - ${ft:-0})) $((width + ${fl:-0} + ${fr:-0})) $((height + ${ft:-0} + ${fb:-0}))"
+}
 # The large display ($display) at a size and place, waited for; the caller's
 # alive() says first whether the program has ended.
 display_is() { [ "$(geometry_of "$display")" = "$1" ] && [ "$(place_of "$display")" = "$2" ]; }

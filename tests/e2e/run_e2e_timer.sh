@@ -52,16 +52,6 @@ clock_crop() {
     height="$(xwininfo -id "$window" | awk '/Height:/ { print $2 }')"
     import -window "$window" -crop "150x40+$((width - 170))+$((height - 75))" +repage "$1" 2>/dev/null
 }
-# The window manager's frame of a window, as left top width height.
-frame_of() {
-    local l r t b x y w h
-    read -r l r t b <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
-    x="$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $4 }')"
-    y="$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $4 }')"
-    w="$(xwininfo -id "$1" | awk '/Width:/ { print $2 }')"
-    h="$(xwininfo -id "$1" | awk '/Height:/ { print $2 }')"
-    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
-}
 is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 is_on_screen() {
     xwininfo -id "$1" | grep -q 'Map State: IsViewable' && ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN

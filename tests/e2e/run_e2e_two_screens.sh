@@ -42,16 +42,6 @@ active_window() { xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\)
 active_is() { [ "$(($(active_window)))" -eq "$(($1))" ]; }
 alive() { kill -0 "$program_pid" 2>/dev/null || fail "$1: the program ended (see $out/program.log)"; }
 
-# A window's frame as "left top width height": its inside's place on the
-# root, widened by the frame the window manager drew around it.
-frame_of() {
-    local left top width height fl fr ft fb
-    left="$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print $4 }')"
-    top="$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ { print $4 }')"
-    read -r width height <<<"$(xwininfo -id "$1" | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }')"
-    read -r fl fr ft fb <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)"
-    echo "$((left - ${fl:-0})) $((top - ${ft:-0})) $((width + ${fl:-0} + ${fr:-0})) $((height + ${ft:-0} + ${fb:-0}))"
-}
 # Whether window $1's frame lies wholly on the laptop's monitor.
 on_laptop_wholly() {
     local x y w h
