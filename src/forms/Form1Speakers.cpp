@@ -82,6 +82,16 @@ public:
 
     ~Form1SpeakersPanel() override { delete m_window; }
 
+    // 下一位发言, by F9 or the menu, wherever the keyboard is: a speaking
+    // time typed in 发言流程 and not yet confirmed counts, as from its button.
+    void nextSpeaker()
+    {
+        if (m_window)
+            m_window->nextSpeaker();
+        else
+            workflow.nextSpeaker();
+    }
+
     SpeakersWindow *window()
     {
         if (!m_window)
@@ -240,7 +250,7 @@ void Form1::connectSpeakers()
             [this] { return rosterNames(); }, [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); },
             *optionNextSpeaker, [this] { copyCountdownToDisplay(); }});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
-    connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->workflow.nextSpeaker(); });
+    connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->nextSpeaker(); });
     // A speech or a caucus started or ended: the crash-recovery snapshot
     // keeps it.
     connect(&m_speakersPanel->workflow, &committee::SpeakersWorkflow::stateChanged, this,
