@@ -344,6 +344,11 @@ private:
     void speakersTicked();
     // The speech countdown (Form1Timer.cpp).
     timer::Countdown &speechCountdown();
+    // Both fields copied to the display as they stand, which a copy makes
+    // (hidden) if there is none: a speech set to what the fields already
+    // held changes neither, and a display made again after its close box
+    // would show "00" until they change (Form1Timer.cpp).
+    void copyCountdownToDisplay();
     QAction *optionSpeakers = nullptr;
     QAction *optionNextSpeaker = nullptr;
     Form1SpeakersPanel *m_speakersPanel = nullptr;

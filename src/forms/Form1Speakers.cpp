@@ -53,6 +53,7 @@ struct Form1SpeakersControls {
     std::function<QStringList()> delegations;
     std::function<void(const DisplayWorkflowView &)> showOnDisplay;
     QAction &nextSpeaker;
+    std::function<void()> copyFieldsToDisplay;
 };
 
 class Form1SpeakersPanel final : public QObject, public committee::SpeakersHost, public SpeakersMainWindow {
@@ -80,6 +81,16 @@ public:
     }
 
     ~Form1SpeakersPanel() override { delete m_window; }
+
+    // 下一位发言, by F9 or the menu, wherever the keyboard is: a speaking
+    // time typed in 发言流程 and not yet confirmed counts, as from its button.
+    void nextSpeaker()
+    {
+        if (m_window)
+            m_window->nextSpeaker();
+        else
+            workflow.nextSpeaker();
+    }
 
     SpeakersWindow *window()
     {
@@ -139,6 +150,9 @@ public:
     {
         m_controls.minutes.setText(minutes);
         m_controls.seconds.setText(seconds);
+        // Also when a field already held its text: the speech's time shows
+        // on the display from its first second, also on one made again.
+        m_controls.copyFieldsToDisplay();
     }
     void showMessage(const QString &text, const QString &title, int style) override
     {
@@ -230,12 +244,13 @@ void Form1::connectSpeakers()
     // Also while typing in the input box or the speakers list.
     m_menuShortcuts.append(f9);
 
-    m_speakersPanel = new Form1SpeakersPanel({*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3,
-        speechCountdown(), m_services, [this](const QString &text) { submitEntry(text); },
-        [this] { restoreMainWindow(); }, [this] { return rosterNames(); },
-        [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); }, *optionNextSpeaker});
+    m_speakersPanel =
+        new Form1SpeakersPanel({*this, *m_text1, *Text1, *m_text4, *Text4, *m_text2, *m_text3, speechCountdown(),
+            m_services, [this](const QString &text) { submitEntry(text); }, [this] { restoreMainWindow(); },
+            [this] { return rosterNames(); }, [this](const DisplayWorkflowView &view) { showWorkflowOnDisplay(view); },
+            *optionNextSpeaker, [this] { copyCountdownToDisplay(); }});
     connect(optionSpeakers, &QAction::triggered, this, [this] { m_speakersPanel->window()->showBesideMainWindow(); });
-    connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->workflow.nextSpeaker(); });
+    connect(optionNextSpeaker, &QAction::triggered, this, [this] { m_speakersPanel->nextSpeaker(); });
     // A speech or a caucus started or ended: the crash-recovery snapshot
     // keeps it.
     connect(&m_speakersPanel->workflow, &committee::SpeakersWorkflow::stateChanged, this,

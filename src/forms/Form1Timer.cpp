@@ -177,6 +177,13 @@ timer::Countdown &Form1::speechCountdown()
     return m_timerPanel->countdown;
 }
 
+void Form1::copyCountdownToDisplay()
+{
+    Form2 *display = m_timerPanel->display();
+    display->setMinutes(m_text2->text());
+    display->setSeconds(m_text3->text());
+}
+
 void Form1::showWorkflowOnDisplay(const DisplayWorkflowView &view)
 {
     m_timerPanel->showWorkflow(view);

@@ -33,6 +33,20 @@ namespace {
 
 const QString speakersTitle = QStringLiteral("发言流程");
 
+// The speaking time as typed, with an input method's full-width digits and
+// colon read as the plain ones: "1：30" is what a chair typing Chinese gets.
+QString plainTimeText(const QString &typed)
+{
+    QString text = typed.trimmed();
+    for (QChar &c : text) {
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+        else if (c == u'\uFF1A')
+            c = u':';
+    }
+    return text;
+}
+
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *button = new QPushButton(caption, parent);
@@ -337,7 +351,7 @@ SpeakersDialogs &SpeakersWindow::dialogs()
 
 bool SpeakersWindow::applySpeakingTime()
 {
-    const std::optional<int> seconds = record::parseSpeechTime(m_speakingTime->text().trimmed());
+    const std::optional<int> seconds = record::parseSpeechTime(plainTimeText(m_speakingTime->text()));
     if (seconds && *seconds >= 1 && *seconds <= SpeakersWorkflow::longestTime) {
         m_workflow.setSpeakingTime(*seconds);
         refresh();

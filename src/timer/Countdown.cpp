@@ -126,10 +126,14 @@ void Countdown::tick()
         // The chair sees the box, then the stop, then the main window come
         // back; the flag stays true until the box is closed.
         m_timeUpShowing = true;
-        m_panel.afterTick([this] {
+        m_panel.afterTick([this, run = m_run] {
             m_panel.showMessage(m_timeUpMessage, timeUpTitle, exclamationStyle);
-            m_timeUpShowing = false;
-            stopTimer();
+            // Started afresh before the box closed (the next speaker): the
+            // box was the last run's, the new one goes on.
+            if (run == m_run) {
+                m_timeUpShowing = false;
+                stopTimer();
+            }
             m_panel.restoreMainWindow();
         });
     }
@@ -155,9 +159,12 @@ void Countdown::startTimer()
 void Countdown::startAfresh()
 {
     if (checkStart(m_panel.minutesText(), m_panel.secondsText()) == StartCheck::Accepted) {
-        // Also from running or paused, without a stop in between.
+        // Also from running or paused, without a stop in between, and
+        // from a time up whose box is still to close.
         m_pastZero = false;
         m_overrun = 0;
+        m_timeUpShowing = false;
+        ++m_run;
         if (m_panel.pauseCaption() != pauseCaption)
             m_panel.setPauseCaption(pauseCaption);
     }

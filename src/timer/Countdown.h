@@ -136,6 +136,9 @@ private:
     // ticks in between (the clock goes on) must not step the countdown past
     // the time that is up.
     bool m_timeUpShowing = false;
+    // Counts the starts afresh, so that a time up's box tells the run it
+    // belongs to.
+    unsigned m_run = 0;
 };
 
 } // namespace quorix::timer
