@@ -3,13 +3,9 @@
 // one, all measured in the same run. Rebuilding the whole text is shown for
 // contrast: it is what appending must never become. Nothing fails on time.
 
-#include "BenchReport.h"
-#include "FakeServices.h"
-#include "RecordText.h"
+#include "BenchSetup.h"
 
-#include "forms/Form1.h"
 #include "widgets/PlusMinus.h"
-#include "widgets/TextBox.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,37 +14,18 @@
 #include <QTest>
 
 #include <cstdio>
-#include <memory>
 
 using namespace quorix;
 
 namespace {
 
 // One main window holding a record of a given size.
-struct Window {
+struct Window : bench::RecordWindow {
     explicit Window(qsizetype recordBytes)
+        : bench::RecordWindow(recordBytes)
     {
-        form = std::make_unique<Form1>(fake.services());
-        form->show();
-        QApplication::processEvents();
-        record = form->findChild<TextBox *>(QStringLiteral("Text4"));
-        input = form->findChild<TextBox *>(QStringLiteral("Text5"));
-        recordEdit = form->findChild<QPlainTextEdit *>(QStringLiteral("Text4"));
-        inputEdit = form->findChild<QPlainTextEdit *>(QStringLiteral("Text5"));
-        submitButton = form->findChild<QPushButton *>(QStringLiteral("Command7"));
-        if (recordBytes > 0)
-            record->setText(records::recordText(recordBytes));
-        QApplication::processEvents();
-    }
-
-    double submit()
-    {
-        int i = 0;
-        return bench::medianMilliseconds(21, [&] {
-            input->setText(records::entryText(i++));
-            submitButton->click();
-            QApplication::processEvents();
-        });
+        recordEdit = find<QPlainTextEdit>("Text4");
+        inputEdit = find<QPlainTextEdit>("Text5");
     }
 
     // The same entry added by setting the whole text anew.
@@ -89,13 +66,8 @@ struct Window {
         });
     }
 
-    FakeServices fake;
-    std::unique_ptr<Form1> form;
-    TextBox *record = nullptr;
-    TextBox *input = nullptr;
     QPlainTextEdit *recordEdit = nullptr;
     QPlainTextEdit *inputEdit = nullptr;
-    QPushButton *submitButton = nullptr;
 };
 
 } // namespace

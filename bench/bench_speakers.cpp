@@ -5,48 +5,22 @@
 // that entry), writes the new entry and starts the countdown: its cost must
 // stay that of a submit, not grow with the record. Nothing fails on time.
 
-#include "BenchReport.h"
-#include "FakeServices.h"
-#include "RecordText.h"
-
-#include "forms/Form1.h"
-#include "widgets/TextBox.h"
+#include "BenchSetup.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QPushButton>
 
 #include <cstdio>
-#include <memory>
 
 using namespace quorix;
 
 namespace {
 
-struct Window {
+struct Window : bench::RecordWindow {
     explicit Window(qsizetype recordBytes)
+        : bench::RecordWindow(recordBytes)
     {
-        form = std::make_unique<Form1>(fake.services());
-        form->show();
-        QApplication::processEvents();
-        list = form->findChild<TextBox *>(QStringLiteral("Text1"));
-        record = form->findChild<TextBox *>(QStringLiteral("Text4"));
-        input = form->findChild<TextBox *>(QStringLiteral("Text5"));
-        submitButton = form->findChild<QPushButton *>(QStringLiteral("Command7"));
-        next = form->findChild<QAction *>(QStringLiteral("optionNextSpeaker"));
-        if (recordBytes > 0)
-            record->setText(records::recordText(recordBytes));
-        QApplication::processEvents();
-    }
-
-    double submit()
-    {
-        int i = 0;
-        return bench::medianMilliseconds(21, [&] {
-            input->setText(records::entryText(i++));
-            submitButton->click();
-            QApplication::processEvents();
-        });
+        list = find<TextBox>("Text1");
+        next = find<QAction>("optionNextSpeaker");
     }
 
     // Each run takes the next of 21 names; the speech before it ends.
@@ -74,12 +48,7 @@ struct Window {
         return median;
     }
 
-    FakeServices fake;
-    std::unique_ptr<Form1> form;
     TextBox *list = nullptr;
-    TextBox *record = nullptr;
-    TextBox *input = nullptr;
-    QPushButton *submitButton = nullptr;
     QAction *next = nullptr;
 };
 
