@@ -6,7 +6,9 @@
 #include "widgets/TextBox.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -64,6 +66,29 @@ protected:
         m_form->show();
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+
+    // Each screen in turn (two with the two-screens configuration: the
+    // laptop and the projector): a new main window, not maximised, on that
+    // screen, and the window that open() opens from it whole on the same
+    // screen, never on the other.
+    template <typename Open> void checkOpensOnTheMainWindowsScreen(Open open)
+    {
+        for (QScreen *screen : QGuiApplication::screens()) {
+            dropForm();
+            makeForm();
+            m_form->setWindowState(Qt::WindowNoState);
+            m_form->setGeometry(QRect(screen->geometry().topLeft() + QPoint(40, 40), QSize(800, 600)));
+            m_form->show();
+            QTRY_COMPARE(m_form->screen(), screen);
+            QWidget *window = open();
+            QVERIFY(window);
+            QTRY_COMPARE(window->screen(), screen);
+            QVERIFY2(screen->availableGeometry().contains(window->frameGeometry()),
+                qPrintable(QStringLiteral("%1 %2")
+                               .arg(window->frameGeometry().width())
+                               .arg(screen->availableGeometry().width())));
+        }
     }
 
     std::unique_ptr<FakeServices> m_fake;

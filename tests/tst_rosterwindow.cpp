@@ -801,21 +801,7 @@ void TestRosterWindow::damagedFileWarnsAndIsKept()
 
 void TestRosterWindow::opensOnTheMainWindowsScreen()
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (QScreen *screen : screens) {
-        dropForm();
-        makeForm();
-        m_form->setWindowState(Qt::WindowNoState);
-        m_form->setGeometry(QRect(screen->geometry().topLeft() + QPoint(40, 40), QSize(800, 600)));
-        m_form->show();
-        QTRY_COMPARE(m_form->screen(), screen);
-        RosterWindow *window = openRoster();
-        QVERIFY(window);
-        QTRY_COMPARE(window->screen(), screen);
-        QVERIFY2(screen->availableGeometry().contains(window->frameGeometry()),
-            qPrintable(
-                QStringLiteral("%1 %2").arg(window->frameGeometry().width()).arg(screen->availableGeometry().width())));
-    }
+    checkOpensOnTheMainWindowsScreen([this] { return openRoster(); });
 }
 
 QTEST_MAIN(TestRosterWindow)

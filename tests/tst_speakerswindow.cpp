@@ -643,19 +643,7 @@ void TestSpeakersWindow::stateBackAfterACrash()
 // whole on the main window's screen, whichever that is.
 void TestSpeakersWindow::opensOnTheMainWindowsScreen()
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (QScreen *screen : screens) {
-        dropForm();
-        makeForm();
-        m_form->setWindowState(Qt::WindowNoState);
-        m_form->setGeometry(QRect(screen->geometry().topLeft() + QPoint(40, 40), QSize(800, 600)));
-        m_form->show();
-        QTRY_COMPARE(m_form->screen(), screen);
-        SpeakersWindow *window = openSpeakers();
-        QVERIFY(window);
-        QTRY_COMPARE(window->screen(), screen);
-        QVERIFY(screen->availableGeometry().contains(window->frameGeometry()));
-    }
+    checkOpensOnTheMainWindowsScreen([this] { return openSpeakers(); });
 }
 
 QTEST_MAIN(TestSpeakersWindow)

@@ -368,20 +368,9 @@ void TestSpeakingStatistics::menuItemOpensTheWindowBesideTheMainWindow()
 
 void TestSpeakingStatistics::opensOnTheMainWindowsScreen()
 {
-    // Each screen in turn (two with the two-screens configuration): the
-    // window opens whole on the main window's, never on the projector's.
-    for (QScreen *screen : QGuiApplication::screens()) {
-        dropForm();
-        makeForm();
-        m_form->setWindowState(Qt::WindowNoState);
-        m_form->setGeometry(QRect(screen->geometry().topLeft() + QPoint(40, 40), QSize(800, 600)));
-        m_form->show();
-        QTRY_COMPARE(m_form->screen(), screen);
-        SpeakingStatisticsWindow *window = openWindow();
-        QVERIFY(window);
-        QTRY_COMPARE(window->screen(), screen);
-        QVERIFY(screen->availableGeometry().contains(window->frameGeometry()));
-    }
+    // The window opens whole on the main window's screen, never on the
+    // projector's.
+    checkOpensOnTheMainWindowsScreen([this] { return openWindow(); });
 }
 
 void TestSpeakingStatistics::windowFollowsTheRecord_data()
