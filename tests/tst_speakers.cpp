@@ -3,6 +3,8 @@
 #include "record/RecordEntry.h"
 #include "record/SpeechEntries.h"
 
+#include "RecordEntries.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTest>
 
 using namespace quorix;
+using records::contents;
 using namespace Qt::Literals::StringLiterals;
 using namespace quorix::committee;
 using record::YieldTarget;
@@ -116,18 +119,6 @@ struct Session {
         }
     }
 };
-
-// The record's entries' contents, without the stamps.
-QStringList contents(const QString &record)
-{
-    QStringList found;
-    const QStringList lines = record.split(crlf);
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (record::isEntryStamp(lines.at(i)))
-            found << lines.at(i + 1);
-    }
-    return found;
-}
 
 QString speech(const QString &name, int used)
 {

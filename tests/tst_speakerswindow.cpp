@@ -1,5 +1,6 @@
 #include "FindDisplay.h"
 #include "Form1Fixture.h"
+#include "RecordEntries.h"
 
 #include "committee/Roster.h"
 #include "forms/DisplayFullScreen.h"
@@ -19,10 +20,9 @@
 #include <QTimer>
 
 using namespace quorix;
+using records::contents;
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
 
 // The window's two questions, answered as the test scripted.
 class ScriptedSpeakersDialogs final : public SpeakersDialogs {
@@ -46,18 +46,6 @@ public:
     std::optional<committee::CaucusSettings> prefilled;
     QList<QWidget *> owners;
 };
-
-// The record's entries' contents, without the stamps.
-QStringList contents(const QString &record)
-{
-    QStringList found;
-    const QStringList lines = record.split(crlf);
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (record::isEntryStamp(lines.at(i)))
-            found << lines.at(i + 1);
-    }
-    return found;
-}
 
 QString spoken(const QString &name, int seconds)
 {

@@ -8,6 +8,7 @@
 #include "Form1Fixture.h"
 #include "PermissionOverride.h"
 #include "PopplerTools.h"
+#include "RecordEntries.h"
 #include "RecordText.h"
 
 #include "committee/SpeakingStatistics.h"
@@ -42,6 +43,7 @@
 
 using namespace quorix;
 using record::SpeakingTotal;
+using records::recordOf;
 using Kind = MinutesBlock::Kind;
 using Order = SpeakingStatisticsWindow::Order;
 
@@ -50,17 +52,6 @@ Q_DECLARE_METATYPE(QList<MinutesBlock>)
 Q_DECLARE_METATYPE(Order)
 
 namespace {
-
-QString recordOf(const QStringList &contents)
-{
-    QString text = record::recordPlaceholder + record::lineBreak;
-    QDateTime moment(QDate(2027, 1, 4), QTime(9, 0, 0));
-    for (const QString &content : contents) {
-        text += record::entry(moment, content);
-        moment = moment.addSecs(60);
-    }
-    return text;
-}
 
 QString speech(const QString &delegation, int seconds)
 {

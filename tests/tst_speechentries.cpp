@@ -1,6 +1,7 @@
 #include "record/RecordEntry.h"
 #include "record/SpeechEntries.h"
 
+#include "RecordEntries.h"
 #include "RecordText.h"
 
 #include <QDateTime>
@@ -12,25 +13,13 @@ using record::CaucusTemplateValues;
 using record::SpeakingTotal;
 using record::SpokenTime;
 using record::YieldTarget;
+using records::recordOf;
 
 Q_DECLARE_METATYPE(SpokenTime)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(std::optional<CaucusTemplateValues>)
 
 namespace {
-
-// A record as the program makes it: the header line, then one stamped
-// entry per content, a minute apart.
-QString recordOf(const QStringList &contents)
-{
-    QString text = record::recordPlaceholder + record::lineBreak;
-    QDateTime moment(QDate(2027, 1, 4), QTime(9, 0, 0));
-    for (const QString &content : contents) {
-        text += record::entry(moment, content);
-        moment = moment.addSecs(60);
-    }
-    return text;
-}
 
 QString withLoneLineFeeds(QString text)
 {
