@@ -28,6 +28,35 @@ if [ -n "${out:-}" ]; then
     export XDG_DATA_HOME="$out/data"
 fi
 
+# For the runs that hear the program as a screen reader does (AT-SPI),
+# before the virtual display: the script again ($1 names the run, the rest
+# are the script's arguments) on a session bus of its own, and an
+# accessibility bus on it whose socket is in a runtime folder of this run's
+# own, so that no other run's bus (of this test or another) is met or
+# removed. The programs the run starts go in `pids`; they, the bus and the
+# virtual display end with the script. atspi asks the bus (atspi_roster.py).
+own_accessibility_bus() {
+    local name="$1"
+    shift
+    if [ -z "${QUORIX_E2E_SESSION_BUS:-}" ]; then
+        exec dbus-run-session -- env QUORIX_E2E_SESSION_BUS=1 bash "${BASH_SOURCE[-1]}" "$@"
+    fi
+    runtime="$(mktemp -d "${TMPDIR:-/tmp}/quorix-$name.XXXXXX")"
+    chmod 700 "$runtime"
+    export XDG_RUNTIME_DIR="$runtime"
+    pids=()
+    trap end_accessibility_run EXIT
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    bus_pid=$!
+}
+end_accessibility_run() {
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+    [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null || true
+    stop_virtual_display
+    rm -rf "$runtime"
+}
+atspi() { timeout 60 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_roster.py" "$@"; }
+
 # Prints the first window that `xdotool search` finds with these options;
 # fails when there is none (or xdotool met an X error on the way).
 first_window() {

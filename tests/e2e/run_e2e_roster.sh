@@ -16,31 +16,8 @@ mkdir -p "$out"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/e2e_common.sh"
 
-# A session bus of its own, for the accessibility bus.
-if [ -z "${QUORIX_E2E_SESSION_BUS:-}" ]; then
-    exec dbus-run-session -- env QUORIX_E2E_SESSION_BUS=1 bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-# The accessibility bus's socket goes in the runtime folder: this run's own,
-# so that no other run's bus (of this test or another) is met or removed.
-runtime="$(mktemp -d "${TMPDIR:-/tmp}/quorix-roster.XXXXXX")"
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR="$runtime"
-
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null || true
-    stop_virtual_display
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus_pid=$!
+own_accessibility_bus roster "$@"
 start_virtual_display
-
-atspi() { timeout 60 /usr/bin/python3 "$here/atspi_roster.py" "$@"; }
 
 start_instance() {
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" >>"$out/program.log" 2>&1 &

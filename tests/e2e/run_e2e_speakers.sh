@@ -23,32 +23,12 @@ mkdir -p "$out"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/e2e_common.sh"
 
-# A session bus of its own, for the accessibility bus.
-if [ -z "${QUORIX_E2E_SESSION_BUS:-}" ]; then
-    exec dbus-run-session -- env QUORIX_E2E_SESSION_BUS=1 bash "${BASH_SOURCE[0]}" "$@"
-fi
-# The accessibility bus's socket goes in a runtime folder of this run's own.
-runtime="$(mktemp -d "${TMPDIR:-/tmp}/quorix-speakers.XXXXXX")"
-chmod 700 "$runtime"
-export XDG_RUNTIME_DIR="$runtime"
-
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
-    [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null || true
-    stop_virtual_display
-    rm -rf "$runtime"
-}
-trap cleanup EXIT
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus_pid=$!
+own_accessibility_bus speakers "$@"
 start_virtual_display 3200x1080
 xrandr --setmonitor LAPTOP 1920/508x1080/286+0+0 screen >/dev/null
 xrandr --setmonitor PROJ 1280/400x720/225+1920+0 none >/dev/null
 use_own_home
 
-atspi() { timeout 60 /usr/bin/python3 "$here/atspi_roster.py" "$@"; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "$1: the program ended (see $out/program.log)"; }
 
 # Starts the program (with its arguments) and waits for its main window,
