@@ -2,7 +2,9 @@
 """Reads Quorix as a screen reader does, for the roster's and the speakers'
 end-to-end tests: `text NAME` prints what the control announced as NAME holds
 (a number box, the record), `label ROLE` what the label described as ROLE
-shows, `labels` what every label on the screen announces, one a line, `rows NAME`
+shows, `labels` what every label on the screen announces, one a line, `labelstarting
+TEXT` the one label whose text starts with TEXT, on the screen or in a
+window put away (its window made once keeps its controls), `rows NAME`
 the rows of the list named NAME one a line, `settext NAME TEXT` types TEXT
 into that box as a screen reader's user would, and `press NAME` presses the
 button of that name that is on the screen. Each looks once: the test waits
@@ -60,6 +62,9 @@ def main():
         for n in nodes(quorix()):
             if n.getRoleName() == 'label' and showing(n) and n.name:
                 print(n.name)
+    elif command == 'labelstarting':
+        print(one((n for n in nodes(quorix()) if n.getRoleName() == 'label' and n.name.startswith(sys.argv[2])),
+                  f'label starting {sys.argv[2]!r}').name)
     elif command == 'rows':
         view = named(sys.argv[2], 'list')
         for i in range(view.childCount):

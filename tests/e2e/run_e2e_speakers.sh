@@ -75,6 +75,19 @@ stamped_speech() {
 # Ended: the time used at the end of its line.
 speech_ended() { record_matches "^$1发言（用时 [0-9]+:[0-9]{2}）\$"; }
 labels_hold() { grep -qF "$1" <<<"$(atspi labels)"; }
+# The speech in progress as 发言流程 states it, shown or put away: "发言：‹name›
+# 用时 m:ss　剩余 m:ss". What is left is the countdown's fields, the time used
+# the seconds the countdown counted in this speech: the two add up to $2
+# seconds, at any moment of the speech, only when next speaker set the fields
+# to $2 as it started it. (One label, read at once: no tick between them.)
+seconds_of() { echo $((10#${1%%:*} * 60 + 10#${1##*:})); }
+speech_set_to() {
+    local state
+    state="$(atspi labelstarting 发言：)" || return 1
+    [[ "$state" =~ ^发言：$1　用时\ ([0-9]+:[0-9]{2})　剩余\ ([0-9]+:[0-9]{2})$ ]] &&
+        [ $(($(seconds_of "${BASH_REMATCH[1]}") + $(seconds_of "${BASH_REMATCH[2]}"))) -eq "$2" ]
+}
+speech_state() { atspi labelstarting 发言： || true; }
 # The large display shown at its own size and framed by the window manager,
 # so that a double click finds it where it stands.
 display_settled() {
@@ -122,8 +135,8 @@ for i in "${!names[@]}"; do
     expected="<发言名单>"
     [ "${#left[@]}" -gt 0 ] && expected+=$'\n'"$(printf '%s\n' "${left[@]}")"
     poll_until 30 list_is "$expected" || fail "after F9 for $name the speakers list reads: $(atspi text 主发言名单)"
-    # Set again (the speech before ran below 01:29), then running.
-    poll_until 30 countdown_at_least 01:29 || fail "the countdown for $name shows $(countdown)"
+    # Set again to 1:30 (the speech before ran below it), then running.
+    poll_until 30 speech_set_to "$name" 90 || fail "the countdown for $name was not set to 1:30: $(speech_state)"
     poll_until 30 countdown_below 01:29 || fail "the countdown for $name does not run: $(countdown)"
     if [ "$i" -gt 0 ]; then
         speech_ended "${names[$((i - 1))]}" || fail "no time used on ${names[$((i - 1))]}'s entry: $(record | tail -n 8)"
@@ -156,8 +169,7 @@ xdotool key F9
 poll_until 30 stamped_speech 巴西 || fail "F9 in the caucus wrote no entry: $(record | tail -n 3)"
 # The yield's speech ended with it.
 record_matches "$yield_line（用时 [0-9]+:[0-9]{2}）\$" || fail "the yield's speech did not end: $(record | tail -n 8)"
-poll_until 30 countdown_at_least 00:44 || fail "the caucus's speaker got $(countdown)"
-[[ "$(countdown)" < 00:46 ]] || fail "the caucus's speaker got $(countdown), not 00:45"
+poll_until 30 speech_set_to 巴西 45 || fail "the caucus's speaker got $(speech_state), not 0:45"
 echo "caucus speaker: 巴西, countdown $(countdown)"
 
 # 4. The display full on the projector: the speaker's name above the time,
