@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -91,6 +92,8 @@ private slots:
     void f9TakesTheTimeTypedInTheWindow();
     void timeUpWhileInTheTray_data();
     void timeUpWhileInTheTray();
+    void windowsComeBackFromTheTray_data();
+    void windowsComeBackFromTheTray();
     void recoveryMidYield();
     void recoveryMidCaucus();
 
@@ -724,6 +727,69 @@ void TestSpeakersCombinations::timeUpWhileInTheTray()
         QCOMPARE(contents(record()), QStringList{spoken(QStringLiteral("法国"), 5)});
     }
     QCOMPARE(m_form->timerRunning, std::int16_t(0));
+}
+
+// The chair's own windows (发言流程, 代表团名单, 发言统计) open when the main
+// window goes into the tray are there when it comes back, whether the chair
+// brings it back or time up does; those that were closed stay closed. (A
+// window manager that takes them off the screen is the end-to-end tray
+// run's.)
+void TestSpeakersCombinations::windowsComeBackFromTheTray_data()
+{
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<bool>("byTimeUp");
+    const QStringList all{
+        QStringLiteral("SpeakersWindow"), QStringLiteral("RosterWindow"), QStringLiteral("SpeakingStatisticsWindow")};
+    QTest::newRow("all three, by the icon") << all << false;
+    QTest::newRow("all three, by time up") << all << true;
+    QTest::newRow("发言流程 alone, by time up") << QStringList{QStringLiteral("SpeakersWindow")} << true;
+    QTest::newRow("none") << QStringList() << false;
+}
+
+void TestSpeakersCombinations::windowsComeBackFromTheTray()
+{
+    QFETCH(QStringList, open);
+    QFETCH(bool, byTimeUp);
+    showForm();
+    const QMap<QString, const char *> items{{QStringLiteral("SpeakersWindow"), "optionSpeakers"},
+        {QStringLiteral("RosterWindow"), "optionRoster"},
+        {QStringLiteral("SpeakingStatisticsWindow"), "optionSpeakingStatistics"}};
+    // Each made once, then the ones not wanted closed again.
+    for (auto item = items.cbegin(); item != items.cend(); ++item)
+        trigger(item.value());
+    QMap<QString, QWidget *> windows;
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        QWidget *window = m_form->findChild<QWidget *>(item.key());
+        QVERIFY2(window && window->isVisible(), qPrintable(item.key()));
+        if (!open.contains(item.key()))
+            window->close();
+        windows.insert(item.key(), window);
+    }
+    if (byTimeUp) {
+        setList(QStringLiteral("法国\r\n"));
+        trigger("optionNextSpeaker");
+        // The chair set the time by hand during the speech.
+        box("Text2")->setText(QStringLiteral("00"));
+        box("Text3")->setText(QStringLiteral("02"));
+    }
+    m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(m_form->isHidden());
+    if (byTimeUp)
+        tick(2);
+    else
+        m_fake->tray.send(TrayNotification::DoubleClick);
+    QTRY_VERIFY(m_form->isVisible());
+    for (auto window = windows.cbegin(); window != windows.cend(); ++window)
+        QVERIFY2(window.value()->isVisible() == open.contains(window.key()), qPrintable(window.key()));
+    // The next time, only those open then.
+    if (!open.isEmpty())
+        windows.value(open.constFirst())->close();
+    m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(m_form->isHidden());
+    m_fake->tray.send(TrayNotification::DoubleClick);
+    QTRY_VERIFY(m_form->isVisible());
+    for (auto window = windows.cbegin(); window != windows.cend(); ++window)
+        QVERIFY2(window.value()->isVisible() == open.mid(1).contains(window.key()), qPrintable(window.key()));
 }
 
 // Crash recovery in the middle of a yield: the yield's entry is the one
