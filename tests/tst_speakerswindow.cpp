@@ -5,6 +5,7 @@
 #include "forms/DisplayFullScreen.h"
 #include "forms/RosterWindow.h"
 #include "forms/SpeakersWindow.h"
+#include "forms/SpeakingStatisticsWindow.h"
 #include "record/SpeechEntries.h"
 
 #include <QApplication>
@@ -76,6 +77,8 @@ private slots:
     void menuItemsAndOneKey();
     void f9WhereverTheKeyboardIs_data();
     void f9WhereverTheKeyboardIs();
+    void f9InTheProgramsOtherWindows_data();
+    void f9InTheProgramsOtherWindows();
     void undoBringsTheNameBack();
     void emptyListSaysSo();
     void timeUpPutsTheTimeUsedOnTheEntry();
@@ -201,6 +204,7 @@ void TestSpeakersWindow::menuItemsAndOneKey()
     QCOMPARE(state(), QStringLiteral("没有进行中的发言"));
     QVERIFY(!windowButton("yieldToChair")->isEnabled());
     QVERIFY(!windowButton("endCaucus")->isEnabled());
+    QVERIFY(!windowButton("endSpeech")->isEnabled());
 }
 
 void TestSpeakersWindow::f9WhereverTheKeyboardIs_data()
@@ -246,6 +250,37 @@ void TestSpeakersWindow::f9WhereverTheKeyboardIs()
     tick();
     pressF9(target);
     QCOMPARE(contents(record()), (QStringList{spoken(QStringLiteral("法国"), 2), QStringLiteral("德国发言")}));
+}
+
+void TestSpeakersWindow::f9InTheProgramsOtherWindows_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("代表团名单") << QStringLiteral("optionRoster") << QStringLiteral("RosterWindow");
+    QTest::newRow("发言统计") << QStringLiteral("optionSpeakingStatistics")
+                              << QStringLiteral("SpeakingStatisticsWindow");
+}
+
+void TestSpeakersWindow::f9InTheProgramsOtherWindows()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    showForm();
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n法国\r\n德国\r\n"));
+    trigger(qPrintable(item));
+    auto *other = m_form->findChild<QWidget *>(window);
+    QVERIFY(other && other->isVisible());
+    // Opened twice, the window still has the one command for the key.
+    trigger(qPrintable(item));
+    QCOMPARE(other->actions().count(action("optionNextSpeaker")), 1);
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other));
+    QWidget *target = other->focusWidget() ? other->focusWidget() : other;
+    QTest::keyClick(target, Qt::Key_F9);
+
+    QCOMPARE(list(), QStringLiteral("<发言名单>\r\n德国\r\n"));
+    QVERIFY2(record().endsWith(QStringLiteral("\r\n法国发言")), qPrintable(record()));
+    QCOMPARE(m_form->timerRunning, std::int16_t(-1));
 }
 
 void TestSpeakersWindow::undoBringsTheNameBack()
@@ -382,6 +417,7 @@ void TestSpeakersWindow::displayShowsTheSpeakerAndTheCaucus()
     QCOMPARE(display->workflowView().warning, TimeWarning::PastZero);
     QCOMPARE(display->workflowView().overrunSeconds, std::optional<int>(2));
     QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(state(), QStringLiteral("发言：法国　用时 0:33　超时 +0:02"));
     window->endCaucus();
     QCOMPARE(contents(record()).at(1), spoken(QStringLiteral("法国"), 33));
     // With the workflow no longer in use the display is the plain one again.
@@ -443,6 +479,14 @@ void TestSpeakersWindow::windowCommands()
     QTRY_COMPARE(contents(record()).constLast(), QStringLiteral("德国让渡给提问，剩余 1:30"));
     QVERIFY(state().contains(QStringLiteral("德国（回答提问）")));
     QVERIFY(!windowButton("yieldToChair")->isEnabled());
+    // 结束发言 there ends it as 停止 does.
+    QVERIFY(windowButton("endSpeech")->isEnabled());
+    pressIn(window, QKeySequence(Qt::ALT | Qt::Key_S));
+    QTRY_COMPARE(contents(record()).constLast(), QStringLiteral("德国让渡给提问，剩余 1:30（用时 0:00）"));
+    QCOMPARE(state(), QStringLiteral("没有进行中的发言"));
+    QCOMPARE(m_form->timerRunning, std::int16_t(0));
+    QVERIFY(child<QPushButton>("Command1")->isEnabled());
+    QVERIFY(!windowButton("endSpeech")->isEnabled());
     // Esc puts the window away; the main window's F9 goes on.
     pressIn(window, QKeySequence(Qt::Key_Escape));
     QVERIFY(!window->isVisible());

@@ -240,7 +240,12 @@ void SpeakersWindow::createControls()
     m_next = makeButton(this, "nextSpeaker", QStringLiteral("下一位发言(&N)  F9"));
     m_next->setAccessibleName(QStringLiteral("下一位发言"));
     m_next->setFont(songti(12, FontStyle::Bold));
-    layout->addWidget(m_next);
+    // Ends the speech as the main window's 停止 does, from here.
+    m_end = makeButton(this, "endSpeech", QStringLiteral("结束发言(&S)"));
+    auto *commands = new QHBoxLayout;
+    commands->addWidget(m_next, 3);
+    commands->addWidget(m_end, 1);
+    layout->addLayout(commands);
     m_queue = new QLabel(this);
     m_queue->setObjectName(QStringLiteral("nextInList"));
     m_queue->setTextFormat(Qt::PlainText);
@@ -289,6 +294,7 @@ void SpeakersWindow::createControls()
     connect(m_speakingTime, &QLineEdit::editingFinished, this, &SpeakersWindow::applySpeakingTime);
     connect(m_runOver, &QCheckBox::toggled, this, [this](bool on) { m_workflow.setRunOver(on); });
     connect(m_next, &QPushButton::clicked, this, &SpeakersWindow::nextSpeaker);
+    connect(m_end, &QPushButton::clicked, this, &SpeakersWindow::endSpeech);
     connect(m_yieldChair, &QPushButton::clicked, this, &SpeakersWindow::yieldToChair);
     connect(m_yieldDelegation, &QPushButton::clicked, this, &SpeakersWindow::yieldToDelegation);
     connect(m_yieldQuestions, &QPushButton::clicked, this, &SpeakersWindow::yieldToQuestions);
@@ -367,6 +373,11 @@ void SpeakersWindow::nextSpeaker()
     if (m_speakingTime->isModified() && !applySpeakingTime())
         return;
     m_workflow.nextSpeaker();
+}
+
+void SpeakersWindow::endSpeech()
+{
+    m_workflow.stop();
 }
 
 void SpeakersWindow::yieldToChair()
@@ -449,7 +460,7 @@ void SpeakersWindow::refresh()
             ? m_workflow.speaker() + QStringLiteral("（回答提问）")
             : m_workflow.speaker();
         const QString left = m_workflow.speechPastZero()
-            ? QStringLiteral("已超时")
+            ? QStringLiteral("超时 +") + record::speechTimeText(m_workflow.display().overrunSeconds.value_or(0))
             : QStringLiteral("剩余 ") + record::speechTimeText(m_workflow.speechSecondsLeft());
         speech = QStringLiteral("发言：%1　用时 %2　%3")
                      .arg(who, record::speechTimeText(m_workflow.speechSecondsUsed()), left);
@@ -465,6 +476,7 @@ void SpeakersWindow::refresh()
     }
     m_caucus->setText(caucus);
 
+    m_end->setEnabled(m_workflow.speechInProgress());
     const bool yieldable = m_workflow.canYield();
     m_yieldChair->setEnabled(yieldable);
     m_yieldDelegation->setEnabled(yieldable);

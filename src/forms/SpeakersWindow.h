@@ -72,6 +72,7 @@ public:
 
     // The commands, also behind the buttons and keys.
     void nextSpeaker();
+    void endSpeech();
     void yieldToChair();
     void yieldToDelegation();
     void yieldToQuestions();
@@ -101,6 +102,7 @@ private:
     QLineEdit *m_speakingTime = nullptr;
     QCheckBox *m_runOver = nullptr;
     QPushButton *m_next = nullptr;
+    QPushButton *m_end = nullptr;
     QLabel *m_queue = nullptr;
     QLabel *m_speech = nullptr;
     QLabel *m_caucus = nullptr;
