@@ -80,6 +80,7 @@ private slots:
     void recordLoadedMidSpeech();
     void entriesOfOtherCommandsMidSpeech_data();
     void entriesOfOtherCommandsMidSpeech();
+    void codePage936KeepsTheStatistics_data();
     void codePage936KeepsTheStatistics();
     void undoAfterTwoSpeakersTyped();
     void displayClosedMidSpeech_data();
@@ -390,19 +391,30 @@ void TestSpeakersCombinations::entriesOfOtherCommandsMidSpeech()
 
 // A session saved as code page 936 and read back gives the same figures:
 // the full-width parentheses and comma, 让渡, the yields' words.
+void TestSpeakersCombinations::codePage936KeepsTheStatistics_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Chinese names") << QStringList{
+        QStringLiteral("法国"), QStringLiteral("日本"), QStringLiteral("德国")};
+    // Letters beyond code page 936 go out as GB18030 and come back whole.
+    QTest::newRow("names beyond code page 936") << QStringList{
+        QStringLiteral("Côte d'Ivoire"), QStringLiteral("São Tomé and Príncipe"), QStringLiteral("Türkiye")};
+}
+
 void TestSpeakersCombinations::codePage936KeepsTheStatistics()
 {
+    QFETCH(QStringList, names);
     showForm();
     trigger("optionRoster");
     auto *roster = qobject_cast<committee::Roster *>(m_form->findChild<QListView *>(QStringLiteral("roster"))->model());
-    for (const QString &name : {QStringLiteral("法国"), QStringLiteral("德国"), QStringLiteral("日本")})
+    for (const QString &name : std::as_const(names))
         QVERIFY(roster->add(name).ok());
-    setList(QStringLiteral("法国\r\n日本\r\n德国\r\n"));
+    setList(names.at(0) + crlf + names.at(1) + crlf + names.at(2) + crlf);
     SpeakersWindow *window = openSpeakers();
     QVERIFY(window);
     trigger("optionNextSpeaker");
     tick(2);
-    m_dialogs.delegation = QStringLiteral("德国");
+    m_dialogs.delegation = names.at(2);
     windowButton("yieldToDelegation")->click();
     tick(3);
     trigger("optionNextSpeaker");
@@ -413,8 +425,7 @@ void TestSpeakersCombinations::codePage936KeepsTheStatistics()
     tick(1);
     windowButton("yieldToChair")->click();
     const QList<record::SpeakingTotal> before = record::speakingStatistics(record());
-    QCOMPARE(before,
-        totals({{QStringLiteral("法国"), 1, 2}, {QStringLiteral("德国"), 2, 4}, {QStringLiteral("日本"), 1, 9}}));
+    QCOMPARE(before, totals({{names.at(0), 1, 2}, {names.at(2), 2, 4}, {names.at(1), 1, 9}}));
 
     const QString path = filePath(QStringLiteral("session936.txt"));
     m_fake->fileDialogs.choose(path);
