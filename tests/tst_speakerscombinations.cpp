@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,6 +80,7 @@ private slots:
     void recordLoadedMidSpeech();
     void entriesOfOtherCommandsMidSpeech_data();
     void entriesOfOtherCommandsMidSpeech();
+    void codePage936KeepsTheStatistics_data();
     void codePage936KeepsTheStatistics();
     void undoAfterTwoSpeakersTyped();
     void displayClosedMidSpeech_data();
@@ -91,6 +93,8 @@ private slots:
     void f9TakesTheTimeTypedInTheWindow();
     void timeUpWhileInTheTray_data();
     void timeUpWhileInTheTray();
+    void windowsComeBackFromTheTray_data();
+    void windowsComeBackFromTheTray();
     void recoveryMidYield();
     void recoveryMidCaucus();
 
@@ -387,19 +391,30 @@ void TestSpeakersCombinations::entriesOfOtherCommandsMidSpeech()
 
 // A session saved as code page 936 and read back gives the same figures:
 // the full-width parentheses and comma, 让渡, the yields' words.
+void TestSpeakersCombinations::codePage936KeepsTheStatistics_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Chinese names") << QStringList{
+        QStringLiteral("法国"), QStringLiteral("日本"), QStringLiteral("德国")};
+    // Letters beyond code page 936 go out as GB18030 and come back whole.
+    QTest::newRow("names beyond code page 936") << QStringList{
+        QStringLiteral("Côte d'Ivoire"), QStringLiteral("São Tomé and Príncipe"), QStringLiteral("Türkiye")};
+}
+
 void TestSpeakersCombinations::codePage936KeepsTheStatistics()
 {
+    QFETCH(QStringList, names);
     showForm();
     trigger("optionRoster");
     auto *roster = qobject_cast<committee::Roster *>(m_form->findChild<QListView *>(QStringLiteral("roster"))->model());
-    for (const QString &name : {QStringLiteral("法国"), QStringLiteral("德国"), QStringLiteral("日本")})
+    for (const QString &name : std::as_const(names))
         QVERIFY(roster->add(name).ok());
-    setList(QStringLiteral("法国\r\n日本\r\n德国\r\n"));
+    setList(names.at(0) + crlf + names.at(1) + crlf + names.at(2) + crlf);
     SpeakersWindow *window = openSpeakers();
     QVERIFY(window);
     trigger("optionNextSpeaker");
     tick(2);
-    m_dialogs.delegation = QStringLiteral("德国");
+    m_dialogs.delegation = names.at(2);
     windowButton("yieldToDelegation")->click();
     tick(3);
     trigger("optionNextSpeaker");
@@ -410,8 +425,7 @@ void TestSpeakersCombinations::codePage936KeepsTheStatistics()
     tick(1);
     windowButton("yieldToChair")->click();
     const QList<record::SpeakingTotal> before = record::speakingStatistics(record());
-    QCOMPARE(before,
-        totals({{QStringLiteral("法国"), 1, 2}, {QStringLiteral("德国"), 2, 4}, {QStringLiteral("日本"), 1, 9}}));
+    QCOMPARE(before, totals({{names.at(0), 1, 2}, {names.at(2), 2, 4}, {names.at(1), 1, 9}}));
 
     const QString path = filePath(QStringLiteral("session936.txt"));
     m_fake->fileDialogs.choose(path);
@@ -724,6 +738,69 @@ void TestSpeakersCombinations::timeUpWhileInTheTray()
         QCOMPARE(contents(record()), QStringList{spoken(QStringLiteral("法国"), 5)});
     }
     QCOMPARE(m_form->timerRunning, std::int16_t(0));
+}
+
+// The chair's own windows (发言流程, 代表团名单, 发言统计) open when the main
+// window goes into the tray are there when it comes back, whether the chair
+// brings it back or time up does; those that were closed stay closed. (A
+// window manager that takes them off the screen is the end-to-end tray
+// run's.)
+void TestSpeakersCombinations::windowsComeBackFromTheTray_data()
+{
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<bool>("byTimeUp");
+    const QStringList all{
+        QStringLiteral("SpeakersWindow"), QStringLiteral("RosterWindow"), QStringLiteral("SpeakingStatisticsWindow")};
+    QTest::newRow("all three, by the icon") << all << false;
+    QTest::newRow("all three, by time up") << all << true;
+    QTest::newRow("发言流程 alone, by time up") << QStringList{QStringLiteral("SpeakersWindow")} << true;
+    QTest::newRow("none") << QStringList() << false;
+}
+
+void TestSpeakersCombinations::windowsComeBackFromTheTray()
+{
+    QFETCH(QStringList, open);
+    QFETCH(bool, byTimeUp);
+    showForm();
+    const QMap<QString, const char *> items{{QStringLiteral("SpeakersWindow"), "optionSpeakers"},
+        {QStringLiteral("RosterWindow"), "optionRoster"},
+        {QStringLiteral("SpeakingStatisticsWindow"), "optionSpeakingStatistics"}};
+    // Each made once, then the ones not wanted closed again.
+    for (auto item = items.cbegin(); item != items.cend(); ++item)
+        trigger(item.value());
+    QMap<QString, QWidget *> windows;
+    for (auto item = items.cbegin(); item != items.cend(); ++item) {
+        QWidget *window = m_form->findChild<QWidget *>(item.key());
+        QVERIFY2(window && window->isVisible(), qPrintable(item.key()));
+        if (!open.contains(item.key()))
+            window->close();
+        windows.insert(item.key(), window);
+    }
+    if (byTimeUp) {
+        setList(QStringLiteral("法国\r\n"));
+        trigger("optionNextSpeaker");
+        // The chair set the time by hand during the speech.
+        box("Text2")->setText(QStringLiteral("00"));
+        box("Text3")->setText(QStringLiteral("02"));
+    }
+    m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(m_form->isHidden());
+    if (byTimeUp)
+        tick(2);
+    else
+        m_fake->tray.send(TrayNotification::DoubleClick);
+    QTRY_VERIFY(m_form->isVisible());
+    for (auto window = windows.cbegin(); window != windows.cend(); ++window)
+        QVERIFY2(window.value()->isVisible() == open.contains(window.key()), qPrintable(window.key()));
+    // The next time, only those open then.
+    if (!open.isEmpty())
+        windows.value(open.constFirst())->close();
+    m_form->setWindowState(m_form->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(m_form->isHidden());
+    m_fake->tray.send(TrayNotification::DoubleClick);
+    QTRY_VERIFY(m_form->isVisible());
+    for (auto window = windows.cbegin(); window != windows.cend(); ++window)
+        QVERIFY2(window.value()->isVisible() == open.mid(1).contains(window.key()), qPrintable(window.key()));
 }
 
 // Crash recovery in the middle of a yield: the yield's entry is the one

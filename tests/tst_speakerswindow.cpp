@@ -6,6 +6,7 @@
 #include "forms/DisplayFullScreen.h"
 #include "forms/RosterWindow.h"
 #include "forms/SpeakersWindow.h"
+#include "forms/SpeakingStatisticsWindow.h"
 #include "record/SpeechEntries.h"
 
 #include <QApplication>
@@ -64,6 +65,8 @@ private slots:
     void menuItemsAndOneKey();
     void f9WhereverTheKeyboardIs_data();
     void f9WhereverTheKeyboardIs();
+    void f9InTheProgramsOtherWindows_data();
+    void f9InTheProgramsOtherWindows();
     void undoBringsTheNameBack();
     void emptyListSaysSo();
     void timeUpPutsTheTimeUsedOnTheEntry();
@@ -235,6 +238,37 @@ void TestSpeakersWindow::f9WhereverTheKeyboardIs()
     tick();
     pressF9(target);
     QCOMPARE(contents(record()), (QStringList{spoken(QStringLiteral("法国"), 2), QStringLiteral("德国发言")}));
+}
+
+void TestSpeakersWindow::f9InTheProgramsOtherWindows_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("代表团名单") << QStringLiteral("optionRoster") << QStringLiteral("RosterWindow");
+    QTest::newRow("发言统计") << QStringLiteral("optionSpeakingStatistics")
+                              << QStringLiteral("SpeakingStatisticsWindow");
+}
+
+void TestSpeakersWindow::f9InTheProgramsOtherWindows()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    showForm();
+    box("Text1")->setText(QStringLiteral("<发言名单>\r\n法国\r\n德国\r\n"));
+    trigger(qPrintable(item));
+    auto *other = m_form->findChild<QWidget *>(window);
+    QVERIFY(other && other->isVisible());
+    // Opened twice, the window still has the one command for the key.
+    trigger(qPrintable(item));
+    QCOMPARE(other->actions().count(action("optionNextSpeaker")), 1);
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other));
+    QWidget *target = other->focusWidget() ? other->focusWidget() : other;
+    QTest::keyClick(target, Qt::Key_F9);
+
+    QCOMPARE(list(), QStringLiteral("<发言名单>\r\n德国\r\n"));
+    QVERIFY2(record().endsWith(QStringLiteral("\r\n法国发言")), qPrintable(record()));
+    QCOMPARE(m_form->timerRunning, std::int16_t(-1));
 }
 
 void TestSpeakersWindow::undoBringsTheNameBack()

@@ -627,6 +627,8 @@ void Form1::restoreMainWindow()
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    // The windows that went into the tray with it, above it again.
+    showOwnWindowsAgain();
     raise();
     activateWindow();
 }

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 
@@ -263,6 +264,11 @@ private:
 
     TrayIconData trayIconData;
     bool m_trayIconShown = false;
+    // The chair's own windows (发言流程, 代表团名单, 发言统计) open when the
+    // main window went into the tray are on the screen again with it.
+    void hideOwnWindows();
+    void showOwnWindowsAgain();
+    QList<QPointer<QWidget>> m_windowsInTray;
 
     // Record files: the two commands, the file itself and the save offered
     // on closing (Form1Files.cpp).

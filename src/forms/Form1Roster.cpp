@@ -117,7 +117,11 @@ void Form1::connectRoster()
     m_rosterPanel = new Form1RosterPanel(
         {*this, *PlusMinus1, *PlusMinus2, *Command6, *Frame6, *optionName, *m_text6, *PlusMinus3, *PlusMinus4,
             *PlusMinus5, *Frame7, *optionVote, m_services, [this](const QString &text) { submitEntry(text); }});
-    connect(optionRoster, &QAction::triggered, this, [this] { m_rosterPanel->window()->showBesideMainWindow(); });
+    connect(optionRoster, &QAction::triggered, this, [this] {
+        // F9 calls the next speaker from here too, as from the main window.
+        m_rosterPanel->window()->addAction(optionNextSpeaker);
+        m_rosterPanel->window()->showBesideMainWindow();
+    });
     connect(&m_rosterPanel->session(), &RosterSession::saveFailed, this, [this](const QString &reason) {
         m_services.messages->show(m_rosterPanel->windowMade() && m_rosterPanel->window()->isVisible()
                 ? static_cast<QWidget *>(m_rosterPanel->window())

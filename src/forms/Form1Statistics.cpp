@@ -30,6 +30,8 @@ void Form1::showSpeakingStatistics()
         m_statisticsWindow = new SpeakingStatisticsWindow(
             m_services, [this] { return m_text4->text(); },
             [this] { return m_recordFile.isEmpty() ? m_dialogModule.lastChosenPath() : m_recordFile; }, this);
+    // F9 calls the next speaker from here too, as from the main window.
+    m_statisticsWindow->addAction(optionNextSpeaker);
     m_statisticsWindow->showBesideMainWindow();
 }
 

@@ -9,6 +9,9 @@
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
+
+#include <utility>
 
 namespace quorix {
 
@@ -59,7 +62,38 @@ void Form1::hideToTray()
     if (!icon || !icon->available() || !icon->add(trayIconData))
         return;
     m_trayIconShown = true;
+    hideOwnWindows();
     hide();
+}
+
+void Form1::hideOwnWindows()
+{
+    // They stay in use while the main window is in the tray (the roster's
+    // roll call goes on); kept to be shown again with it.
+    m_windowsInTray.clear();
+    const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        const Qt::WindowType type = child->windowType();
+        if (child->isWindow() && child->isVisible() && type != Qt::Popup && type != Qt::ToolTip)
+            m_windowsInTray.append(child);
+    }
+}
+
+void Form1::showOwnWindowsAgain()
+{
+    // A window manager may take a tool window off the screen with the
+    // window it belongs to and not bring it back (openbox does), while Qt
+    // still counts it shown: such a window is shown anew.
+    const QList<QPointer<QWidget>> windows = std::exchange(m_windowsInTray, {});
+    for (const QPointer<QWidget> &window : windows) {
+        if (!window)
+            continue;
+        const QWindow *handle = window->windowHandle();
+        if (window->isVisible() && handle && handle->isExposed())
+            continue;
+        window->hide();
+        window->show();
+    }
 }
 
 void Form1::trayNotified(TrayNotification notification)

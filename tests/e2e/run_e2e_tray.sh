@@ -233,6 +233,21 @@ xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
 expect_back_maximised "double click after the large display closed"
 echo "large display closed in the tray: the program went on"
 
+# 发言流程, open when the window goes into the tray, is on the screen again
+# when it comes back: openbox takes a tool window off the screen with the
+# window it belongs to.
+activate "$window"
+xdotool key --delay 300 alt+o w
+speakers="$(poll_until 60 first_window --onlyvisible --name '^发言流程$')" || fail "选项 → 发言流程 showed no window"
+speakers_shown() { [ "$(xwininfo -id "$speakers" | sed -n 's/^ *Map State: //p')" = IsViewable ]; }
+minimise_to_tray "minimised with 发言流程 open"
+read -r icon_x icon_y <<<"$(icon_centre)"
+xdotool mousemove "$icon_x" "$icon_y" click --repeat 2 --delay 80 1
+expect_back_maximised "double click with 发言流程 open"
+wait_for speakers_shown || fail "发言流程 did not come back with the main window"
+import -window root "$out/tray-speakers-back.png"
+echo "发言流程 open in the tray: back with the main window"
+
 # When the notification area goes away, the window comes back by itself.
 minimise_to_tray "third minimise"
 stop_trayer
