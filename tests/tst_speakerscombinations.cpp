@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -76,6 +77,8 @@ private slots:
     void nextFromEveryStateOfTheCountdown();
     void recordCommandsMidSpeech_data();
     void recordCommandsMidSpeech();
+    void closingMidSpeech_data();
+    void closingMidSpeech();
     void recordLoadedMidSpeech_data();
     void recordLoadedMidSpeech();
     void entriesOfOtherCommandsMidSpeech_data();
@@ -286,6 +289,50 @@ void TestSpeakersCombinations::recordCommandsMidSpeech()
     QCOMPARE(contents(record()), expected);
     QCOMPARE(list(), listAfter.isNull() ? list() : listAfter);
     QCOMPARE(record::speakingStatistics(record()).constFirst(), (record::SpeakingTotal{QStringLiteral("法国"), 1, 4}));
+}
+
+// The main window closed while a speech runs: saved on closing, the file
+// holds the speech with its time; 否 closes without a change; 取消 (the
+// close box by mistake) leaves the speech running as it was.
+void TestSpeakersCombinations::closingMidSpeech_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("是: saved") << int(MessageAnswer::Yes);
+    QTest::newRow("否: not saved") << int(MessageAnswer::No);
+    QTest::newRow("取消: kept open") << int(MessageAnswer::Cancel);
+}
+
+void TestSpeakersCombinations::closingMidSpeech()
+{
+    QFETCH(int, answer);
+    showForm();
+    setList(QStringLiteral("法国\r\n"));
+    trigger("optionNextSpeaker");
+    tick(3);
+    const QString path = filePath(QString::number(answer) + QStringLiteral("-closing.txt"));
+    m_fake->messages.answers = {answer};
+    m_fake->fileDialogs.choose(path);
+    m_form->close();
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(m_fake->messages.shown.at(0).text, QStringLiteral("会议记录已经更改。是否保存？"));
+    if (answer == MessageAnswer::Cancel) {
+        QCOMPARE(m_fake->program.ended, 0);
+        QCOMPARE(m_form->timerRunning, std::int16_t(-1));
+        QVERIFY(findDisplay()->isVisible());
+        QCOMPARE(contents(record()), QStringList{QStringLiteral("法国发言")});
+        tick(1);
+        click("Command3");
+        QCOMPARE(contents(record()), QStringList{spoken(QStringLiteral("法国"), 4)});
+        return;
+    }
+    QCOMPARE(m_fake->program.ended, 1);
+    QCOMPARE(QFileInfo::exists(path), answer == MessageAnswer::Yes);
+    if (answer == MessageAnswer::Yes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString saved = cp936::decode(file.readAll());
+        QVERIFY2(saved.contains(QStringLiteral("\r\n法国发言（用时 0:03）\"")), qPrintable(saved));
+    }
 }
 
 // A record saved in the middle of a speech and loaded again: the time used
