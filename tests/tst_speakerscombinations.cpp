@@ -556,28 +556,32 @@ void TestSpeakersCombinations::speakingTimeTypedOddly_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("0:00") << QStringLiteral("0:00") << QStringLiteral("1:30");
-    QTest::newRow("00:00") << QStringLiteral("00:00") << QStringLiteral("1:30");
-    QTest::newRow("99:99") << QStringLiteral("99:99") << QStringLiteral("1:30");
-    QTest::newRow("1:60") << QStringLiteral("1:60") << QStringLiteral("1:30");
-    QTest::newRow("letters") << QStringLiteral("ab:cd") << QStringLiteral("1:30");
-    QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("1:30");
-    QTest::newRow("empty") << QString() << QStringLiteral("1:30");
-    QTest::newRow("minus") << QStringLiteral("-1:30") << QStringLiteral("1:30");
-    QTest::newRow("hours") << QStringLiteral("1:30:00") << QStringLiteral("1:30");
-    QTest::newRow("one digit of seconds") << QStringLiteral("1:5") << QStringLiteral("1:30");
-    QTest::newRow("beyond 999 minutes") << QStringLiteral("1000:00") << QStringLiteral("1:30");
+    QTest::addColumn<QString>("message");
+    const QString form = QStringLiteral("发言时间请按“分:秒”填写，例如 1:30。");
+    const QString range = QStringLiteral("发言时间须在 0:01 到 999:59 之间。");
+    QTest::newRow("0:00") << QStringLiteral("0:00") << QStringLiteral("1:30") << range;
+    QTest::newRow("00:00") << QStringLiteral("00:00") << QStringLiteral("1:30") << range;
+    QTest::newRow("99:99") << QStringLiteral("99:99") << QStringLiteral("1:30") << form;
+    QTest::newRow("1:60") << QStringLiteral("1:60") << QStringLiteral("1:30") << form;
+    QTest::newRow("letters") << QStringLiteral("ab:cd") << QStringLiteral("1:30") << form;
+    QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("1:30") << form;
+    QTest::newRow("empty") << QString() << QStringLiteral("1:30") << form;
+    QTest::newRow("minus") << QStringLiteral("-1:30") << QStringLiteral("1:30") << form;
+    QTest::newRow("hours") << QStringLiteral("1:30:00") << QStringLiteral("1:30") << form;
+    QTest::newRow("one digit of seconds") << QStringLiteral("1:5") << QStringLiteral("1:30") << form;
+    QTest::newRow("beyond 999 minutes") << QStringLiteral("1000:00") << QStringLiteral("1:30") << range;
     // What an input method types: the full-width colon and digits.
-    QTest::newRow("full-width colon") << QStringLiteral("2：15") << QStringLiteral("2:15");
-    QTest::newRow("full-width digits") << QStringLiteral("２:１５") << QStringLiteral("2:15");
-    QTest::newRow("blanks around") << QStringLiteral(" 2:15 ") << QStringLiteral("2:15");
-    QTest::newRow("leading zero") << QStringLiteral("02:15") << QStringLiteral("2:15");
+    QTest::newRow("full-width colon") << QStringLiteral("2：15") << QStringLiteral("2:15") << QString();
+    QTest::newRow("full-width digits") << QStringLiteral("２:１５") << QStringLiteral("2:15") << QString();
+    QTest::newRow("blanks around") << QStringLiteral(" 2:15 ") << QStringLiteral("2:15") << QString();
+    QTest::newRow("leading zero") << QStringLiteral("02:15") << QStringLiteral("2:15") << QString();
 }
 
 void TestSpeakersCombinations::speakingTimeTypedOddly()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
+    QFETCH(QString, message);
     showForm();
     setList(QStringLiteral("法国\r\n"));
     SpeakersWindow *window = openSpeakers();
@@ -592,9 +596,8 @@ void TestSpeakersCombinations::speakingTimeTypedOddly()
         QCOMPARE(m_fake->messages.shown.size(), 1);
         QCOMPARE(m_fake->messages.shown.at(0).title, QStringLiteral("错误！"));
         QCOMPARE(m_fake->messages.shown.at(0).style, 48);
-        // It says what it takes and what the chair typed.
-        QVERIFY2(m_fake->messages.shown.at(0).text.contains(QStringLiteral("1:30")),
-            qPrintable(m_fake->messages.shown.at(0).text));
+        // It says what is wrong: the form, or the time it may be.
+        QCOMPARE(m_fake->messages.shown.at(0).text, message);
     } else {
         QVERIFY(m_fake->messages.shown.isEmpty());
     }

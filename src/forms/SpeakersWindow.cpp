@@ -360,8 +360,11 @@ bool SpeakersWindow::applySpeakingTime()
     // Set back first: the box takes the focus, and the field tells its end
     // of editing again.
     m_speakingTime->setText(record::speechTimeText(m_workflow.speakingTime()));
-    m_services.messages->show(this, QStringLiteral("发言时间请按“分:秒”填写，例如 1:30。"), QStringLiteral("错误！"),
-        MessageStyle::Exclamation);
+    // "0:00" is in the form asked for: say what is wrong with it.
+    const QString message = seconds
+        ? QStringLiteral("发言时间须在 0:01 到 %1 之间。").arg(record::speechTimeText(SpeakersWorkflow::longestTime))
+        : QStringLiteral("发言时间请按“分:秒”填写，例如 1:30。");
+    m_services.messages->show(this, message, QStringLiteral("错误！"), MessageStyle::Exclamation);
     m_speakingTime->setFocus();
     m_speakingTime->selectAll();
     return false;
