@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -76,6 +77,8 @@ private slots:
     void nextFromEveryStateOfTheCountdown();
     void recordCommandsMidSpeech_data();
     void recordCommandsMidSpeech();
+    void closingMidSpeech_data();
+    void closingMidSpeech();
     void recordLoadedMidSpeech_data();
     void recordLoadedMidSpeech();
     void entriesOfOtherCommandsMidSpeech_data();
@@ -286,6 +289,50 @@ void TestSpeakersCombinations::recordCommandsMidSpeech()
     QCOMPARE(contents(record()), expected);
     QCOMPARE(list(), listAfter.isNull() ? list() : listAfter);
     QCOMPARE(record::speakingStatistics(record()).constFirst(), (record::SpeakingTotal{QStringLiteral("法国"), 1, 4}));
+}
+
+// The main window closed while a speech runs: saved on closing, the file
+// holds the speech with its time; 否 closes without a change; 取消 (the
+// close box by mistake) leaves the speech running as it was.
+void TestSpeakersCombinations::closingMidSpeech_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("是: saved") << int(MessageAnswer::Yes);
+    QTest::newRow("否: not saved") << int(MessageAnswer::No);
+    QTest::newRow("取消: kept open") << int(MessageAnswer::Cancel);
+}
+
+void TestSpeakersCombinations::closingMidSpeech()
+{
+    QFETCH(int, answer);
+    showForm();
+    setList(QStringLiteral("法国\r\n"));
+    trigger("optionNextSpeaker");
+    tick(3);
+    const QString path = filePath(QString::number(answer) + QStringLiteral("-closing.txt"));
+    m_fake->messages.answers = {answer};
+    m_fake->fileDialogs.choose(path);
+    m_form->close();
+    QCOMPARE(m_fake->messages.shown.size(), 1);
+    QCOMPARE(m_fake->messages.shown.at(0).text, QStringLiteral("会议记录已经更改。是否保存？"));
+    if (answer == MessageAnswer::Cancel) {
+        QCOMPARE(m_fake->program.ended, 0);
+        QCOMPARE(m_form->timerRunning, std::int16_t(-1));
+        QVERIFY(findDisplay()->isVisible());
+        QCOMPARE(contents(record()), QStringList{QStringLiteral("法国发言")});
+        tick(1);
+        click("Command3");
+        QCOMPARE(contents(record()), QStringList{spoken(QStringLiteral("法国"), 4)});
+        return;
+    }
+    QCOMPARE(m_fake->program.ended, 1);
+    QCOMPARE(QFileInfo::exists(path), answer == MessageAnswer::Yes);
+    if (answer == MessageAnswer::Yes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString saved = cp936::decode(file.readAll());
+        QVERIFY2(saved.contains(QStringLiteral("\r\n法国发言（用时 0:03）\"")), qPrintable(saved));
+    }
 }
 
 // A record saved in the middle of a speech and loaded again: the time used
@@ -509,28 +556,32 @@ void TestSpeakersCombinations::speakingTimeTypedOddly_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("0:00") << QStringLiteral("0:00") << QStringLiteral("1:30");
-    QTest::newRow("00:00") << QStringLiteral("00:00") << QStringLiteral("1:30");
-    QTest::newRow("99:99") << QStringLiteral("99:99") << QStringLiteral("1:30");
-    QTest::newRow("1:60") << QStringLiteral("1:60") << QStringLiteral("1:30");
-    QTest::newRow("letters") << QStringLiteral("ab:cd") << QStringLiteral("1:30");
-    QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("1:30");
-    QTest::newRow("empty") << QString() << QStringLiteral("1:30");
-    QTest::newRow("minus") << QStringLiteral("-1:30") << QStringLiteral("1:30");
-    QTest::newRow("hours") << QStringLiteral("1:30:00") << QStringLiteral("1:30");
-    QTest::newRow("one digit of seconds") << QStringLiteral("1:5") << QStringLiteral("1:30");
-    QTest::newRow("beyond 999 minutes") << QStringLiteral("1000:00") << QStringLiteral("1:30");
+    QTest::addColumn<QString>("message");
+    const QString form = QStringLiteral("发言时间请按“分:秒”填写，例如 1:30。");
+    const QString range = QStringLiteral("发言时间须在 0:01 到 999:59 之间。");
+    QTest::newRow("0:00") << QStringLiteral("0:00") << QStringLiteral("1:30") << range;
+    QTest::newRow("00:00") << QStringLiteral("00:00") << QStringLiteral("1:30") << range;
+    QTest::newRow("99:99") << QStringLiteral("99:99") << QStringLiteral("1:30") << form;
+    QTest::newRow("1:60") << QStringLiteral("1:60") << QStringLiteral("1:30") << form;
+    QTest::newRow("letters") << QStringLiteral("ab:cd") << QStringLiteral("1:30") << form;
+    QTest::newRow("blanks") << QStringLiteral("   ") << QStringLiteral("1:30") << form;
+    QTest::newRow("empty") << QString() << QStringLiteral("1:30") << form;
+    QTest::newRow("minus") << QStringLiteral("-1:30") << QStringLiteral("1:30") << form;
+    QTest::newRow("hours") << QStringLiteral("1:30:00") << QStringLiteral("1:30") << form;
+    QTest::newRow("one digit of seconds") << QStringLiteral("1:5") << QStringLiteral("1:30") << form;
+    QTest::newRow("beyond 999 minutes") << QStringLiteral("1000:00") << QStringLiteral("1:30") << range;
     // What an input method types: the full-width colon and digits.
-    QTest::newRow("full-width colon") << QStringLiteral("2：15") << QStringLiteral("2:15");
-    QTest::newRow("full-width digits") << QStringLiteral("２:１５") << QStringLiteral("2:15");
-    QTest::newRow("blanks around") << QStringLiteral(" 2:15 ") << QStringLiteral("2:15");
-    QTest::newRow("leading zero") << QStringLiteral("02:15") << QStringLiteral("2:15");
+    QTest::newRow("full-width colon") << QStringLiteral("2：15") << QStringLiteral("2:15") << QString();
+    QTest::newRow("full-width digits") << QStringLiteral("２:１５") << QStringLiteral("2:15") << QString();
+    QTest::newRow("blanks around") << QStringLiteral(" 2:15 ") << QStringLiteral("2:15") << QString();
+    QTest::newRow("leading zero") << QStringLiteral("02:15") << QStringLiteral("2:15") << QString();
 }
 
 void TestSpeakersCombinations::speakingTimeTypedOddly()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
+    QFETCH(QString, message);
     showForm();
     setList(QStringLiteral("法国\r\n"));
     SpeakersWindow *window = openSpeakers();
@@ -545,9 +596,8 @@ void TestSpeakersCombinations::speakingTimeTypedOddly()
         QCOMPARE(m_fake->messages.shown.size(), 1);
         QCOMPARE(m_fake->messages.shown.at(0).title, QStringLiteral("错误！"));
         QCOMPARE(m_fake->messages.shown.at(0).style, 48);
-        // It says what it takes and what the chair typed.
-        QVERIFY2(m_fake->messages.shown.at(0).text.contains(QStringLiteral("1:30")),
-            qPrintable(m_fake->messages.shown.at(0).text));
+        // It says what is wrong: the form, or the time it may be.
+        QCOMPARE(m_fake->messages.shown.at(0).text, message);
     } else {
         QVERIFY(m_fake->messages.shown.isEmpty());
     }

@@ -348,6 +348,9 @@ private:
     void endSpeakers();
     // After the speech countdown's step, each tick.
     void speakersTicked();
+    // Saving on closing: the speech in progress ends first, so that the
+    // file holds its time used (the statistics would miss it).
+    void endSpeechBeforeClosingSave();
     // The speech countdown (Form1Timer.cpp).
     timer::Countdown &speechCountdown();
     // Both fields copied to the display as they stand, which a copy makes

@@ -195,6 +195,7 @@ bool Form1::saveOnClosingCancels()
         return true;
     if (answer == MessageAnswer::No)
         return false;
+    endSpeechBeforeClosingSave();
     if (!m_dialogModule.showSaveDialog(dialogOwner()))
         return true;
     // A save that failed keeps the window open, so the record is never lost.

@@ -263,6 +263,11 @@ void Form1::endSpeakers()
     m_speakersPanel = nullptr;
 }
 
+void Form1::endSpeechBeforeClosingSave()
+{
+    m_speakersPanel->workflow.stop();
+}
+
 void Form1::speakersTicked()
 {
     m_speakersPanel->workflow.tick();

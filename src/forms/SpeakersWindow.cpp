@@ -360,11 +360,26 @@ bool SpeakersWindow::applySpeakingTime()
     // Set back first: the box takes the focus, and the field tells its end
     // of editing again.
     m_speakingTime->setText(record::speechTimeText(m_workflow.speakingTime()));
-    m_services.messages->show(this, QStringLiteral("发言时间请按“分:秒”填写，例如 1:30。"), QStringLiteral("错误！"),
-        MessageStyle::Exclamation);
+    // "0:00" is in the form asked for: say what is wrong with it.
+    const QString message = seconds
+        ? QStringLiteral("发言时间须在 0:01 到 %1 之间。").arg(record::speechTimeText(SpeakersWorkflow::longestTime))
+        : QStringLiteral("发言时间请按“分:秒”填写，例如 1:30。");
+    m_services.messages->show(this, message, QStringLiteral("错误！"), MessageStyle::Exclamation);
+    keyboardBack();
     m_speakingTime->setFocus();
     m_speakingTime->selectAll();
     return false;
+}
+
+void SpeakersWindow::keyboardBack()
+{
+    // A box or dialog of this window closed: the window manager may give
+    // the keyboard to the main window (this one is its tool window), where
+    // the chair's next keys would go into the speakers list.
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void SpeakersWindow::nextSpeaker()
@@ -392,6 +407,7 @@ void SpeakersWindow::yieldToDelegation()
     QStringList names = m_main.delegations();
     names.removeAll(m_workflow.speaker());
     const std::optional<QString> chosen = dialogs().chooseDelegation(this, names);
+    keyboardBack();
     // The speech may have ended while the dialog was open (time up).
     if (chosen && m_workflow.canYield())
         m_workflow.yieldTo(record::YieldTarget::Delegation, *chosen);
@@ -416,6 +432,7 @@ void SpeakersWindow::startCaucus()
     if (m_workflow.caucusRunning())
         return;
     const std::optional<CaucusSettings> chosen = dialogs().askCaucus(this, caucusValues());
+    keyboardBack();
     if (chosen)
         m_workflow.startCaucus(*chosen);
 }

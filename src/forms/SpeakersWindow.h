@@ -87,6 +87,8 @@ public:
     committee::CaucusSettings caucusValues() const;
 
 private:
+    // The keyboard back in this window after one of its boxes or dialogs.
+    void keyboardBack();
     void createControls();
     void refresh();
     void refreshQueue();

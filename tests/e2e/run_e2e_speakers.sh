@@ -117,8 +117,17 @@ start_instance "$record_file"
 main_window_ready
 list_is "<发言名单>"$'\n'"$(printf '%s\n' "${names[@]}")" || fail "the speakers list reads: $(atspi text 主发言名单)"
 
-# 发言时间 1:30, once, in 选项 → 发言流程.
+# 发言时间 1:30, once, in 选项 → 发言流程. First a time refused: once its box
+# is closed the keyboard is back in 发言流程, not in the main window (where
+# the keys typed next would go into the speakers list).
 open_speakers_window
+xdotool key alt+t ctrl+a
+xdotool type --delay 50 '0:00'
+xdotool key Return
+activate "$(wait_window 错误！)"
+xdotool key Return
+window_gone 错误！ || fail "the refused time's box stayed open"
+poll_until 30 is_active "$speakers" || fail "after the refused time the keyboard is in $(xdotool getactivewindow getwindowname)"
 xdotool key alt+t ctrl+a
 xdotool type --delay 50 '1:30'
 xdotool key Tab
