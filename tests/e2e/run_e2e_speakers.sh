@@ -65,7 +65,6 @@ list_is() { [ "$(atspi text 主发言名单)" = "$1" ]; }
 # The countdown's fields as "mm:ss", which sort as times do.
 countdown() { echo "$(atspi text 分钟):$(atspi text 秒)"; }
 countdown_below() { [[ "$(countdown)" < "$1" ]]; }
-countdown_at_least() { ! [[ "$(countdown)" < "$1" ]]; }
 # The speech's entry: its stamp's line, then "‹name›发言".
 stamped_speech() {
     local stamp
