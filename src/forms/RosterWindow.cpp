@@ -3,12 +3,12 @@
 #include "committee/MemberStates.h"
 #include "committee/RosterFile.h"
 #include "forms/RosterSession.h"
-#include "layout/Twips.h"
 #include "look/Fonts.h"
 #include "storage/FileMessages.h"
 #include "widgets/Accessibility.h"
 #include "widgets/EnterPressesButtons.h"
 #include "widgets/Frame.h"
+#include "widgets/OnScreen.h"
 #include "widgets/ReadableColours.h"
 
 #include <QGridLayout>
@@ -350,22 +350,11 @@ void RosterWindow::showBesideMainWindow()
     // over the record, leaving the main window's right-hand column (the
     // countdown, the roll call and vote panels, the clock) in sight.
     if (screen && (!m_placed || this->screen() != screen)) {
-        const QRect area = screen->availableGeometry();
-        const int rightColumn = toPixels(2532 + 400);
-        const QSize wanted(
-            qMin(area.width() - rightColumn - area.width() / 40, 900), qMin(area.height() * 9 / 10, 640));
-        resize(wanted.expandedTo(minimumSizeHint()));
-        const int left = qMax(area.left(), qMin(area.left() + area.width() / 40, area.right() - width()));
-        const int top = qMax(area.top(), area.top() + qMin(area.height() / 20, area.height() - height()));
-        move(left, top);
+        placeOverRecord(this, *screen, QSize(900, 640));
         m_placed = true;
     }
     refreshVote();
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    bringBack(this);
     m_list->setFocus();
     if (selectedRow() < 0 && m_session.roster().count() > 0)
         selectRow(m_list, 0);

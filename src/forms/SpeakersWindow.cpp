@@ -6,6 +6,7 @@
 #include "widgets/Accessibility.h"
 #include "widgets/EnterPressesButtons.h"
 #include "widgets/Frame.h"
+#include "widgets/OnScreen.h"
 #include "widgets/ReadableColours.h"
 
 #include <QAction>
@@ -331,11 +332,7 @@ void SpeakersWindow::showBesideMainWindow()
         m_placed = true;
     }
     refresh();
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    bringBack(this);
     m_next->setFocus();
 }
 

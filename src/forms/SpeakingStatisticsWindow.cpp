@@ -1,12 +1,12 @@
 #include "forms/SpeakingStatisticsWindow.h"
 
-#include "layout/Twips.h"
 #include "look/Fonts.h"
 #include "platform/FileDialogs.h"
 #include "platform/ModuleAddIn2.h"
 #include "storage/FileMessages.h"
 #include "widgets/Accessibility.h"
 #include "widgets/EnterPressesButtons.h"
+#include "widgets/OnScreen.h"
 #include "widgets/ReadableColours.h"
 
 #include <QCollator>
@@ -175,22 +175,11 @@ void SpeakingStatisticsWindow::showBesideMainWindow()
     // over the record's left part, leaving the main window's right-hand
     // column (the countdown, the panels, the clock) in sight.
     if (screen && (!m_placed || this->screen() != screen)) {
-        const QRect area = screen->availableGeometry();
-        const int rightColumn = toPixels(2532 + 400);
-        const QSize wanted(
-            qMin(area.width() - rightColumn - area.width() / 40, 520), qMin(area.height() * 9 / 10, 560));
-        resize(wanted.expandedTo(minimumSizeHint()));
-        const int left = qMax(area.left(), qMin(area.left() + area.width() / 40, area.right() - width()));
-        const int top = qMax(area.top(), area.top() + qMin(area.height() / 20, area.height() - height()));
-        move(left, top);
+        placeOverRecord(this, *screen, QSize(520, 560));
         m_placed = true;
     }
     refresh();
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    bringBack(this);
     m_table->setFocus();
     if (!m_table->currentIndex().isValid() && m_sorted->rowCount() > 0)
         m_table->setCurrentIndex(m_sorted->index(0, 0));

@@ -1,6 +1,7 @@
 #include "widgets/OnScreen.h"
 
 #include "layout/DisplayScale.h"
+#include "layout/Twips.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -219,6 +220,28 @@ void waitUntilOnScreen(QWidget *window)
     const ExposeWatch watch(handle, wait);
     QTimer::singleShot(shownWaitMs, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void placeOverRecord(QWidget *window, const QScreen &screen, QSize most)
+{
+    const QRect area = screen.availableGeometry();
+    // The countdown's and the clock's column, and the gap beside it.
+    const int rightColumn = toPixels(2532 + 400);
+    const QSize wanted(qMin(area.width() - rightColumn - area.width() / 40, most.width()),
+        qMin(area.height() * 9 / 10, most.height()));
+    window->resize(wanted.expandedTo(window->minimumSizeHint()));
+    const int left = qMax(area.left(), qMin(area.left() + area.width() / 40, area.right() - window->width()));
+    const int top = qMax(area.top(), area.top() + qMin(area.height() / 20, area.height() - window->height()));
+    window->move(left, top);
+}
+
+void bringBack(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace quorix

@@ -2,6 +2,7 @@
 
 class QObject;
 class QScreen;
+class QSize;
 class QWidget;
 
 namespace quorix {
@@ -46,6 +47,17 @@ public:
 private:
     QObject *m_watch;
 };
+
+// Sizes and places a window of the program's own (the roster, the
+// statistics) near the top left of `screen`'s room for windows, over the
+// main window's record, leaving its right-hand column (the countdown, the
+// side panels, the clock) in sight: at most `most` large, and never smaller
+// than the window can be.
+void placeOverRecord(QWidget *window, const QScreen &screen, QSize most);
+
+// Shows a window of the program's own again, out of the taskbar if it was
+// minimised, above the others, with the keyboard.
+void bringBack(QWidget *window);
 
 // Where a window stands, or stood last while hidden or minimised.
 QScreen *screenOfWindow(const QWidget *window);
