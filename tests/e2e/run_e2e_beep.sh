@@ -2,9 +2,9 @@
 # The thirty-second beep is heard. A sound server of the test's own
 # (PulseAudio with a null sink, nothing reaches a loudspeaker) records what
 # the program plays while a countdown runs from 00 35 through the thirty-second
-# mark: there must be sound in the second after the tick that shows 30, and
-# none anywhere else, at the ticks before and after it included. Exits 77
-# (skipped) where no sound server can be started.
+# mark: every sound must belong to the tick that shows 30, none to the ticks
+# before and after it. Exits 77 (skipped) where no sound server can be
+# started.
 set -euo pipefail
 
 program="$1"
@@ -110,12 +110,12 @@ xdotool key Tab space
 # Every change of the seconds shown, with its time: the ticks.
 : >"$out/ticks.txt"
 previous=""
-previous_at=""
 seen_thirty=""
-# The last picture before it still showed 31: the tick came after that. The
-# last picture that still showed 30: the next tick came after that.
-thirty_after=""
-thirty_until=""
+# When each change of the seconds was first seen: 31 (the change before
+# 30), 30, and the change after 30.
+changed_at=""
+thirty_one_seen=""
+after_thirty_seen=""
 after_thirty=0
 for i in $(seq 400); do
     at="$EPOCHREALTIME"
@@ -127,17 +127,17 @@ for i in $(seq 400); do
             if [ -z "$seen_thirty" ] && shows_thirty "$out/seconds-now.png"; then
                 mark=thirty
                 seen_thirty="$at"
-                thirty_after="$previous_at"
+                thirty_one_seen="$changed_at"
             elif [ -n "$seen_thirty" ]; then
-                [ "$after_thirty" -eq 0 ] && thirty_until="$previous_at"
+                [ "$after_thirty" -eq 0 ] && after_thirty_seen="$at"
                 after_thirty=$((after_thirty + 1))
             fi
+            changed_at="$at"
             echo "$at $mark" >>"$out/ticks.txt"
             cp "$out/seconds-now.png" "$out/seconds-$i.png"
         fi
         previous="$sum"
     fi
-    previous_at="$at"
     [ "$after_thirty" -ge 2 ] && break
     sleep 0.05
 done
@@ -170,14 +170,19 @@ awk -v start="$recording_start" '{ printf "  %.2f s %s\n", $1 - start, $2 }' "$o
 awk 'NR == 1 { first = $1 } { last = $1; if ($2 > peak) peak = $2 } END { printf "sound from %.2f s to %.2f s, peak %d\n", first, last, peak }' \
     "$out/loud-samples.txt"
 
-# The tick that showed 30 came between the last picture that did not show it
-# and the first that did, and the next tick after the last picture that still
-# showed 30. Every sound must lie in that second.
-from="$(awk -v start="$recording_start" -v at="$thirty_after" 'BEGIN { printf "%.3f", at - start }')"
-to="$(awk -v start="$recording_start" -v at="$thirty_until" 'BEGIN { printf "%.3f", at - start }')"
+# A sound belongs to the tick whose picture was first seen nearest to it.
+# The beep is played in the tick that writes the seconds, and the display
+# draws them a moment later: on a loaded machine the sound may come before
+# the picture of 30 (and before the last picture still showing 31), never
+# half a tick before it. So every sound must lie between the middle of the
+# sightings of 31 and 30 and the middle of those of 30 and the next.
+from="$(awk -v start="$recording_start" -v a="$thirty_one_seen" -v b="$seen_thirty" \
+    'BEGIN { printf "%.3f", (a + b) / 2 - start }')"
+to="$(awk -v start="$recording_start" -v a="$seen_thirty" -v b="$after_thirty_seen" \
+    'BEGIN { printf "%.3f", (a + b) / 2 - start }')"
 awk -v from="$from" -v to="$to" '
     $1 < from || $1 > to { outside++; if (!first) first = $1 }
     END { if (outside) { printf "%d loud samples outside %.2f-%.2f s, the first at %.2f s\n", outside, from, to, first; exit 1 } }' \
-    "$out/loud-samples.txt" || fail "sound outside the second after the thirty-second tick"
-echo "all of it within $from-$to s, the second after the tick that showed 30"
+    "$out/loud-samples.txt" || fail "sound that belongs to another tick than the one that showed 30"
+echo "all of it within $from-$to s, nearest the tick that showed 30"
 echo "e2e beep: passed"
