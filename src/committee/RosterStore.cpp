@@ -27,9 +27,6 @@ constexpr qint64 largestRoster = 16LL * 1024 * 1024;
 constexpr std::array attendanceWords = {"not-called", "present", "present-voting", "absent"};
 constexpr std::array answerWords = {"none", "passed", "yes", "no", "abstain"};
 
-constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
-
 template <std::size_t N> int wordIndex(const std::array<const char *, N> &words, QStringView word)
 {
     for (std::size_t i = 0; i < N; ++i)
@@ -95,25 +92,6 @@ QString damagedPath(const QString &folder)
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = QDir(folder).filePath(stem + QStringLiteral("-%1.txt").arg(n));
     return path;
-}
-
-bool writeOnce(const QString &path, const QByteArray &bytes, QString *reason)
-{
-    // QSaveFile writes through a link to its target: a link planted in the
-    // folder goes, and a file of our own takes its place.
-    if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
-        *reason = QStringLiteral("%1: symbolic link").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    // The new file, not yet in its place; an old file's mode would pass on
-    // to it.
-    file.setPermissions(ownerFile);
-    return storage::writeFilesWhole<QSaveFile>({{&file, bytes}}, reason);
 }
 
 } // namespace
@@ -270,27 +248,16 @@ bool RosterStore::save(const RosterContent &content, QString *reason)
     }
     // No delegations and no vote: no file, so that a run that never used
     // the roster leaves nothing in the data folder, and the folder can go.
-    if (content.delegations.empty() && !content.vote) {
-        if ((QFileInfo::exists(path()) || QFileInfo(path()).isSymLink()) && !QFile::remove(path())) {
-            *reason = QStringLiteral("无法删除 %1。").arg(QDir::toNativeSeparators(path()));
-            return false;
-        }
-        return true;
-    }
-    if (!QDir().mkpath(m_folder)) {
-        *reason = QStringLiteral("无法创建文件夹 %1。").arg(QDir::toNativeSeparators(m_folder));
+    if (content.delegations.empty() && !content.vote)
+        return storage::removeOwnFile(path(), reason);
+    if (!storage::makeOwnFolder(m_folder, reason))
         return false;
-    }
-    // The roster is the user's alone, whatever the umask or an older
-    // version made of the folder.
-    if (!QFileInfo(m_folder).isSymLink())
-        QFile::setPermissions(m_folder, ownerFolder);
     const QByteArray bytes = rosterFileBytes(content);
     // On Windows a file cannot be replaced while another program reads it
     // (a virus scanner, an indexer): a failed write is tried again briefly.
     constexpr int attempts = 5;
     for (int attempt = 1;; ++attempt) {
-        if (writeOnce(path(), bytes, reason))
+        if (storage::writeOwnFile(path(), bytes, reason))
             return true;
         if (attempt == attempts)
             return false;

@@ -19,9 +19,6 @@ constexpr qint64 largestFile = 4096;
 // The speaking time the countdown's fields hold well: 999 minutes.
 constexpr int longestTime = 999 * 60 + 59;
 
-constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
-
 } // namespace
 
 QByteArray speakersFileBytes(const SpeakersSettings &settings)
@@ -78,34 +75,12 @@ bool SpeakersStore::save(const SpeakersSettings &settings, QString *reason)
         *reason = QStringLiteral("没有保存发言时间的文件夹。");
         return false;
     }
-    const QString file = path();
-    const bool linked = QFileInfo(file).isSymLink();
-    if (settings == SpeakersSettings()) {
-        if ((linked || QFileInfo::exists(file)) && !QFile::remove(file)) {
-            *reason = QStringLiteral("无法删除 %1。").arg(QDir::toNativeSeparators(file));
-            return false;
-        }
-        return true;
-    }
-    if (!QDir().mkpath(m_folder)) {
-        *reason = QStringLiteral("无法创建文件夹 %1。").arg(QDir::toNativeSeparators(m_folder));
-        return false;
-    }
-    if (!QFileInfo(m_folder).isSymLink())
-        QFile::setPermissions(m_folder, ownerFolder);
-    // QSaveFile writes through a link to its target: a link planted in the
-    // folder goes, and a file of our own takes its place.
-    if (linked && !QFile::remove(file)) {
-        *reason = QStringLiteral("%1: symbolic link").arg(QDir::toNativeSeparators(file));
-        return false;
-    }
-    QSaveFile saved(file);
-    if (!saved.open(QIODevice::WriteOnly)) {
-        *reason = saved.errorString();
-        return false;
-    }
-    saved.setPermissions(ownerFile);
-    return storage::writeFilesWhole<QSaveFile>({{&saved, speakersFileBytes(settings)}}, reason);
+    // The defaults need no file: a run that never changed them leaves the
+    // data folder as it was.
+    if (settings == SpeakersSettings())
+        return storage::removeOwnFile(path(), reason);
+    return storage::makeOwnFolder(m_folder, reason) &&
+        storage::writeOwnFile(path(), speakersFileBytes(settings), reason);
 }
 
 } // namespace quorix::committee

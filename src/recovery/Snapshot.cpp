@@ -54,8 +54,8 @@ QString snapshotHeaderPath(const QString &folder, const QString &id)
     return filePath(folder, snapshotPrefix + id + headerSuffix);
 }
 
-constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
+using storage::ownerFile;
+using storage::ownerFolder;
 
 // The chair's unsaved record is nobody else's to read, whatever the umask.
 void keepToOwner(const QString &path, QFileDevice::Permissions permissions = ownerFile)

@@ -48,9 +48,6 @@ bool flushWhole(QFileDevice &file)
     return file.flush() || file.flush();
 }
 
-constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
-
 // The copies of old files are numbered, one more than any copy before, then
 // the file's own name: the order never follows the clock, which a time zone
 // or a correction can set back. Copies that earlier versions named by the
@@ -499,6 +496,43 @@ std::vector<UnfinishedSave> takeUnfinishedSaves(const QString &folder)
             told.push_back(save);
     }
     return told;
+}
+
+bool makeOwnFolder(const QString &folder, QString *reason)
+{
+    if (!QDir().mkpath(folder)) {
+        *reason = QStringLiteral("无法创建文件夹 %1。").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    if (!QFileInfo(folder).isSymLink())
+        QFile::setPermissions(folder, ownerFolder);
+    return true;
+}
+
+bool writeOwnFile(const QString &path, const QByteArray &bytes, QString *reason)
+{
+    if (QFileInfo(path).isSymLink() && !QFile::remove(path)) {
+        *reason = QStringLiteral("%1: symbolic link").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    // The new file, not yet in its place; an old file's mode would pass on
+    // to it.
+    file.setPermissions(ownerFile);
+    return writeFilesWhole<QSaveFile>({{&file, bytes}}, reason);
+}
+
+bool removeOwnFile(const QString &path, QString *reason)
+{
+    if ((QFileInfo::exists(path) || QFileInfo(path).isSymLink()) && !QFile::remove(path)) {
+        *reason = QStringLiteral("无法删除 %1。").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
 }
 
 } // namespace quorix::storage

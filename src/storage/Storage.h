@@ -20,6 +20,22 @@ namespace quorix::storage {
 // only fill the memory.
 inline constexpr qint64 largestRecordFile = 256LL * 1024 * 1024;
 
+// The program's own data folder and the files in it are the user's alone.
+inline constexpr QFileDevice::Permissions ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+inline constexpr QFileDevice::Permissions ownerFolder = ownerFile | QFileDevice::ExeOwner;
+
+// The data folder made where it is missing, and made the user's alone
+// whatever the umask or an older version made of it (a folder that is a
+// link, moved elsewhere on purpose, is left as it is).
+bool makeOwnFolder(const QString &folder, QString *reason);
+// One of the program's own files in the data folder written whole, or not
+// at all, with the user's modes from the start. A symbolic link planted in
+// its place goes first (QSaveFile would write through it), and a file of
+// our own takes its place.
+bool writeOwnFile(const QString &path, const QByteArray &bytes, QString *reason);
+// One of them removed, a link in its place too; true when none is left.
+bool removeOwnFile(const QString &path, QString *reason);
+
 // What stood in the way, when something did.
 enum class Problem {
     None,
